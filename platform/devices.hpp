@@ -1,0 +1,85 @@
+// The seams in front of the PC's services: display and keyboard, tone, printer,
+// clock (counted waits) and program hand-off. Each has a real implementation
+// (terminal.hpp, printer.hpp, ...) and an in-memory one for tests (fake.hpp).
+// Drives are folders of the data folder (drives.hpp); tests give them a
+// temporary data folder.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/key.hpp"
+#include "platform/screen.hpp"
+
+namespace vel::platform {
+
+// Thrown by a keyboard whose input has ended (stdin closed, script used up):
+// the program ends cleanly.
+struct EndOfInput : std::runtime_error {
+  EndOfInput() : std::runtime_error("end of input") {}
+};
+
+// The display and keyboard.
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Makes the terminal show `screen` (only what changed is sent).
+  virtual void present(const Screen& screen) = 0;
+  // The next key: nullopt at once when none is waiting and `wait` is false;
+  // with `wait` blocks until one arrives. Throws EndOfInput when input has ended.
+  virtual std::optional<Key> readKey(bool wait) = 0;
+  // Rings the bell once (a tone or beep).
+  virtual void bell() = 0;
+  // Caps Lock state where it can be read; false otherwise.
+  virtual bool capsLock() { return false; }
+};
+
+// Printer status after a byte, as the printer BIOS reports it.
+enum class PrinterStatus : std::uint8_t {
+  Ready,
+  Timeout,     // not answering (a FIFO with no reader): error 24
+  Fault,       // I/O error: error 25
+  OutOfPaper,  // no space: error 27
+};
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  // Sends one byte unchanged; returns the status after it. A byte that fails is lost.
+  virtual PrinterStatus send(std::uint8_t byte) = 0;
+  // The status without sending anything (whether the printer could take a byte).
+  virtual PrinterStatus status() = 0;
+};
+
+// Counted waits and tones.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // An empty loop of `steps` steps.
+  virtual void wait(long steps) = 0;
+  // Microseconds since an arbitrary start (for output flushing only).
+  virtual std::int64_t nowMicros() = 0;
+};
+
+// Replacing the running program by a sibling program file.
+class Launcher {
+ public:
+  virtual ~Launcher() = default;
+  // Whether the program file `name` exists beside the running one.
+  virtual bool exists(const std::string& name) = 0;
+  // Replaces the running program by `name`; returns only when that failed.
+  virtual void exec(const std::string& name) = 0;
+};
+
+// The devices one program run uses.
+struct Devices {
+  Terminal& terminal;
+  Printer& printer;
+  Clock& clock;
+  Launcher& launcher;
+  std::string dataFolder;  // holds the drive folders A-D
+};
+
+}  // namespace vel::platform
