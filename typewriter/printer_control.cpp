@@ -1,0 +1,133 @@
+// Everything Keystrel sends to the printer: the start-up check and form feed,
+// the mode keys with their Epson codes, the mode status line, the typed line
+// and the page advance.
+#include <string>
+#include <vector>
+
+#include "typewriter/typewriter.hpp"
+
+namespace vel::typewriter {
+
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kFormFeed = 0x0C;
+constexpr std::uint8_t kCarriageReturn = 0x0D;
+constexpr std::uint8_t kLineFeed = 0x0A;
+constexpr int kStatusRow = 24;
+constexpr int kStatusNamesColumn = 14;
+
+enum Entry { kEmphasized = 1, kDoubleStrike, kCompressed, kEnlarged, kSuperscript, kSubscript, kUnderlined };
+
+const char* const kModeTexts[8] = {
+    "", "EMPHASIZED  ", "DOUBLE-STRIKE  ", "COMPRESSED  ", "ENLARGED  ", "SUPERSCRIPT  ", "SUBSCRIPT  ", "UNDERLINED  ",
+};
+// Used when the full names of the modes switched on do not fit on the row;
+// all seven together take 58 columns.
+const char* const kShortModeTexts[8] = {
+    "", "EMPH  ", "DBL-STRIKE  ", "COMPR  ", "ENLARGED  ", "SUPER  ", "SUB  ", "UNDERLINE  ",
+};
+
+// What one mode key does: the Epson code it puts into the line and the table
+// entries it switches on or off.
+struct ModeKeyAction {
+  std::vector<std::uint8_t> code;
+  std::vector<int> entries;
+  bool switchesOn;
+};
+
+// Indexed by function key 2 to 9; [0] plain, [1] shifted.
+const ModeKeyAction kModeKeys[10][2] = {
+    {},
+    {},
+    {{{kEsc, 'E', kEsc, 'G'}, {kEmphasized, kDoubleStrike}, true},  // bold: ESC E, ESC G
+     {{kEsc, 'F', kEsc, 'H'}, {kEmphasized, kDoubleStrike}, false}},
+    {{{kEsc, 'E'}, {kEmphasized}, true}, {{kEsc, 'F'}, {kEmphasized}, false}},
+    {{{kEsc, 'G'}, {kDoubleStrike}, true}, {{kEsc, 'H'}, {kDoubleStrike}, false}},
+    {{{0x0F}, {kCompressed}, true}, {{0x12}, {kCompressed}, false}},  // SI, DC2
+    {{{0x0E}, {kEnlarged}, true}, {{0x14}, {kEnlarged}, false}},      // SO, DC4
+    // ESC T ends superscript and subscript alike.
+    {{{kEsc, 'S', 0x00}, {kSuperscript}, true}, {{kEsc, 'T'}, {kSuperscript, kSubscript}, false}},
+    {{{kEsc, 'S', 0x01}, {kSubscript}, true}, {{kEsc, 'T'}, {kSuperscript, kSubscript}, false}},
+    {{{kEsc, '-', 0x01}, {kUnderlined}, true}, {{kEsc, '-', 0x00}, {kUnderlined}, false}},
+};
+
+std::string joinedNames(const PrintModeTable& modes, const char* const* texts) {
+  std::string joined;
+  for (int entry = 1; entry < 8; ++entry)
+    if (modes[entry].on) joined += texts[entry];
+  return joined;
+}
+
+std::string withoutTrailingBlanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace
+
+PrintModeTable initialPrintModes() {
+  PrintModeTable modes;
+  for (int entry = 0; entry < 8; ++entry) modes[entry] = {false, kModeTexts[entry]};
+  return modes;
+}
+
+std::string modeNamesText(const PrintModeTable& modes) {
+  std::string full;
+  for (int entry = 1; entry < 8; ++entry)
+    if (modes[entry].on) full += modes[entry].text;
+  // The blanks after the last name need no room.
+  if (withoutTrailingBlanks(full).size() <= static_cast<std::size_t>(kStatusNameColumns)) return full;
+  return joinedNames(modes, kShortModeTexts);
+}
+
+bool Typewriter::checkPrinterAtStart() {
+  if (devices_.printer.status() != platform::PrinterStatus::Ready) {
+    putCursor(5, 0);
+    devices_.terminal.bell();
+    const std::string message = "PRINTER PROBLEM!!   Keystrel aborted.";
+    writeText(5, 0, message);
+    putCursor(5, static_cast<int>(message.size()));
+    return false;
+  }
+  devices_.printer.send(kFormFeed);
+  return true;
+}
+
+void Typewriter::modeKey(int functionNumber, bool shifted) {
+  const ModeKeyAction& action = kModeKeys[functionNumber][shifted ? 1 : 0];
+  // A code that does not fit in the line is refused whole, and the modes stay
+  // as they are, so the status line keeps telling what the printer will get.
+  if (!append(action.code.data(), static_cast<int>(action.code.size()), true)) return;
+  click();
+  for (int entry : action.entries) printModes[entry].on = action.switchesOn;
+  showStatusLine();
+}
+
+void Typewriter::showStatusLine() {
+  hideCursor();
+  writeText(kStatusRow, 0, "F10 = help.  ");
+  blankToEndOfRow(kStatusRow, kStatusNamesColumn);
+  writeText(kStatusRow, kStatusNamesColumn, modeNamesText(printModes));
+  putCursorOnTypingPlace();
+}
+
+void Typewriter::sendLine() {
+  // Write results are not examined: a printer that goes off line while typing
+  // is not reported.
+  for (int i = 0; i < lineLength; ++i) {
+    devices_.printer.send(lineBuffer[i]);
+    lineBuffer[i] = 0;
+    isPrinterCode[i] = false;
+  }
+  devices_.printer.send(kCarriageReturn);
+  devices_.printer.send(kLineFeed);
+}
+
+void Typewriter::advancePage() {
+  devices_.printer.send(kFormFeed);
+  printedLineNumber = 1;
+  clearTypingArea();
+}
+
+}  // namespace vel::typewriter
