@@ -1,0 +1,193 @@
+// What the typewriter sends to LPT1, and the mode status line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "keystrel_session.hpp"
+
+namespace vel::typewriter::testing {
+namespace {
+
+using namespace std::string_literals;
+
+std::string statusRow(const std::string& names) { return padded("F10 = help.   " + names); }
+
+struct PrinterCase {
+  const char* keys;
+  std::string printed;  // after the start-up form feed
+  std::string names;    // from column 14 of the status line
+};
+
+class KeystrelPrinter : public ::testing::TestWithParam<PrinterCase> {};
+
+TEST_P(KeystrelPrinter, SendsTheLineWithItsCodesAndShowsTheModes) {
+  const PrinterCase& c = GetParam();
+  KeystrelRun k;
+  EXPECT_EQ(k.type(c.keys), 0);
+  EXPECT_EQ(k.printedAfterStart(), c.printed);
+  EXPECT_EQ(k.typing().rowText(24), statusRow(c.names));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, KeystrelPrinter,
+    ::testing::Values(
+        // The code goes into the line where the cursor stands; the screen
+        // cursor does not move.
+        PrinterCase{"ab<f3>cd<ret>", "ab\x1b" "Ecd\r\n", "EMPHASIZED"},
+        PrinterCase{"<f2><s-f3><ret>", "\x1b" "E\x1bG\x1b" "F\r\n", "DOUBLE-STRIKE"},
+        PrinterCase{"<f7><f8>", "", "SUPERSCRIPT  SUBSCRIPT"},
+        PrinterCase{"<f7><f8><s-f7><ret>", "\x1bS\x00\x1bS\x01\x1bT\r\n"s, ""},
+        PrinterCase{"<f8><f7><s-f8><ret>", "\x1bS\x01\x1bS\x00\x1bT\r\n"s, ""},
+        PrinterCase{"<ret>", "\r\n", ""},
+        PrinterCase{"<ret><ret>", "\r\n\r\n", ""},
+        // The unsent line and its code are dropped; the mode stays on.
+        PrinterCase{"<f9>x<end>", "\f", "UNDERLINED"},
+        PrinterCase{"<f9>x<home>y<ret>", "y\r\n", "UNDERLINED"},
+        PrinterCase{"<f6><f2>wide<ret>", "\x0e\x1b" "E\x1bGwide\r\n", "EMPHASIZED  DOUBLE-STRIKE  ENLARGED"},
+        // A mode code stays whole when Backspace takes back the character
+        // before it.
+        PrinterCase{"ab<f9><bs>c<ret>", "a\x1b-\x01" "c\r\n"s, "UNDERLINED"},
+        PrinterCase{"<f5><bs>x<ret>", "\x0fx\r\n", "COMPRESSED"},
+        PrinterCase{"<f3><s-f2><f4><ret>", "\x1b" "E\x1b" "F\x1bH\x1bG\r\n", "DOUBLE-STRIKE"},
+        PrinterCase{"one<ret><f9>two<ret>", "one\r\n\x1b-\x01two\r\n"s, "UNDERLINED"}));
+
+struct ModeKeyCase {
+  const char* key;
+  std::string code;
+};
+
+class KeystrelModeKey : public ::testing::TestWithParam<ModeKeyCase> {};
+
+TEST_P(KeystrelModeKey, AppendsItsEpsonCodeAndClicks) {
+  KeystrelRun k;
+  k.type(std::string("x") + GetParam().key + "y<ret>");
+  EXPECT_EQ(k.printedAfterStart(), "x" + GetParam().code + "y\r\n");
+  EXPECT_EQ(k.machine.terminal.bells, 1);
+  EXPECT_EQ(k.machine.clock.waits, std::vector<long>{3 * kToneUnitSteps});
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, KeystrelModeKey,
+                         ::testing::Values(ModeKeyCase{"<f2>", "\x1b\x45\x1b\x47"}, ModeKeyCase{"<s-f2>", "\x1b\x46\x1b\x48"},
+                                           ModeKeyCase{"<f3>", "\x1b\x45"}, ModeKeyCase{"<s-f3>", "\x1b\x46"},
+                                           ModeKeyCase{"<f4>", "\x1b\x47"}, ModeKeyCase{"<s-f4>", "\x1b\x48"},
+                                           ModeKeyCase{"<f5>", "\x0f"}, ModeKeyCase{"<s-f5>", "\x12"},
+                                           ModeKeyCase{"<f6>", "\x0e"}, ModeKeyCase{"<s-f6>", "\x14"},
+                                           ModeKeyCase{"<f7>", "\x1b\x53\x00"s}, ModeKeyCase{"<s-f7>", "\x1b\x54"},
+                                           ModeKeyCase{"<f8>", "\x1b\x53\x01"}, ModeKeyCase{"<s-f8>", "\x1b\x54"},
+                                           ModeKeyCase{"<f9>", "\x1b\x2d\x01"}, ModeKeyCase{"<s-f9>", "\x1b\x2d\x00"s}));
+
+TEST(KeystrelPrinterControl, StatusShowsTheModeAsSoonAsTheKeyIsPressed) {
+  KeystrelRun k;
+  k.run({"x", "x", "ab", "<f3>", "cd", "<esc>"});
+  EXPECT_EQ(k.screens[3].rowText(24), statusRow(""));
+  EXPECT_EQ(k.screens[4].rowText(24), statusRow("EMPHASIZED"));
+  EXPECT_EQ(k.screens[4].cursorRow, 2);
+  EXPECT_EQ(k.screens[4].cursorColumn, 2);
+  EXPECT_TRUE(k.screens[4].cursorVisible);
+  EXPECT_EQ(k.screens[5].rowText(2), padded("abcd", kDot));
+}
+
+TEST(KeystrelPrinterControl, OnePageAdvanceIsOneFormFeed) {
+  KeystrelRun k;
+  k.type("a<ret><end>b<ret><pgdn><pgdn>");
+  EXPECT_EQ(k.machine.printer.bytes, "\fa\r\n\fb\r\n\f\f");
+}
+
+TEST(KeystrelPrinterControl, StatusNamesThatDoNotFitAreShortened) {
+  struct Case {
+    const char* keys;
+    const char* names;
+  };
+  const Case cases[] = {
+      // Five full names take 60 columns: they fit.
+      {"<f2><f5><f6><f7>", "EMPHASIZED  DOUBLE-STRIKE  COMPRESSED  ENLARGED  SUPERSCRIPT"},
+      {"<f2><f5><f6><f7><f8>", "EMPH  DBL-STRIKE  COMPR  ENLARGED  SUPER  SUB"},
+      {"<f2><f5><f6><f7><f8><f9>", "EMPH  DBL-STRIKE  COMPR  ENLARGED  SUPER  SUB  UNDERLINE"},
+      {"<f2><f5><f6><f7><f8><f9><s-f6><s-f7>", "EMPHASIZED  DOUBLE-STRIKE  COMPRESSED  UNDERLINED"},
+  };
+  for (const Case& c : cases) {
+    KeystrelRun k;
+    k.type(c.keys);
+    EXPECT_EQ(k.typing().rowText(24), statusRow(c.names)) << c.keys;
+    // Nothing spilled into the row above.
+    EXPECT_EQ(k.typing().rowText(23), std::string(80, kDoubleLine)) << c.keys;
+  }
+}
+
+TEST(KeystrelPrinterControl, ModeNamesTextKeepsWithinTheStatusColumns) {
+  PrintModeTable modes = initialPrintModes();
+  for (int entry = 1; entry < 8; ++entry) modes[entry].on = true;
+  const std::string all = modeNamesText(modes);
+  EXPECT_LE(all.find_last_not_of(' ') + 1, static_cast<std::size_t>(kStatusNameColumns));
+  modes = initialPrintModes();
+  modes[4].on = true;
+  EXPECT_EQ(modeNamesText(modes), "ENLARGED  ");
+}
+
+TEST(KeystrelLineBuffer, ACharacterBeyond100BytesIsRefusedWithTheBell) {
+  KeystrelRun k;
+  const std::string hundred = std::string(78, 'a') + "<f2>" + std::string(18, 'b');
+  k.run({"x", "x", hundred, "c", "<ret><esc>"});
+  EXPECT_EQ(k.bellsAt[3], 2);  // the click of F2 and the margin bell
+  EXPECT_EQ(k.bellsAt[4], 3);
+  EXPECT_EQ(k.screens[4], k.screens[3]);
+  EXPECT_EQ(k.printedAfterStart(), std::string(78, 'a') + "\x1b" "E\x1bG" + std::string(18, 'b') + "\r\n");
+}
+
+TEST(KeystrelLineBuffer, KeysThatDoNotFitAreRefusedWhole) {
+  struct Case {
+    const char* last;
+    const char* printedEnd;  // after the 97 bytes already typed
+    const char* names;
+  };
+  // 97 bytes leave room for 3: F2 (4 bytes) is refused, F9 (3 bytes) fits.
+  const Case cases[] = {
+      {"<f2>", "", ""},
+      {"<f9>", "\x1b-\x01", "UNDERLINED"},
+      {"<f3><f5>", "\x1b" "E\x0f", "EMPHASIZED  COMPRESSED"},
+      {"<f3><f3>", "\x1b" "E", "EMPHASIZED"},
+  };
+  for (const Case& c : cases) {
+    KeystrelRun k;
+    k.type(std::string(97, 'a') + c.last + "<ret>");
+    EXPECT_EQ(k.printedAfterStart(), std::string(97, 'a') + c.printedEnd + "\r\n") << c.last;
+    EXPECT_EQ(k.typing().rowText(24), statusRow(c.names)) << c.last;
+  }
+}
+
+TEST(KeystrelLineBuffer, ATabThatNeedsMoreRoomThanIsLeftIsRefused) {
+  KeystrelRun k;
+  // Nine mode codes of 4 bytes fill 36 bytes at column 0; a Tab to column 79
+  // would need 79 more.
+  std::string keys;
+  for (int i = 0; i < 9; ++i) keys += "<f2>";
+  k.run({"x", "x", keys, "<tab>", "<right><ret><esc>"});
+  EXPECT_EQ(k.screens[4], k.screens[3]);
+  EXPECT_EQ(k.bellsAt[4], k.bellsAt[3] + 1);
+  EXPECT_EQ(k.screens[4].cursorColumn, 0);
+  std::string codes;
+  for (int i = 0; i < 9; ++i) codes += "\x1b" "E\x1bG";
+  EXPECT_EQ(k.printedAfterStart(), codes + " \r\n");
+}
+
+class KeystrelNotReady : public ::testing::TestWithParam<platform::PrinterStatus> {};
+
+TEST_P(KeystrelNotReady, PrinterProblemEndsWithExitCode1AndSendsNothing) {
+  KeystrelRun k;
+  k.machine.printer.state = GetParam();
+  EXPECT_EQ(k.run({"x", "x", "abc<ret><esc>"}), 1);
+  ASSERT_EQ(k.screens.size(), 2u);  // intro and help only: no typing screen
+  EXPECT_EQ(k.machine.printer.bytes, "");
+  EXPECT_EQ(k.machine.terminal.bells, 1);
+  const platform::Screen& shown = k.machine.terminal.shown;
+  for (int r = 0; r < 25; ++r)
+    EXPECT_EQ(shown.rowText(r), padded(r == 5 ? "PRINTER PROBLEM!!   Keystrel aborted." : "")) << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, KeystrelNotReady,
+                         ::testing::Values(platform::PrinterStatus::Timeout, platform::PrinterStatus::Fault,
+                                           platform::PrinterStatus::OutOfPaper));
+
+}  // namespace
+}  // namespace vel::typewriter::testing
