@@ -141,6 +141,10 @@ int Typewriter::endTypewriter() {
 
 Typewriter::Step Typewriter::actOnKey(const Key& key) {
   const bool shifted = (key.modifiers & platform::kShift) != 0;
+  // Ctrl-C ends the program as Esc does.
+  if (key.code == KeyCode::Break) return Step::Leave;
+  // Ctrl and Alt combinations are keys of their own, none of them in use.
+  if (key.modifiers & (platform::kCtrl | platform::kAlt)) return Step::Continue;
   switch (key.code) {
     case KeyCode::Char:
       if (key.ch >= 0x20 && key.ch <= 0x7E) typeCharacter(key.ch);
@@ -153,7 +157,7 @@ Typewriter::Step Typewriter::actOnKey(const Key& key) {
       cursorRight();
       break;
     case KeyCode::Tab:
-      tab();
+      if (!shifted) tab();  // Shift-Tab is not in use
       break;
     case KeyCode::F1:
       setTabStop(!shifted);

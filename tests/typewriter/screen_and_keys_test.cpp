@@ -128,6 +128,21 @@ TEST(KeystrelKeys, TypedCharactersAppearAndControlCharactersAreIgnored) {
   EXPECT_EQ(k.machine.terminal.bells, 0);
 }
 
+TEST(KeystrelKeys, CtrlAndAltCombinationsAndShiftTabAreIgnored) {
+  KeystrelRun k;
+  k.run({"x", "x", "ab<ret>cd", "<c-home><c-end><a-x><s-tab><s-f10><c-f2><c-left>", "<ret><esc>"});
+  EXPECT_EQ(k.screens[4], k.screens[3]);
+  EXPECT_EQ(k.bellsAt[4], k.bellsAt[3]);
+  EXPECT_EQ(k.printedAfterStart(), "ab\r\ncd\r\n");
+}
+
+TEST(KeystrelKeys, CtrlCEndsLikeEscWithoutPrintingTheLine) {
+  KeystrelRun k;
+  EXPECT_EQ(k.run({"x", "x", "abc<c-c>more<ret>"}), 0);
+  EXPECT_EQ(k.machine.printer.bytes, "\f");
+  EXPECT_EQ(k.machine.terminal.shown.rowText(2), padded(""));
+}
+
 TEST(KeystrelKeys, MarginBellRingsOncePerLineFromColumn72) {
   KeystrelRun k;
   k.run({"x", "x", std::string(71, 'a'), "b", "cd<bs><bs><bs>ef", "<ret>" + std::string(75, 'g'), "<esc>"});
