@@ -1,0 +1,62 @@
+// Internal view of the software number kinds, shared by the number_*.cpp files
+// and the template formatter: the unpacked form and the one rounding routine.
+#pragma once
+
+#include <cstdint>
+
+#include "console/numbers.hpp"
+
+namespace vel {
+
+using U128 = unsigned __int128;
+
+// Sign, biased exponent (0 for zero) and significand with its leading 1 in
+// bit P-1; the value is mantissa * 2^(exponent - 128 - P).
+struct Unpacked {
+  bool negative = false;
+  int exponent = 0;
+  std::uint64_t mantissa = 0;
+  bool isZero() const { return exponent == 0; }
+};
+
+inline constexpr int kSinglePrecision = 24;
+inline constexpr int kDoublePrecision = 56;
+
+// Rounds sig * 2^exp2 to P significand bits, to nearest with ties to even,
+// and packs it. A lowest bit set as "sticky" stands for any bits lost before.
+// Raises error 6 above the largest value; below the smallest gives zero.
+Unpacked roundPack(int precision, bool negative, int exp2, U128 sig);
+
+struct NumberAccess {
+  static Unpacked unpack(Single s) { return {s.negative_, s.exponent_, s.mantissa_}; }
+  static Unpacked unpack(Double d) { return {d.negative_, d.exponent_, d.mantissa_}; }
+  static Single packSingle(const Unpacked& u) {
+    Single s;
+    if (u.exponent != 0) {
+      s.negative_ = u.negative;
+      s.exponent_ = static_cast<std::uint8_t>(u.exponent);
+      s.mantissa_ = static_cast<std::uint32_t>(u.mantissa);
+    }
+    return s;
+  }
+  static Double packDouble(const Unpacked& u) {
+    Double d;
+    if (u.exponent != 0) {
+      d.negative_ = u.negative;
+      d.exponent_ = static_cast<std::uint8_t>(u.exponent);
+      d.mantissa_ = u.mantissa;
+    }
+    return d;
+  }
+};
+
+// Correctly rounded value of (negative ? -1 : 1) * digits * 10^exponent10,
+// `sticky` meaning non-zero digits were dropped after `digits`.
+Unpacked decimalToBinary(int precision, bool negative, std::uint64_t digits, int exponent10,
+                         bool sticky);
+
+// Digits of |value| (precision 24 or 56) as an integer of `count` significant
+// digits, rounded to nearest even, with the power of ten of its last digit.
+DecimalDigits unpackedToDecimal(const Unpacked& value, int precision, int count);
+
+}  // namespace vel
