@@ -1,0 +1,596 @@
+#include "console/console.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <type_traits>
+
+#include "console/templates.hpp"
+
+namespace vel {
+
+using platform::Key;
+using platform::KeyCode;
+
+namespace {
+
+constexpr int kScrollBottom = 24;  // rows 1-24 scroll; row 25 stays
+constexpr long kPauseChunk = 100;  // steps between trap checks during a pause
+constexpr std::int64_t kPresentEveryMicros = 10000;
+
+// The scan code a PC keyboard gives a key without a character code (0 when it has one).
+int scanCode(const Key& k) {
+  const bool shift = k.modifiers & platform::kShift;
+  const bool ctrl = k.modifiers & platform::kCtrl;
+  const bool alt = k.modifiers & platform::kAlt;
+  if (k.code >= KeyCode::F1 && k.code <= KeyCode::F10) {
+    int i = static_cast<int>(k.code) - static_cast<int>(KeyCode::F1);
+    if (alt) return 104 + i;
+    if (ctrl) return 94 + i;
+    if (shift) return 84 + i;
+    return 59 + i;
+  }
+  switch (k.code) {
+    case KeyCode::Up: return ctrl ? 141 : 72;
+    case KeyCode::Down: return ctrl ? 145 : 80;
+    case KeyCode::Left: return ctrl ? 115 : 75;
+    case KeyCode::Right: return ctrl ? 116 : 77;
+    case KeyCode::Home: return ctrl ? 119 : 71;
+    case KeyCode::End: return ctrl ? 117 : 79;
+    case KeyCode::PgUp: return ctrl ? 132 : 73;
+    case KeyCode::PgDn: return ctrl ? 118 : 81;
+    case KeyCode::Ins: return 82;
+    case KeyCode::Del: return 83;
+    default: return 0;
+  }
+}
+
+// The text pollKey gives for a key.
+std::string keyText(const Key& k) {
+  switch (k.code) {
+    case KeyCode::Char: return std::string(1, static_cast<char>(k.ch));
+    case KeyCode::Enter: return "\r";
+    case KeyCode::Tab: return "\t";
+    case KeyCode::Backspace: return "\b";
+    case KeyCode::Esc: return "\x1b";
+    case KeyCode::Break: return "\x03";
+    default: break;
+  }
+  std::string s(1, '\0');
+  s.push_back(static_cast<char>(scanCode(k)));
+  return s;
+}
+
+// The trap (1-14) that catches a key, 0 for none.
+int trapNumber(const Key& k) {
+  if (k.modifiers != 0) return 0;
+  if (k.code >= KeyCode::F1 && k.code <= KeyCode::F10)
+    return 1 + static_cast<int>(k.code) - static_cast<int>(KeyCode::F1);
+  switch (k.code) {
+    case KeyCode::Up: return 11;
+    case KeyCode::Left: return 12;
+    case KeyCode::Right: return 13;
+    case KeyCode::Down: return 14;
+    default: return 0;
+  }
+}
+
+TemplateItem templateItem(const PrintItem::Value& v) {
+  if (auto s = std::get_if<std::string>(&v)) return *s;
+  if (auto i = std::get_if<std::int16_t>(&v)) return *i;
+  if (auto f = std::get_if<Single>(&v)) return *f;
+  if (auto d = std::get_if<Double>(&v)) return *d;
+  return std::string();
+}
+
+std::string plainText(const PrintItem::Value& v) {
+  if (auto i = std::get_if<std::int16_t>(&v)) return plainNumberText(*i) + " ";
+  if (auto f = std::get_if<Single>(&v)) return plainNumberText(*f) + " ";
+  if (auto d = std::get_if<Double>(&v)) return plainNumberText(*d) + " ";
+  return std::get<std::string>(v);
+}
+
+}  // namespace
+
+Console::Console(platform::Devices devices) : dev_(devices) {
+  for (auto& c : screen_.cells) c = platform::Cell{' ', 0x07};
+  syncCursor();
+}
+
+// --- Statements -------------------------------------------------------------
+
+void Console::statement(const std::function<void()>& body, Where w) { guarded(w, body); }
+
+void Console::boundary(const Where&) {
+  drainKeys();
+  runPendingTraps();
+  maybePresent();
+}
+
+void Console::reportAndEnd(int number, unsigned line) {
+  inErrorHandler_ = false;
+  errorHandler_ = nullptr;
+  newLine();
+  putText(errorMessage(number));
+  putText(" in line ");
+  putText(std::to_string(line));
+  newLine();
+  newLine();
+  present();
+  throw ProgramEnded{1};
+}
+
+void Console::setErrorHandler(ErrorHandler handler, Where w) {
+  line_ = w.line();
+  if (!handler && inErrorHandler_) reportAndEnd(errorNumber_, errorLine_);
+  errorHandler_ = std::move(handler);
+}
+
+void Console::resumeAt(int place, Where w) {
+  if (!inErrorHandler_) {
+    guarded(w, [] { raise(ErrorCode::ResumeWithoutError); });
+  }
+  inErrorHandler_ = false;
+  throw Restart{place};
+}
+
+void Console::restartAt(int place) {
+  inErrorHandler_ = false;
+  throw Restart{place};
+}
+
+void Console::endProgram(Where) {
+  newLine();
+  present();
+  throw ProgramEnded{0};
+}
+
+void Console::breakProgram() {
+  newLine();
+  putText("*Break*");
+  newLine();
+  present();
+  throw ProgramEnded{130};
+}
+
+int Console::run(const std::function<void(int)>& body) {
+  int place = 0;
+  for (;;) {
+    try {
+      try {
+        body(place);
+        if (inErrorHandler_) reportAndEnd(static_cast<int>(ErrorCode::NoResume), line_);
+        endProgram();
+      } catch (const RunError& e) {
+        // An error of program arithmetic outside any console statement: the
+        // handler can only restart elsewhere.
+        if (!errorHandler_ || inErrorHandler_) reportAndEnd(e.number(), line_);
+        inErrorHandler_ = true;
+        errorNumber_ = e.number();
+        errorLine_ = line_;
+        Resume r = errorHandler_(*this);
+        inErrorHandler_ = false;
+        if (r.kind != Resume::Kind::Place) reportAndEnd(e.number(), line_);
+        place = r.place;
+      }
+    } catch (const Restart& r) {
+      place = r.place;
+    } catch (const ProgramEnded& e) {
+      return e.exitCode;
+    } catch (const platform::EndOfInput&) {
+      present();
+      return 0;
+    }
+  }
+}
+
+// --- Keys and traps ---------------------------------------------------------
+
+void Console::takeKey(const Key& key) {
+  if (key.code == KeyCode::Break) breakProgram();
+  int n = trapNumber(key);
+  if (n != 0 && traps_[n].handler && traps_[n].state != TrapState::Off) {
+    traps_[n].pending = true;
+    return;
+  }
+  typeAhead_.push_back(key);
+}
+
+void Console::drainKeys() {
+  while (auto k = dev_.terminal.readKey(false)) takeKey(*k);
+}
+
+std::optional<Key> Console::nextKey(bool wait) {
+  drainKeys();
+  while (typeAhead_.empty()) {
+    if (!wait) return std::nullopt;
+    present();
+    if (auto k = dev_.terminal.readKey(true)) takeKey(*k);
+  }
+  Key k = typeAhead_.front();
+  typeAhead_.pop_front();
+  return k;
+}
+
+void Console::runPendingTraps() {
+  if (inErrorHandler_) return;
+  for (int n = 1; n <= 14; ++n) {
+    Trap& t = traps_[n];
+    if (!t.pending || t.state != TrapState::On || !t.handler) continue;
+    t.pending = false;
+    t.state = TrapState::Stopped;
+    struct Reenable {
+      Trap& t;
+      ~Reenable() {
+        if (t.state == TrapState::Stopped) t.state = TrapState::On;
+      }
+    } reenable{t};
+    TrapHandler handler = t.handler;
+    handler(*this);
+  }
+}
+
+void Console::onKeyTrap(int n, TrapHandler handler, Where w) {
+  guarded(w, [&] {
+    if (n < 1 || n > 14) raise(ErrorCode::IllegalFunctionCall);
+    traps_[n].handler = std::move(handler);
+  });
+}
+
+void Console::setKeyTrap(int n, TrapState state, Where w) {
+  guarded(w, [&] {
+    if (n < 0 || n > 14) raise(ErrorCode::IllegalFunctionCall);
+    for (int i = (n == 0 ? 1 : n); i <= (n == 0 ? 14 : n); ++i) {
+      traps_[i].state = state;
+      if (state == TrapState::Off) traps_[i].pending = false;
+    }
+  });
+}
+
+std::string Console::pollKey(Where w) {
+  return guarded(w, [&] {
+    auto k = nextKey(false);
+    return k ? keyText(*k) : std::string();
+  });
+}
+
+std::string Console::waitKey(Where w) {
+  return guarded(w, [&] {
+    screen_.cursorVisible = false;
+    for (;;) {
+      drainKeys();
+      runPendingTraps();
+      if (!typeAhead_.empty()) {
+        Key k = typeAhead_.front();
+        typeAhead_.pop_front();
+        return keyText(k);
+      }
+      present();
+      if (auto k = dev_.terminal.readKey(true)) takeKey(*k);
+      runPendingTraps();
+    }
+  });
+}
+
+void Console::pause(long steps, Where w) {
+  guarded(w, [&] {
+    present();
+    for (long left = steps; left > 0; left -= kPauseChunk) {
+      dev_.clock.wait(std::min(left, kPauseChunk));
+      drainKeys();
+      runPendingTraps();
+    }
+  });
+}
+
+// --- Screen -----------------------------------------------------------------
+
+void Console::maybePresent() {
+  if (dev_.clock.nowMicros() - lastPresent_ >= kPresentEveryMicros) present();
+}
+
+void Console::present() {
+  syncCursor();
+  dev_.terminal.present(screen_);
+  lastPresent_ = dev_.clock.nowMicros();
+}
+
+void Console::syncCursor() {
+  screen_.cursorRow = std::clamp(row_, 1, platform::kRows) - 1;
+  screen_.cursorColumn = std::clamp(column_, 1, platform::kColumns) - 1;
+}
+
+void Console::blankRow(int row) {
+  for (int c = 0; c < platform::kColumns; ++c)
+    screen_.at(row - 1, c) = platform::Cell{' ', attribute_};
+}
+
+void Console::scrollUp() {
+  for (int r = 1; r < kScrollBottom; ++r)
+    for (int c = 0; c < platform::kColumns; ++c) screen_.at(r - 1, c) = screen_.at(r, c);
+  blankRow(kScrollBottom);
+}
+
+void Console::newLine() {
+  column_ = 1;
+  if (row_ < kScrollBottom) {
+    ++row_;
+  } else {
+    scrollUp();
+    row_ = kScrollBottom;
+  }
+}
+
+void Console::putChar(std::uint8_t ch) {
+  switch (ch) {
+    case 13:
+    case 10: newLine(); return;
+    case 9:
+      do putChar(' ');
+      while ((column_ - 1) % 8 != 0);
+      return;
+    case 7: dev_.terminal.bell(); return;
+    case 12: {
+      for (int r = 1; r <= platform::kRows; ++r) blankRow(r);
+      if (keyLineShown_) drawKeyLine();
+      row_ = column_ = 1;
+      return;
+    }
+    case 28:
+      if (column_ < width_) ++column_;
+      else if (row_ < kScrollBottom) row_++, column_ = 1;
+      return;
+    case 29:
+      if (column_ > 1) --column_;
+      else if (row_ > 1) --row_, column_ = width_;
+      return;
+    default: break;
+  }
+  screen_.at(row_ - 1, column_ - 1) = platform::Cell{ch, attribute_};
+  if (++column_ > width_) newLine();
+}
+
+void Console::putText(std::string_view text) {
+  for (char c : text) putChar(static_cast<std::uint8_t>(c));
+}
+
+void Console::drawKeyLine() {
+  // Each of the ten keys gets 8 columns: its number, then the start of its text
+  // in reverse video.
+  const std::uint8_t saved = attribute_;
+  for (int n = 0; n < 10; ++n) {
+    int col = n * 8;
+    std::string label = std::to_string(n + 1);
+    std::string text = softKeys_[n].substr(0, 6);
+    for (int i = 0; i < 8; ++i) {
+      platform::Cell cell{' ', saved};
+      if (i < static_cast<int>(label.size())) cell.ch = static_cast<std::uint8_t>(label[i]);
+      else if (i - static_cast<int>(label.size()) < 6) {
+        std::size_t t = i - label.size();
+        std::uint8_t ch = t < text.size() ? static_cast<std::uint8_t>(text[t]) : ' ';
+        cell = platform::Cell{ch < 32 ? std::uint8_t(' ') : ch, 0x70};
+      }
+      if (col + i < platform::kColumns) screen_.at(platform::kRows - 1, col + i) = cell;
+    }
+  }
+}
+
+void Console::locate(std::optional<int> row, std::optional<int> column, Where w) {
+  guarded(w, [&] {
+    int r = row.value_or(row_), c = column.value_or(column_);
+    const int lastRow = keyLineShown_ ? platform::kRows - 1 : platform::kRows;
+    if (r < 1 || r > lastRow || c < 1 || c > width_) raise(ErrorCode::IllegalFunctionCall);
+    row_ = r;
+    column_ = c;
+  });
+}
+
+void Console::setColor(std::optional<int> foreground, std::optional<int> background, Where w) {
+  guarded(w, [&] {
+    int f = foreground.value_or(foreground_), b = background.value_or(background_);
+    if (f < 0 || f > 31 || b < 0 || b > 15) raise(ErrorCode::IllegalFunctionCall);
+    foreground_ = f;
+    background_ = b;
+    attribute_ = static_cast<std::uint8_t>((f & 15) | (f >= 16 ? 0x80 : 0) | ((b & 7) << 4));
+  });
+}
+
+void Console::clearScreen(Where w) {
+  guarded(w, [&] { putChar(12); });
+}
+
+void Console::setKeyLine(bool shown, Where w) {
+  guarded(w, [&] {
+    if (shown) {
+      keyLineShown_ = true;
+      drawKeyLine();
+      if (row_ == platform::kRows) row_ = kScrollBottom;
+    } else if (keyLineShown_) {
+      keyLineShown_ = false;
+      blankRow(platform::kRows);
+    }
+  });
+}
+
+void Console::setSoftKey(int n, std::string_view text, Where w) {
+  guarded(w, [&] {
+    if (n < 1 || n > 10) raise(ErrorCode::IllegalFunctionCall);
+    softKeys_[n - 1] = std::string(text.substr(0, 15));
+    if (keyLineShown_) drawKeyLine();
+  });
+}
+
+void Console::tones(std::initializer_list<std::pair<int, double>> notes) {
+  for (std::size_t i = 0; i < notes.size(); ++i) dev_.terminal.bell();
+}
+
+void Console::beep(Where w) {
+  guarded(w, [&] { tones({{800, 4}}); });
+}
+
+void Console::playTone(int frequency, double ticks, Where w) {
+  guarded(w, [&] {
+    if (frequency < 37 || frequency > 32767 || ticks < 0 || ticks >= 65536)
+      raise(ErrorCode::IllegalFunctionCall);
+    tones({{frequency, ticks}});
+  });
+}
+
+// --- Print requests ---------------------------------------------------------
+
+// The screen or the printer as a print request sees it: a column, a line width,
+// a character write and a line end.
+class Console::Output {
+ public:
+  Output(Console& c, Target t) : c_(c), t_(t) {}
+  int column() const { return t_ == Target::Screen ? c_.column_ : c_.printerColumn_ + 1; }
+  // 0 means no line width (a printer width of 255).
+  int width() const {
+    if (t_ == Target::Screen) return c_.width_;
+    return c_.printerWidth_ == 255 ? 0 : c_.printerWidth_;
+  }
+  int spaceLeft() const { return width() == 0 ? 1 << 20 : width() - column() + 1; }
+  void put(std::uint8_t ch) {
+    if (t_ == Target::Screen) c_.putChar(ch);
+    else c_.printerChar(ch);
+  }
+  void text(std::string_view s) {
+    for (char ch : s) put(static_cast<std::uint8_t>(ch));
+  }
+  void newLine() {
+    if (t_ == Target::Screen) c_.newLine();
+    else c_.printerChar(13);
+  }
+
+ private:
+  Console& c_;
+  Target t_;
+};
+
+void Console::printRequest(Target target, const std::vector<PrintItem>& items,
+                           const std::string_view* templ, bool endLine) {
+  Output out(*this, target);
+  if (templ) {
+    std::vector<TemplateItem> values;
+    for (const auto& item : items)
+      if (!std::holds_alternative<TabTo>(item.value)) values.push_back(templateItem(item.value));
+    out.text(formatUsing(*templ, values));
+    if (endLine) out.newLine();
+    return;
+  }
+  for (const auto& item : items) {
+    if (auto tab = std::get_if<TabTo>(&item.value)) {
+      int w = out.width() == 0 ? 255 : out.width();
+      int target = (std::max(tab->column, 1) - 1) % w + 1;
+      if (out.column() > target) out.newLine();
+      while (out.column() < target) out.put(' ');
+    } else {
+      std::string s = plainText(item.value);
+      if (static_cast<int>(s.size()) > out.spaceLeft() && out.column() != 1) out.newLine();
+      out.text(s);
+    }
+    if (item.separator == Separator::Comma) {
+      int next = ((out.column() - 1) / 14 + 1) * 14 + 1;
+      if (out.width() != 0 && next + 13 > out.width()) {
+        out.newLine();
+      } else {
+        while (out.column() < next) out.put(' ');
+      }
+    }
+  }
+  if (endLine) out.newLine();
+}
+
+void Console::printItems(Target target, const std::vector<PrintItem>& items, Where w) {
+  guarded(w, [&] {
+    bool endLine = items.empty() || items.back().separator == Separator::End;
+    printRequest(target, items, nullptr, endLine);
+  });
+}
+
+void Console::printUsing(Target target, std::string_view templ,
+                         const std::vector<PrintItem>& items, bool endLine, Where w) {
+  guarded(w, [&] { printRequest(target, items, &templ, endLine); });
+}
+
+void Console::print(std::string_view text, Where w) {
+  guarded(w, [&] { printRequest(Target::Screen, {PrintItem(std::string(text))}, nullptr, true); });
+}
+
+void Console::write(std::string_view text, Where w) {
+  guarded(w, [&] { printRequest(Target::Screen, {PrintItem(std::string(text))}, nullptr, false); });
+}
+
+void Console::writeAt(int row, int column, std::string_view text, Where w) {
+  locate(row, column, w);
+  write(text, w);
+}
+
+// --- Printer channel --------------------------------------------------------
+
+void Console::printerChar(std::uint8_t ch) {
+  auto send = [this](std::uint8_t b) {
+    switch (dev_.printer.send(b)) {
+      case platform::PrinterStatus::Ready: return;
+      case platform::PrinterStatus::Timeout: raise(ErrorCode::DeviceTimeout);
+      case platform::PrinterStatus::Fault: raise(ErrorCode::DeviceFault);
+      case platform::PrinterStatus::OutOfPaper: raise(ErrorCode::OutOfPaper);
+    }
+  };
+  send(ch);
+  if (ch == 13) {
+    printerColumn_ = 0;
+    send(10);
+    return;
+  }
+  if (ch < 32) return;
+  ++printerColumn_;
+  if (printerWidth_ != 255 && printerColumn_ >= printerWidth_) {
+    printerColumn_ = 0;
+    send(13);
+    send(10);
+  }
+}
+
+void Console::setPrinterWidth(std::string_view device, int width, Where w) {
+  guarded(w, [&] {
+    if (device != "LPT1:" || width < 1 || width > 255) raise(ErrorCode::IllegalFunctionCall);
+    printerWidth_ = width;
+  });
+}
+
+}  // namespace vel
+
+namespace vel {
+
+void Console::handOff(std::string_view name, Where w) {
+  guarded(w, [&] {
+    std::string_view n = name;
+    while (!n.empty() && n.front() == ' ') n.remove_prefix(1);
+    while (!n.empty() && n.back() == ' ') n.remove_suffix(1);
+    if (n.size() >= 2 && n[1] == ':') n.remove_prefix(2);
+    std::string program(n);
+    if (program.empty() || program.find_first_of("/\\:*?\"<>|") != std::string::npos)
+      raise(ErrorCode::BadFileNumber);
+    for (char c : program)
+      if (static_cast<unsigned char>(c) < 32) raise(ErrorCode::BadFileNumber);
+    // The default extension is that of a program file, which here has none.
+    std::string upper = program;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.size() > 4 && upper.ends_with(".EXE")) program.resize(program.size() - 4);
+    if (program.find('.') != std::string::npos || !dev_.launcher.exists(program))
+      raise(ErrorCode::FileNotFound);
+    newLine();
+    present();
+    dev_.launcher.exec(program);
+    raise(ErrorCode::FileNotFound);
+  });
+}
+
+}  // namespace vel
+
+// Until the template formatter lands. (temporary)
+namespace vel {
+[[gnu::weak]] std::string formatUsing(std::string_view, std::span<const TemplateItem>) {
+  raise(ErrorCode::IllegalFunctionCall);
+}
+}  // namespace vel

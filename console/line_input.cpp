@@ -1,0 +1,285 @@
+// The line input: prompt, the editing keys, and the split of the accepted line
+// into text and number fields.
+#include <algorithm>
+
+#include "console/console.hpp"
+
+namespace vel {
+
+using platform::Key;
+using platform::KeyCode;
+
+namespace {
+
+constexpr std::size_t kMaxLine = 255;
+
+bool isRefusedControl(std::uint8_t ch) {
+  switch (ch) {
+    case 2: case 6: case 10: case 11: case 12: case 30: case 31: return true;
+    default: return false;
+  }
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+enum class Split { Ok, Redo, Overflow };
+
+// Splits an accepted line into the requested fields.
+Split splitFields(std::string_view line, const std::vector<FieldKind>& kinds,
+                  std::vector<FieldValue>& out) {
+  std::size_t pos = 0;
+  out.assign(kinds.size(), FieldValue{});
+  for (std::size_t f = 0; f < kinds.size(); ++f) {
+    if (kinds[f] == FieldKind::Text) {
+      while (pos < line.size() && line[pos] == ' ') ++pos;
+      if (pos < line.size() && line[pos] == '"') {
+        std::size_t close = line.find('"', pos + 1);
+        if (close == std::string_view::npos) close = line.size();
+        out[f].text = std::string(line.substr(pos + 1, close - pos - 1));
+        pos = std::min(close + 1, line.size());
+        while (pos < line.size() && line[pos] == ' ') ++pos;
+      } else {
+        std::size_t end = line.find(',', pos);
+        if (end == std::string_view::npos) end = line.size();
+        std::string_view t = line.substr(pos, end - pos);
+        while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+        out[f].text = std::string(t);
+        pos = end;
+      }
+    } else {
+      NumberKind kind = kinds[f] == FieldKind::Integer ? NumberKind::Integer
+                        : kinds[f] == FieldKind::Single ? NumberKind::Single
+                                                        : NumberKind::Double;
+      ParsedNumber n = parseNumber(line.substr(pos), kind);
+      if (n.overflow) return Split::Overflow;
+      out[f].integer = n.integer;
+      out[f].single = n.single;
+      out[f].dbl = n.dbl;
+      pos += n.length;
+      while (pos < line.size() && isBlank(line[pos])) ++pos;
+    }
+    const bool last = f + 1 == kinds.size();
+    if (last) {
+      while (pos < line.size() && line[pos] == ' ') ++pos;
+      if (pos != line.size()) return Split::Redo;
+    } else {
+      if (pos >= line.size() || line[pos] != ',') return Split::Redo;
+      ++pos;
+    }
+  }
+  return Split::Ok;
+}
+
+}  // namespace
+
+// The entry being typed: where it starts on the screen and how buffer
+// positions map to cells (an entry longer than the row continues below).
+struct Console::Entry {
+  Console& c;
+  int startRow;
+  int startColumn;
+  std::string buffer;
+  std::size_t cursor = 0;
+
+  int offset(std::size_t i) const { return startColumn - 1 + static_cast<int>(i); }
+  void moveTo(std::size_t i) {
+    c.row_ = std::clamp(startRow + offset(i) / c.width_, 1, platform::kRows);
+    c.column_ = offset(i) % c.width_ + 1;
+  }
+  // Rewrites the buffer from position i, then `blanks` spaces, and puts the
+  // cursor back; scrolling moves the start of the entry up with the screen.
+  void redrawFrom(std::size_t i, int blanks) {
+    moveTo(i);
+    for (std::size_t j = i; j < buffer.size() + blanks; ++j) {
+      std::uint8_t ch = j < buffer.size() ? static_cast<std::uint8_t>(buffer[j]) : ' ';
+      bool bottom = c.row_ == 24 && c.column_ == c.width_;
+      c.screen_.at(c.row_ - 1, c.column_ - 1) = platform::Cell{ch, c.attribute_};
+      if (c.column_ < c.width_) {
+        ++c.column_;
+      } else if (bottom) {
+        // Scroll only when the entry itself (or the cursor after it) needs the next row.
+        if (j + 1 >= buffer.size() && !(j + 1 == buffer.size() && cursor == buffer.size())) break;
+        c.scrollUp();
+        --startRow;
+        c.column_ = 1;
+      } else {
+        ++c.row_;
+        c.column_ = 1;
+      }
+    }
+    moveTo(cursor);
+  }
+};
+
+std::string Console::editLine() {
+  Entry e{*this, row_, column_, {}, 0};
+  auto refuse = [&] { tones({{1000, 1}, {500, 1}}); };
+  auto insertChar = [&](char ch) {
+    if (insertMode_) {
+      if (e.buffer.size() >= kMaxLine) return refuse();
+      e.buffer.insert(e.buffer.begin() + static_cast<long>(e.cursor), ch);
+    } else if (e.cursor < e.buffer.size()) {
+      e.buffer[e.cursor] = ch;
+    } else {
+      if (e.buffer.size() >= kMaxLine) return refuse();
+      e.buffer.push_back(ch);
+    }
+    ++e.cursor;
+    e.redrawFrom(e.cursor - 1, 0);
+  };
+
+  for (;;) {
+    Key k;
+    if (!softKeyText_.empty()) {
+      k = Key::character(static_cast<std::uint8_t>(softKeyText_.front()));
+      softKeyText_.erase(0, 1);
+    } else {
+      screen_.cursorVisible = true;
+      screen_.cursorShape = insertMode_ ? platform::CursorShape::Block
+                                        : platform::CursorShape::Underline;
+      std::optional<Key> got;
+      try {
+        got = nextKey(true);
+      } catch (...) {
+        screen_.cursorVisible = false;
+        throw;
+      }
+      screen_.cursorVisible = false;
+      k = *got;
+    }
+    const bool plain = k.modifiers == 0;
+    switch (k.code) {
+      case KeyCode::Char:
+        if (isRefusedControl(k.ch)) refuse();
+        else insertChar(static_cast<char>(k.ch));
+        continue;
+      case KeyCode::Tab: {
+        int col = e.offset(e.cursor) % width_ + 1;
+        do {
+          insertChar(' ');
+          ++col;
+        } while ((col - 1) % 8 != 0 && e.buffer.size() < kMaxLine);
+        continue;
+      }
+      case KeyCode::Enter:
+        insertMode_ = false;
+        e.cursor = e.buffer.size();
+        e.moveTo(e.cursor);
+        return e.buffer;
+      case KeyCode::Backspace:
+        if (e.cursor == 0) continue;
+        --e.cursor;
+        e.buffer.erase(e.cursor, 1);
+        e.redrawFrom(e.cursor, 1);
+        continue;
+      case KeyCode::Del:
+        if (!plain) break;
+        if (e.cursor < e.buffer.size()) {
+          e.buffer.erase(e.cursor, 1);
+          e.redrawFrom(e.cursor, 1);
+        }
+        continue;
+      case KeyCode::Left:
+        if (!plain) break;
+        insertMode_ = false;
+        if (e.cursor > 0) --e.cursor;
+        e.moveTo(e.cursor);
+        continue;
+      case KeyCode::Right:
+        if (!plain) break;
+        insertMode_ = false;
+        if (e.cursor < e.buffer.size()) ++e.cursor;
+        e.moveTo(e.cursor);
+        continue;
+      case KeyCode::Ins:
+        if (!plain) break;
+        insertMode_ = !insertMode_;
+        continue;
+      case KeyCode::End:
+        if (k.modifiers == platform::kCtrl) {
+          insertMode_ = false;
+          int removed = static_cast<int>(e.buffer.size() - e.cursor);
+          e.buffer.erase(e.cursor);
+          e.redrawFrom(e.cursor, removed);
+          continue;
+        }
+        if (!plain) break;
+        insertMode_ = false;
+        e.cursor = e.buffer.size();
+        e.moveTo(e.cursor);
+        continue;
+      case KeyCode::Esc: {
+        insertMode_ = false;
+        int len = static_cast<int>(e.buffer.size());
+        e.buffer.clear();
+        e.cursor = 0;
+        e.redrawFrom(0, len);
+        continue;
+      }
+      case KeyCode::F1: case KeyCode::F2: case KeyCode::F3: case KeyCode::F4:
+      case KeyCode::F5: case KeyCode::F6: case KeyCode::F7: case KeyCode::F8:
+      case KeyCode::F9: case KeyCode::F10: {
+        if (!plain) break;
+        const std::string& soft =
+            softKeys_[static_cast<int>(k.code) - static_cast<int>(KeyCode::F1)];
+        if (soft.empty()) break;
+        softKeyText_ = soft;
+        continue;
+      }
+      default: break;
+    }
+    refuse();
+  }
+}
+
+std::optional<std::vector<FieldValue>> Console::readAnswer(std::string_view prompt,
+                                                           unsigned options,
+                                                           const std::vector<FieldKind>& fields) {
+  printRequest(Target::Screen, {PrintItem(std::string(prompt))}, nullptr, false);
+  if (!(options & kNoQuestionMark)) putText("? ");
+  std::string line = editLine();
+  if (!(options & kStayOnLine)) newLine();
+  std::vector<FieldValue> values;
+  switch (splitFields(line, fields, values)) {
+    case Split::Ok: return values;
+    case Split::Overflow:
+      putText("Overflow");
+      newLine();
+      [[fallthrough]];
+    case Split::Redo:
+      putText("?Redo from start");
+      newLine();
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::vector<FieldValue> Console::inputLine(std::string_view prompt, unsigned options,
+                                           const std::vector<FieldKind>& fields, Where w) {
+  return guarded(w, [&] {
+    for (;;) {
+      if (auto values = readAnswer(prompt, options, fields)) return *values;
+    }
+  });
+}
+
+// A skipped input (an error handler's "next") leaves the variable at its empty value.
+static FieldValue firstField(std::vector<FieldValue> v) { return v.empty() ? FieldValue{} : v[0]; }
+
+std::string Console::inputText(std::string_view prompt, unsigned options, Where w) {
+  return firstField(inputLine(prompt, options, {FieldKind::Text}, w)).text;
+}
+
+Single Console::inputSingle(std::string_view prompt, unsigned options, Where w) {
+  return firstField(inputLine(prompt, options, {FieldKind::Single}, w)).single;
+}
+
+Double Console::inputDouble(std::string_view prompt, unsigned options, Where w) {
+  return firstField(inputLine(prompt, options, {FieldKind::Double}, w)).dbl;
+}
+
+std::int16_t Console::inputInteger(std::string_view prompt, unsigned options, Where w) {
+  return firstField(inputLine(prompt, options, {FieldKind::Integer}, w)).integer;
+}
+
+}  // namespace vel

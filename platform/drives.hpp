@@ -1,0 +1,34 @@
+// Drives A: to D: as folders of the data folder, and DOS file names on them.
+// Nothing here takes a host path from outside: callers pass validated DOS names.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vel::platform {
+
+// The host folder of a drive (it may be missing: a drive without a disk).
+std::string drivePath(const std::string& dataFolder, char drive);
+// Whether the drive has a disk, i.e. its folder exists.
+bool driveReady(const std::string& dataFolder, char drive);
+
+// Whether `name` (already upper-cased) is a DOS file name: 1-8 name characters,
+// optionally "." and 1-3 extension characters, of the characters DOS allows.
+bool isDosFileName(std::string_view name);
+// Whether a name (without drive, upper-cased, extension dropped) is a device.
+bool isDeviceName(std::string_view name);
+// DOS upper-casing of a name (letters a-z only).
+std::string dosUpper(std::string_view text);
+
+// The files of a drive folder whose host names upper-case to valid DOS names:
+// pairs of (DOS name "NAME.EXT" or "NAME", host file name), sorted by DOS name.
+// Sub-folders and other names are left out.
+std::vector<std::pair<std::string, std::string>> driveFiles(const std::string& folder);
+
+// The DOS error a failed host operation gives: 70 write protect (on a write),
+// 61 disk full, 53 not found, 72 otherwise.
+int dosErrorOf(int errnoValue, bool writing);
+
+}  // namespace vel::platform
