@@ -12,7 +12,8 @@ const std::string kVertical(1, static_cast<char>(186));
 
 std::string pc(int code) { return std::string(1, static_cast<char>(code)); }
 
-constexpr const char* kMainPrompt = "ENTER YOUR SELECTION (A, B, C, D or X): ";
+// Short enough that the 17 blanks erasing a wrong entry end before the frame.
+constexpr const char* kMainPrompt = "ENTER YOUR SELECTION (A,B,C,D or X): ";
 constexpr const char* kComputePrompt = "ENTER YOUR SELECTION (A or B): ";
 
 struct MenuLine {

@@ -11,6 +11,7 @@ namespace vel::platform {
 void FakeTerminal::present(const Screen& screen) {
   shown = screen;
   ++presents;
+  if (onPresent) onPresent(screen);
 }
 
 std::optional<Key> FakeTerminal::readKey(bool wait) {

@@ -30,6 +30,8 @@ class FakeTerminal : public Terminal {
   // Called when a waiting readKey finds the script empty, before EndOfInput is
   // thrown; a test may queue more keys from it (e.g. after looking at the screen).
   std::function<void(FakeTerminal&)> onEmpty;
+  // Called with every presented screen (to follow an animation frame by frame).
+  std::function<void(const Screen&)> onPresent;
 };
 
 class FakePrinter : public Printer {
@@ -50,11 +52,12 @@ class FakeClock : public Clock {
     waits.push_back(steps);
     if (onWait) onWait(steps);
   }
-  std::int64_t nowMicros() override { return now += 1; }
+  std::int64_t nowMicros() override { return now += tick; }
 
   long waitedSteps = 0;
   std::vector<long> waits;
   std::int64_t now = 0;
+  std::int64_t tick = 1;  // microseconds each reading of the clock advances it
   std::function<void(long)> onWait;
 };
 
