@@ -1,0 +1,4 @@
+#include "calculator/merivalc.hpp"
+#include "console/real_machine.hpp"
+
+int main() { return vel::runOnRealMachine(vel::merivalc::run); }
