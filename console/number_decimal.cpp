@@ -234,13 +234,15 @@ Unpacked decimalToBinary(int precision, bool negative, std::uint64_t digits, int
                    (U128(q) << 1) | U128(sticky ? 1 : 0));
 }
 
-DecimalDigits unpackedToDecimal(const Unpacked& u, int precision, int count) {
-  DecimalDigits result;
+void unpackedToDigits(const Unpacked& u, int precision, int count, DigitBuffer& out) {
+  out.negative = false;
+  out.exponent = 0;
   if (u.isZero()) {
-    result.digits = "0";
-    return result;
+    out.digits[0] = '0';
+    out.length = 1;
+    return;
   }
-  result.negative = u.negative;
+  out.negative = u.negative;
   // |value| lies in [2^(b-1), 2^b); a first guess of its decimal magnitude.
   int b = u.exponent - 128;
   int magnitude = ((b - 1) * 78913) >> 18;
@@ -268,16 +270,30 @@ DecimalDigits unpackedToDecimal(const Unpacked& u, int precision, int count) {
     buffer[--pos] = static_cast<char>('0' + rest % 10);
     rest /= 10;
   }
-  result.digits.assign(buffer + pos, buffer + 24);
-  result.exponent = exponent;
-  return result;
+  out.length = 24 - pos;
+  std::copy(buffer + pos, buffer + 24, out.digits);
+  out.exponent = exponent;
 }
 
+namespace {
+DecimalDigits toDecimalDigits(const DigitBuffer& buffer) {
+  DecimalDigits result;
+  result.digits.assign(buffer.digits, buffer.length);
+  result.exponent = buffer.exponent;
+  result.negative = buffer.negative;
+  return result;
+}
+}  // namespace
+
 DecimalDigits decimalDigits(Single value) {
-  return unpackedToDecimal(NumberAccess::unpack(value), kSinglePrecision, 9);
+  DigitBuffer buffer;
+  unpackedToDigits(NumberAccess::unpack(value), kSinglePrecision, 9, buffer);
+  return toDecimalDigits(buffer);
 }
 DecimalDigits decimalDigits(Double value) {
-  return unpackedToDecimal(NumberAccess::unpack(value), kDoublePrecision, 19);
+  DigitBuffer buffer;
+  unpackedToDigits(NumberAccess::unpack(value), kDoublePrecision, 19, buffer);
+  return toDecimalDigits(buffer);
 }
 
 namespace {

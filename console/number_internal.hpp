@@ -55,8 +55,17 @@ struct NumberAccess {
 Unpacked decimalToBinary(int precision, bool negative, std::uint64_t digits, int exponent10,
                          bool sticky);
 
+// Decimal digits without trailing zeros (no allocation), the power of ten of
+// the last one and the sign; "0" for zero.
+struct DigitBuffer {
+  char digits[24];
+  int length = 0;
+  int exponent = 0;
+  bool negative = false;
+};
+
 // Digits of |value| (precision 24 or 56) as an integer of `count` significant
 // digits, rounded to nearest even, with the power of ten of its last digit.
-DecimalDigits unpackedToDecimal(const Unpacked& value, int precision, int count);
+void unpackedToDigits(const Unpacked& value, int precision, int count, DigitBuffer& out);
 
 }  // namespace vel

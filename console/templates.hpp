@@ -1,6 +1,6 @@
-// Output templates: numeric fields ("#", ",", ".", "$$", "**", "^^^^", signs)
-// and text fields ("&", "!", backslash-blanks-backslash) that receive the items
-// of a print request; a figure that does not fit is written after a "%" marker.
+// Output templates: a text whose numeric fields ("#", ",", ".", "$$", "**",
+// "+", "-", "^^^^") and text fields ("&", "!", backslash-blanks-backslash)
+// receive printed items, with the rest copied as literal text.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,16 @@ namespace vel {
 
 using TemplateItem = std::variant<std::string, std::int16_t, Single, Double>;
 
-// The text a print request with template `tmpl` writes for `items`. Errors 5
-// (no field in the template) and 13 (an item of the wrong kind for its field).
+// The text a print request with template `tmpl` writes for `items`: the
+// template is reused from its start while items remain; after the last item
+// the literal text up to the next field or the end follows. Raises error 13
+// for an item of the wrong kind, error 5 for a template without fields or a
+// numeric field wider than 24 positions.
 std::string formatUsing(std::string_view tmpl, std::span<const TemplateItem> items);
+
+// As formatUsing, appending to `out`; when it raises, `out` keeps what was
+// written before the failing item.
+void formatUsingInto(std::string& out, std::string_view tmpl,
+                     std::span<const TemplateItem> items);
 
 }  // namespace vel
