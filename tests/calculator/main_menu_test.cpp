@@ -5,7 +5,7 @@
 #include <set>
 
 #include "calculator/merivalc.hpp"
-#include "support/console_fixture.hpp"
+#include "calculator/merivalc_fixture.hpp"
 #include "support/screen_golden.hpp"
 
 namespace vel {
@@ -73,32 +73,7 @@ const char* const kComputationMenuText =
     "\n\n\n\n\n\n"
     "                       ENTER YOUR SELECTION (A or B):\n";
 
-class MainMenuTest : public testing::ConsoleTest {
- protected:
-  // Screens shown each time the program waits for the keyboard.
-  std::vector<platform::Screen> waits;
-  // Queues `scripts` one per wait: the first when the program first waits, ...
-  void answer(std::vector<std::string> scripts) {
-    scripts_ = std::move(scripts);
-    m.terminal.onEmpty = [this](platform::FakeTerminal& t) {
-      waits.push_back(t.shown);
-      if (next_ < scripts_.size()) t.type(scripts_[next_++]);
-    };
-  }
-  testing::RunResult start() {
-    testing::RunResult r;
-    try {
-      r.exitCode = merivalc::run(con);
-    } catch (const platform::FakeLauncher::HandedOff& h) {
-      r.handedOffTo = h.program;
-    }
-    return r;
-  }
-
- private:
-  std::vector<std::string> scripts_;
-  std::size_t next_ = 0;
-};
+class MainMenuTest : public testing::MerivalcTest {};
 
 TEST_F(MainMenuTest, MainMenuAndExitToDos) {
   answer({"x<ret>"});
@@ -201,12 +176,14 @@ TEST_F(MainMenuTest, FrameIsDrawnFromTheMiddleOutward) {
   EXPECT_LT(lastAt(3, 80), at(2, 32));  // then the texts
 }
 
-TEST_F(MainMenuTest, MissingScheduleProgramIsFileNotFound) {
+TEST_F(MainMenuTest, MissingScheduleProgramShowsFileNotFoundAndEnds) {
   m.launcher.programs = {"MERIVALC"};
   answer({"b<ret>"});
   auto r = start();
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(testing::rowText(con.screen(), 13).substr(0, 23), "File not found in line ");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(testing::rowText(con.screen(), 2),
+            "   THERE ARE NO FILES ON THIS DISK OR THE FILE <> CANNOT BE FOUND.");
+  EXPECT_EQ(m.clock.waitedSteps, 2000);
 }
 
 }  // namespace

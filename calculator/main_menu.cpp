@@ -121,9 +121,11 @@ void computationMenu(Console& con) {
 
 }  // namespace
 
-void drawMainMenu(Console& con) {
+void drawMainMenu(Merivalc& p) {
+  Console& con = p.con;
   con.clearScreen();
   con.setKeyLine(false);
+  con.setErrorHandler([&p](Console&) { return recoverFromError(p); });
   drawFrame(con);
   con.setColor(7, 0);
   con.writeAt(1, 69, " IBM PC ");
@@ -136,9 +138,10 @@ void drawMainMenu(Console& con) {
 }
 
 int run(Console& con) {
+  Merivalc p{con};
   return con.run([&](int) {
     for (;;) {
-      drawMainMenu(con);
+      drawMainMenu(p);
       char choice = 0;
       for (;;) {
         con.locate(20, 24);
@@ -153,8 +156,8 @@ int run(Console& con) {
       switch (choice) {
         case 'A': computationMenu(con); break;
         case 'B': handOffToSchedule(con); break;
-        case 'C': break;  // directory utility joins here
-        case 'D': break;  // delete utility joins here
+        case 'C': directoryUtility(p); break;
+        case 'D': deleteUtility(p); break;
         case 'X': exitToDos(con); break;
       }
     }

@@ -1,0 +1,143 @@
+// Main-menu choices C and D: the directory and delete utilities.
+#include <cctype>
+#include <string>
+
+#include "calculator/merivalc.hpp"
+#include "console/files.hpp"
+
+namespace vel::merivalc {
+
+namespace {
+
+const std::string kDoubleLine(1, static_cast<char>(205));
+constexpr const char* kContinue = ">>----> PUSH ANY KEY TO CONTINUE <----<<";
+
+struct DriveQuestion {
+  int row, column;
+  const char* text;
+  int inputColumn;
+};
+
+constexpr DriveQuestion kDirectoryQuestion{
+    1, 4, "ON WHICH DISK DRIVE DO YOU WANT THE DIRECTORY DISPLAYED (A,B,C, or D):", 74};
+constexpr DriveQuestion kDeleteQuestion{
+    1, 1, "ON WHICH DISK DRIVE IS THE FILE YOU WANT TO DELETE LOCATED? (A,B,C, or D):", 75};
+
+bool isDriveAnswer(const std::string& s) {
+  return s.size() == 1 && std::string_view("AaBbCcDd").find(s[0]) != std::string_view::npos;
+}
+
+// Asks for the drive; RETURN alone is drive B. Keeps the letter as typed.
+void askDrive(Merivalc& p, const DriveQuestion& q) {
+  Console& con = p.con;
+  con.locate(q.row, q.column);
+  con.print(q.text);
+  con.print("        Hitting the RETURN/ENTER Key will select the default B Drive.");
+  for (;;) {
+    con.locate(q.row, q.inputColumn);
+    p.drive = con.inputText(" ", kNoQuestionMark);
+    if (p.drive.empty()) p.drive = "B";
+    if (isDriveAnswer(p.drive)) return;
+    con.beep();
+    con.writeAt(q.row, q.inputColumn, std::string(5, ' '));
+  }
+}
+
+// Code 205 from the middle of the listing row outward, columns 2 to 79.
+void divider(Merivalc& p, bool closing) {
+  int left = 40, right = 40;
+  while (left > 1 || right < 80) {
+    if (closing && p.listingRow == 24) p.listingRow = 23;
+    if (left > 1) p.con.writeAt(p.listingRow, left--, kDoubleLine);
+    if (closing && p.listingRow == 24) p.listingRow = 23;
+    if (right < 80) p.con.writeAt(p.listingRow, right++, kDoubleLine);
+  }
+}
+
+void listingBlock(Merivalc& p) {
+  Console& con = p.con;
+  divider(p, false);
+  con.locate(p.listingRow + 1, 18);
+  con.print("DIRECTORY LISTING OF THE FILES ON THE <" + p.drive + "> DRIVE:");
+  con.print("");
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(p.drive[0])));
+  listDirectory(con, std::string(1, letter) + ":*.*");
+  p.listingRow = con.cursorRow();
+  divider(p, true);
+}
+
+// Two empty lines, then the blinking continue prompt and a key.
+void continuePrompt(Console& con) {
+  con.print("");
+  con.print("");
+  con.setColor(31, 0);
+  con.locate(con.cursorRow(), 22);
+  con.write(kContinue);
+  con.setColor(7, 0);
+  con.waitKey();
+}
+
+}  // namespace
+
+void directoryUtility(Merivalc& p) {
+  Console& con = p.con;
+  con.clearScreen();
+  askDrive(p, kDirectoryQuestion);
+  con.print("");
+  con.print("");
+  p.listingRow = con.cursorRow();
+  listingBlock(p);
+  continuePrompt(con);
+}
+
+void deleteUtility(Merivalc& p) {
+  Console& con = p.con;
+  for (;;) {  // step 1: a new drive question
+    con.clearScreen();
+    p.deletedFlag = 0;
+    con.setColor(7, 0);
+    askDrive(p, kDeleteQuestion);
+    for (;;) {  // step 2: list the drive
+      con.print("");
+      con.print("");
+      p.listingRow = 4;
+      listingBlock(p);
+      con.print("");
+      if (p.deletedFlag == 10) {
+        continuePrompt(con);
+        return;
+      }
+      p.listingRow = con.cursorRow();
+      std::string answer;
+      for (;;) {
+        con.locate(p.listingRow, 3);
+        answer = con.inputText(
+            "IS THE FILE YOU WANT DELETED ON THE DIRECTORY OF THIS DISK DRIVE? (Y/N): ",
+            kNoQuestionMark | kStayOnLine);
+        if (answer == "Y" || answer == "y" || answer == "N" || answer == "n") break;
+        con.beep();
+        con.writeAt(p.listingRow, 76, std::string(4, ' '));
+      }
+      if (answer == "N" || answer == "n") break;
+      con.print("");
+      con.print("");
+      con.locate(con.cursorRow(), 16);
+      con.print("PLEASE SPECIFY THE NAME OF THE FILE YOU WANT DELETED.");
+      con.print("");
+      p.listingRow = con.cursorRow();
+      for (;;) {
+        con.locate(p.listingRow, 31);
+        p.fileName = con.inputText("ENTER FILE NAME: ", kNoQuestionMark | kStayOnLine);
+        if (!p.fileName.empty() && p.fileName.size() <= 8) break;
+        con.beep();
+        con.writeAt(p.listingRow, 48, "[      ]                        ");
+      }
+      deleteFile(con, p.drive + ":" + p.fileName);
+      p.deletedFlag = 10;
+      con.pause(3000);
+      con.clearScreen();
+    }
+  }
+}
+
+}  // namespace vel::merivalc

@@ -1,0 +1,134 @@
+// The loan formulas, with the precision of every quantity as the calculator
+// and the schedule program keep them: rates divided in single precision and
+// widened, counts kept in single, money in double rounded to cents.
+#include "calculator/loan_engine.hpp"
+
+#include "console/money.hpp"
+#include "console/run_error.hpp"
+
+namespace vel {
+
+namespace {
+
+Double one() { return Double::fromInteger(1); }
+
+Single wholeCount(Single count) { return Single::fromInteger(roundToInteger(count)); }
+
+// Steps shared by every type once the count is known: the payment of a
+// level or decreasing loan, and the rounding of the payment to cents.
+LoanOutcome finishLoan(LoanParameters& loan) {
+  loan.paymentCount = wholeCount(loan.paymentCount);
+  const Double i = loan.periodRate[frequencyIndex(loan.frequencyCode)];
+  const bool zeroRate = loan.annualRate.isZero();
+  const Double count = widenToDouble(loan.paymentCount);
+  if (loan.paymentType == PaymentType::Level) {
+    if (zeroRate) {
+      loan.payment = loan.netAmount / count;
+    } else {
+      Double discount = one() - power(one() + i, -count);
+      loan.payment = (loan.netAmount / discount) * i;
+    }
+  } else if (loan.paymentType == PaymentType::Decreasing) {
+    Double principalPart = loan.netAmount / count;
+    loan.decreaseAmount = zeroRate ? Double() : roundToCents(principalPart * i);
+    loan.payment = zeroRate ? principalPart : principalPart + loan.netAmount * i;
+    loan.finalPayment = roundToCents(principalPart + loan.decreaseAmount);
+  }
+  loan.payment = roundToCents(loan.payment);
+  return LoanOutcome::Done;
+}
+
+}  // namespace
+
+const FrequencyInfo& frequencyInfo(PaymentFrequency frequency) {
+  return kFrequencies[frequencyIndex(frequency)];
+}
+
+std::size_t frequencyIndex(PaymentFrequency frequency) {
+  for (std::size_t k = 0; k < kFrequencies.size(); ++k) {
+    if (kFrequencies[k].frequency == frequency) return k;
+  }
+  raise(ErrorCode::InternalError);
+}
+
+const PaymentTypeInfo& paymentTypeInfo(PaymentType type) {
+  for (const auto& info : kPaymentTypes) {
+    if (info.type == type) return info;
+  }
+  raise(ErrorCode::InternalError);
+}
+
+std::optional<PaymentFrequency> frequencyFromCode(char code) {
+  for (const auto& info : kFrequencies) {
+    if (info.code == code) return info.frequency;
+  }
+  return std::nullopt;
+}
+
+std::optional<PaymentType> paymentTypeFromCode(char code) {
+  for (const auto& info : kPaymentTypes) {
+    if (info.code == code) return info.type;
+  }
+  return std::nullopt;
+}
+
+LoanOutcome computeLoan(LoanParameters& loan) {
+  loan.grossAmount = roundToCents(loan.grossAmount);
+  loan.downpayment = roundToCents(loan.downpayment);
+  loan.netAmount = roundToCents(loan.grossAmount - loan.downpayment);
+  if (!loan.annualRate.isZero()) {
+    for (std::size_t k = 0; k < kFrequencies.size(); ++k) {
+      Single rate = loan.annualRate / Single::fromInteger(kFrequencies[k].rateDivisor);
+      loan.periodRate[k] = widenToDouble(rate);
+    }
+  }
+  if (loan.paymentType == PaymentType::Specified) return resumeAtSpecifiedPayment(loan);
+  switch (loan.frequencyCode) {
+    case PaymentFrequency::Monthly:
+      loan.paymentCount = loan.termYears * Single::fromInteger(12);
+      break;
+    case PaymentFrequency::Quarterly:
+      loan.paymentCount = loan.termYears * Single::fromInteger(4);
+      break;
+    case PaymentFrequency::SemiAnnual:
+      loan.paymentCount = loan.termYears * Single::fromInteger(2);
+      break;
+    case PaymentFrequency::Annual:
+      loan.paymentCount = loan.termYears;
+      break;
+  }
+  return finishLoan(loan);
+}
+
+LoanOutcome resumeAtSpecifiedPayment(LoanParameters& loan) {
+  loan.payment = roundToCents(loan.payment);
+  if (loan.annualRate.isZero()) {
+    loan.paymentCount = narrowToSingle(loan.netAmount / loan.payment);
+  } else {
+    const Double i = loan.periodRate[frequencyIndex(loan.frequencyCode)];
+    loan.firstInterest = loan.netAmount * i;
+    if (loan.payment <= loan.firstInterest) return LoanOutcome::PaymentTooSmall;
+    Double ratio = loan.payment / (loan.payment - loan.netAmount * i);
+    loan.paymentCount = narrowToSingle(naturalLog(ratio) / naturalLog(one() + i));
+  }
+  loan.paymentCount = wholeCount(loan.paymentCount);
+  Single years;
+  switch (loan.frequencyCode) {
+    case PaymentFrequency::Monthly:
+      years = loan.paymentCount / Single::fromInteger(12);
+      break;
+    case PaymentFrequency::Quarterly:
+      years = loan.paymentCount * Single::fromNative(0.25);
+      break;
+    case PaymentFrequency::SemiAnnual:
+      years = loan.paymentCount * Single::fromNative(0.5);
+      break;
+    case PaymentFrequency::Annual:
+      years = loan.paymentCount;
+      break;
+  }
+  loan.termYears = narrowToSingle(roundToCents(widenToDouble(years)));
+  return finishLoan(loan);
+}
+
+}  // namespace vel
