@@ -1,0 +1,12 @@
+// Rounding of stored money amounts, shared by both loan programs.
+#pragma once
+
+#include "console/numbers.hpp"
+
+namespace vel {
+
+// The amount rounded half up to whole cents: times 1000, plus 5, divided by
+// 10, floor, divided by 100, each step in double precision. May raise error 6.
+Double roundToCents(Double amount);
+
+}  // namespace vel
