@@ -1,0 +1,341 @@
+#include "platform/terminal.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/render.hpp"
+
+namespace vel::platform {
+
+namespace {
+
+constexpr int kEscapeTimeoutMs = 50;
+constexpr std::size_t kRestoreCapacity = 96;
+
+// What a signal handler needs to give the terminal back, kept outside any object
+// and written only in ways a handler can read halfway through.
+struct TerminalState {
+  int ttyFd = -1;  // a copy of the input terminal's descriptor, for its modes
+  int outFd = -1;
+  bool haveTermios = false;
+  termios saved{};
+  volatile sig_atomic_t active = 0;  // raw mode in force or something drawn
+  // The bytes that end a session; two copies so that a handler never sees one
+  // being rewritten.
+  char restore[2][kRestoreCapacity]{};
+  volatile sig_atomic_t restoreLength[2]{0, 0};
+  volatile sig_atomic_t restoreCopy = 0;
+  int winchPipe[2]{-1, -1};
+  volatile sig_atomic_t resized = 0;
+  bool atexitRegistered = false;
+};
+
+TerminalState g;
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+struct sigaction gOldActions[NSIG];
+
+// Modes as the terminal had them before: colours, cursor shown, autowrap on,
+// the user's cursor shape.
+constexpr const char kModesBack[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[0 q";
+
+void setRestoreBytes(const std::string& bytes) {
+  int next = 1 - g.restoreCopy;
+  std::size_t n = std::min(bytes.size(), kRestoreCapacity);
+  bytes.copy(g.restore[next], n);
+  g.restoreLength[next] = static_cast<sig_atomic_t>(n);
+  g.restoreCopy = next;
+}
+
+// Async-signal-safe: write() and tcsetattr() only.
+void restoreFromHandler() {
+  if (!g.active) return;
+  g.active = 0;
+  int copy = g.restoreCopy;
+  const char* p = g.restore[copy];
+  ssize_t left = g.restoreLength[copy];
+  while (left > 0) {
+    ssize_t n = write(g.outFd, p, static_cast<std::size_t>(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    p += n;
+    left -= n;
+  }
+  if (g.haveTermios) tcsetattr(g.ttyFd, TCSANOW, &g.saved);
+}
+
+void onEndSignal(int sig) {
+  int savedErrno = errno;
+  restoreFromHandler();
+  signal(sig, SIG_DFL);
+  raise(sig);
+  errno = savedErrno;
+}
+
+void onFatalSignal(int sig) {
+  restoreFromHandler();
+  // The default action (a core dump) happens when the handler returns and the
+  // fault repeats, or at once for a raised signal.
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void onWinch(int) {
+  int savedErrno = errno;
+  g.resized = 1;
+  if (g.winchPipe[1] >= 0) {
+    char b = 1;
+    [[maybe_unused]] ssize_t n = write(g.winchPipe[1], &b, 1);
+  }
+  errno = savedErrno;
+}
+
+void onExit() { restoreTerminal(); }
+
+void install(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, &gOldActions[sig]);
+}
+
+bool enterRawMode() {
+  if (!g.haveTermios) return true;
+  termios raw = g.saved;
+  // No echo, no line editing, Ctrl-C and Ctrl-Z as bytes, no flow control, CR as
+  // it comes; no output processing (the renderer writes CR LF itself).
+  raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL | ICANON | ISIG | IEXTEN));
+  raw.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | ICRNL | INLCR | IGNCR | BRKINT | ISTRIP | INPCK | PARMRK));
+  raw.c_oflag &= static_cast<tcflag_t>(~OPOST);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return tcsetattr(g.ttyFd, TCSADRAIN, &raw) == 0;
+}
+
+std::string cursorBelow(const Screen& s) {
+  int lastUsed = -1;
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      const Cell& cell = s.at(r, c);
+      if ((cell.ch != ' ' && cell.ch != 0) || (cell.attr & 0x70) != 0) lastUsed = r;
+    }
+  }
+  // Below the last row: a new line at the bottom scrolls the screen up by one.
+  if (lastUsed >= kRows - 1) return "\x1b[" + std::to_string(kRows) + ";1H\r\n";
+  return "\x1b[" + std::to_string(lastUsed + 2) + ";1H";
+}
+
+}  // namespace
+
+RealTerminal::RealTerminal(int inFd, int outFd)
+    : in_(inFd), out_(outFd), sizeChecked_(isatty(outFd) != 0), decoder_([] {
+        const char* term = std::getenv("TERM");
+        return term && std::strncmp(term, "rxvt", 4) == 0;
+      }()) {
+  g.outFd = outFd;
+  // The modes are set and restored through a copy of the descriptor, so that they
+  // come back even when stdin has been closed or replaced meanwhile.
+  g.haveTermios = false;
+  if (isatty(inFd)) {
+    g.ttyFd = fcntl(inFd, F_DUPFD_CLOEXEC, 3);
+    g.haveTermios = g.ttyFd >= 0 && tcgetattr(g.ttyFd, &g.saved) == 0;
+  }
+  setRestoreBytes({});
+  if (g.winchPipe[0] < 0 && pipe(g.winchPipe) == 0) {
+    for (int fd : g.winchPipe) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  for (int sig : kEndSignals) install(sig, onEndSignal, SA_RESETHAND);
+  for (int sig : kFatalSignals) install(sig, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+  install(SIGWINCH, onWinch, 0);  // no SA_RESTART: a resize wakes poll()
+  if (!g.atexitRegistered) {
+    std::atexit(onExit);
+    g.atexitRegistered = true;
+  }
+  enterRawMode();
+  g.active = 1;
+}
+
+RealTerminal::~RealTerminal() {
+  restoreTerminal();
+  if (g.ttyFd >= 0) close(g.ttyFd);
+  g.ttyFd = -1;
+  g.haveTermios = false;
+  for (int sig : kEndSignals) sigaction(sig, &gOldActions[sig], nullptr);
+  for (int sig : kFatalSignals) sigaction(sig, &gOldActions[sig], nullptr);
+  sigaction(SIGWINCH, &gOldActions[SIGWINCH], nullptr);
+}
+
+std::string RealTerminal::tooSmallMessage(int columns, int rows) {
+  return "Please make this window at least 80 x 25 (it is " + std::to_string(columns) + " x " +
+         std::to_string(rows) + ").";
+}
+
+bool RealTerminal::checkSize() {
+  if (!sizeChecked_) return true;
+  winsize ws{};
+  if (ioctl(out_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return true;
+  bool small = ws.ws_col < kColumns || ws.ws_row < kRows;
+  if (small) {
+    if (!tooSmall_ || ws.ws_col != messageColumns_ || ws.ws_row != messageRows_) {
+      writeAll("\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + tooSmallMessage(ws.ws_col, ws.ws_row));
+      messageColumns_ = ws.ws_col;
+      messageRows_ = ws.ws_row;
+      setRestoreBytes(std::string(kModesBack) + "\r\n");
+      g.active = 1;
+    }
+    tooSmall_ = true;
+    known_ = false;
+    return false;
+  }
+  if (tooSmall_) {
+    tooSmall_ = false;
+    if (presented_) redrawInFull();
+  }
+  return true;
+}
+
+void RealTerminal::handleResize() {
+  if (!g.resized) return;
+  g.resized = 0;
+  char drain[64];
+  while (read(g.winchPipe[0], drain, sizeof drain) > 0) {
+  }
+  // A resized terminal may have moved or dropped what it showed.
+  known_ = false;
+  if (checkSize() && presented_) redrawInFull();
+}
+
+void RealTerminal::redrawInFull() {
+  writeAll(renderFull(latest_));
+  shown_ = latest_;
+  known_ = true;
+  setRestoreBytes(kModesBack + cursorBelow(shown_));
+}
+
+void RealTerminal::present(const Screen& screen) {
+  latest_ = screen;
+  presented_ = true;
+  g.active = 1;
+  handleResize();
+  if (!checkSize()) return;
+  if (known_ && shown_ == screen) return;
+  writeAll(known_ ? render(shown_, screen) : renderFull(screen));
+  shown_ = screen;
+  known_ = true;
+  setRestoreBytes(kModesBack + cursorBelow(shown_));
+}
+
+std::optional<Key> RealTerminal::readKey(bool wait) {
+  using Clock = std::chrono::steady_clock;
+  for (;;) {
+    handleResize();
+    bool usable = checkSize();
+    if (usable) {
+      if (auto k = decoder_.next()) return k;
+      if (ended_) {
+        decoder_.timeout();
+        if (auto k = decoder_.next()) return k;
+        throw EndOfInput();
+      }
+    }
+    int timeoutMs = wait || !usable ? -1 : 0;
+    if (decoder_.pendingEscape()) {
+      auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte_).count();
+      if (waited >= kEscapeTimeoutMs) {
+        decoder_.timeout();
+        continue;
+      }
+      int left = static_cast<int>(kEscapeTimeoutMs - waited);
+      timeoutMs = timeoutMs < 0 ? left : std::min(timeoutMs, left);
+    }
+    if (ended_) {
+      // Input is over but the window is too small: wait for a resize only.
+      timeoutMs = -1;
+    }
+    pollfd fds[2] = {{ended_ ? -1 : in_, POLLIN, 0}, {g.winchPipe[0], POLLIN, 0}};
+    int ready = poll(fds, 2, timeoutMs);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      ended_ = true;
+      continue;
+    }
+    if (ready == 0) {
+      if (!wait && usable) return std::nullopt;  // a pending Esc is resolved by a later call
+      continue;                                  // the Esc timeout is checked above
+    }
+    if (fds[1].revents & POLLIN) g.resized = 1;
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
+      std::array<std::uint8_t, 4096> buf;
+      ssize_t n = read(in_, buf.data(), buf.size());
+      if (n > 0) {
+        for (ssize_t i = 0; i < n; ++i) decoder_.feed(buf[i]);
+        lastByte_ = Clock::now();
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        ended_ = true;
+      }
+    }
+  }
+}
+
+void RealTerminal::bell() { writeAll("\a"); }
+
+void RealTerminal::writeAll(const std::string& bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = write(out_, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd fd{out_, POLLOUT, 0};
+      poll(&fd, 1, 100);
+      continue;
+    }
+    if (n <= 0) return;  // output is gone; nothing more can be shown
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void restoreTerminal() {
+  if (!g.active) return;
+  // Blocked signals: a handler cannot restore a second time halfway through.
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
+  restoreFromHandler();
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void suspendTerminal() {
+  if (g.outFd >= 0 && g.active) {
+    [[maybe_unused]] ssize_t n = write(g.outFd, kModesBack, sizeof kModesBack - 1);
+  }
+  if (g.haveTermios) tcsetattr(g.ttyFd, TCSADRAIN, &g.saved);
+}
+
+void resumeTerminal() {
+  enterRawMode();
+  g.resized = 1;  // makes the next present or readKey redraw in full
+  if (g.winchPipe[1] >= 0) {
+    char b = 1;
+    [[maybe_unused]] ssize_t n = write(g.winchPipe[1], &b, 1);
+  }
+}
+
+}  // namespace vel::platform

@@ -1,0 +1,65 @@
+// The real display and keyboard: stdin and stdout, normally a terminal in raw mode.
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "platform/devices.hpp"
+#include "platform/key_decoder.hpp"
+#include "platform/screen.hpp"
+
+namespace vel::platform {
+
+// Shows screens on the terminal of `outFd` and reads keys from `inFd`. Raw mode is
+// entered at construction and always given back: at destruction, exit, SIGTERM,
+// SIGHUP, SIGINT, SIGQUIT and on a crash. The last screen stays visible; the
+// alternate screen is not used. One RealTerminal exists at a time.
+class RealTerminal : public Terminal {
+ public:
+  explicit RealTerminal(int inFd = 0, int outFd = 1);
+  ~RealTerminal() override;
+  RealTerminal(const RealTerminal&) = delete;
+  RealTerminal& operator=(const RealTerminal&) = delete;
+
+  // Shows `screen` with only the changes sent, in one write; a terminal smaller
+  // than 80 x 25 gets a message instead and the screen is drawn once it is big enough.
+  void present(const Screen& screen) override;
+  // The next key (see Terminal). Resizes are handled while waiting; a lone Esc is
+  // the Esc key after about 50 ms. Throws EndOfInput when input ends.
+  std::optional<Key> readKey(bool wait) override;
+  void bell() override;
+
+  // The text shown while the terminal is too small (columns x rows as it is now).
+  static std::string tooSmallMessage(int columns, int rows);
+
+ private:
+  bool checkSize();  // false while the terminal is too small
+  void redrawInFull();
+  void writeAll(const std::string& bytes);
+  void handleResize();
+
+  int in_;
+  int out_;
+  bool sizeChecked_;   // output is a terminal: its size matters
+  KeyDecoder decoder_;
+  Screen shown_;       // what the terminal shows, valid when known_
+  Screen latest_;      // the last screen presented
+  bool known_ = false;
+  bool presented_ = false;
+  bool tooSmall_ = false;
+  int messageColumns_ = 0, messageRows_ = 0;  // size the message was written for
+  bool ended_ = false;
+  std::chrono::steady_clock::time_point lastByte_{};
+};
+
+// Gives the terminal back now as it was found (modes, cursor, colours, cursor
+// shape), the last screen left visible with the cursor on the line below the last
+// used row. For the end of a program; harmless when there is nothing to restore.
+void restoreTerminal();
+
+// Gives the terminal modes back before an exec, leaving the screen as it is.
+void suspendTerminal();
+// Enters raw mode again after a failed exec; the next present redraws in full.
+void resumeTerminal();
+
+}  // namespace vel::platform

@@ -1,0 +1,146 @@
+// RealTerminal in a real terminal: the probe program run in tmux.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/terminal.hpp"
+#include "support/tmux.hpp"
+
+namespace vel::platform {
+namespace {
+
+using vel::testing::TmuxSession;
+
+std::string probe() { return TmuxSession::programDir() + "terminal_probe"; }
+
+#define SKIP_WITHOUT_PROBE()                                                        \
+  do {                                                                              \
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";         \
+    if (!std::filesystem::exists(probe())) GTEST_SKIP() << "no terminal_probe built"; \
+  } while (0)
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// One row of the probe's frame: the content padded to the inner 78 columns.
+std::string framed(const std::string& content) {
+  return "║" + content + std::string(78 - content.size(), ' ') + "║";
+}
+
+// Whether `stty -a` output lists `flag` as on (not "-flag").
+bool sttyHas(const std::string& stty, const std::string& flag) {
+  std::string word;
+  std::istringstream in(stty);
+  while (in >> word) {
+    while (!word.empty() && word.back() == ';') word.pop_back();
+    if (word == flag) return true;
+  }
+  return false;
+}
+
+void expectTerminalGivenBack(TmuxSession& t) {
+  std::string stty = t.sttyAfterExit();
+  for (const char* flag : {"icanon", "echo", "isig", "icrnl", "opost", "ixon"}) {
+    EXPECT_TRUE(sttyHas(stty, flag)) << flag << " in\n" << stty;
+  }
+}
+
+// Whether one of the lines of `screen` is exactly `line` (the screen may have moved
+// up after the program ended: the cursor goes below it, and tmux adds a line).
+bool hasLine(const std::string& screen, const std::string& line) {
+  auto all = lines(screen);
+  return std::find(all.begin(), all.end(), line) != all.end();
+}
+
+std::string topBorder() {
+  std::string s = "╔";
+  for (int i = 0; i < 78; ++i) s += "═";
+  return s + "╗";
+}
+
+TEST(RealTerminal, ShowsTheScreenAndDecodesTypedKeys) {
+  SKIP_WITHOUT_PROBE();
+  TmuxSession t(probe());
+  ASSERT_TRUE(t.waitFor("TERMINAL PROBE"));
+  t.sendKeys("F5 S-F2 C-End F1 Home PageDown a");
+  t.sendLiteral("é");
+  t.sendKeys("Escape");
+  ASSERT_TRUE(t.waitFor("<esc>"));
+  auto shown = lines(t.capture());
+  ASSERT_EQ(shown.size(), 25u);
+  EXPECT_EQ(shown[0], topBorder());
+  EXPECT_EQ(shown[2], framed(std::string(29, ' ') + "TERMINAL PROBE"));
+  EXPECT_EQ(shown[4], framed(" KEYS: <f5><s-f2><c-end><f1><home><pgdn>a<x82><esc>"));
+  EXPECT_EQ(shown[24], "╚" + topBorder().substr(3, 78 * 3) + "╝");
+
+  t.sendKeys("q");
+  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  EXPECT_EQ(t.exitStatus(), 0);
+  expectTerminalGivenBack(t);
+  // The last screen stays visible (moved up a line: the cursor went below it).
+  EXPECT_TRUE(hasLine(t.capture(), framed(" KEYS: <f5><s-f2><c-end><f1><home><pgdn>a<x82><esc>")));
+}
+
+TEST(RealTerminal, GivesTheTerminalBackOnSignalsEndOfInputAndCrash) {
+  SKIP_WITHOUT_PROBE();
+  struct Case {
+    const char* name;
+    std::function<void(TmuxSession&)> end;
+    int status;
+  };
+  const Case cases[] = {
+      {"SIGTERM while waiting", [](TmuxSession& t) { ASSERT_TRUE(t.signalProgram(SIGTERM)); }, 128 + SIGTERM},
+      {"SIGHUP", [](TmuxSession& t) { ASSERT_TRUE(t.signalProgram(SIGHUP)); }, 128 + SIGHUP},
+      {"end of input", [](TmuxSession& t) { t.sendKeys("x"); }, 3},
+      {"crash", [](TmuxSession& t) { t.sendKeys("c"); }, 128 + SIGSEGV},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxSession t(probe());
+    ASSERT_TRUE(t.waitFor("TERMINAL PROBE"));
+    c.end(t);
+    ASSERT_TRUE(t.waitForExit());
+    EXPECT_EQ(t.exitStatus(), c.status);
+    expectTerminalGivenBack(t);
+    EXPECT_TRUE(hasLine(t.capture(), framed(std::string(29, ' ') + "TERMINAL PROBE")));
+  }
+}
+
+TEST(RealTerminal, TooSmallWindowShowsTheMessageAndRedrawsWhenEnlarged) {
+  SKIP_WITHOUT_PROBE();
+  TmuxSession t(probe());
+  ASSERT_TRUE(t.waitFor("TERMINAL PROBE"));
+  t.resize(70, 20);
+  ASSERT_TRUE(t.waitFor(RealTerminal::tooSmallMessage(70, 20)));
+  EXPECT_EQ(lines(t.capture())[0], RealTerminal::tooSmallMessage(70, 20));
+  t.sendKeys("a b");  // typed while too small: kept
+  t.resize(80, 25);
+  ASSERT_TRUE(t.waitFor("KEYS: ab"));
+  auto shown = lines(t.capture());
+  EXPECT_EQ(shown[0], topBorder());
+  EXPECT_EQ(shown[2], framed(std::string(29, ' ') + "TERMINAL PROBE"));
+  EXPECT_EQ(shown[4], framed(" KEYS: ab"));
+  t.sendKeys("q");
+  ASSERT_TRUE(t.waitForExit());
+  expectTerminalGivenBack(t);
+}
+
+TEST(RealTerminal, KeysFromAPipeWork) {
+  SKIP_WITHOUT_PROBE();
+  TmuxSession t("printf 'ab\\033[15~' | " + probe());
+  ASSERT_TRUE(t.waitForExit());
+  EXPECT_EQ(t.exitStatus(), 3);
+  std::string shown = t.capture();
+  EXPECT_TRUE(hasLine(shown, framed(" KEYS: ab<f5>"))) << shown;
+  EXPECT_TRUE(hasLine(shown, framed(" END OF INPUT"))) << shown;
+}
+
+}  // namespace
+}  // namespace vel::platform

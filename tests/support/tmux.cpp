@@ -1,0 +1,204 @@
+#include "support/tmux.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace vel::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a program without a shell; returns its exit status and standard output.
+int runProgram(const std::vector<std::string>& args, std::string* output) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return -1;
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    dup2(pipeFds[1], 1);
+    int devNull = open("/dev/null", O_WRONLY);
+    if (devNull >= 0) dup2(devNull, 2);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  close(pipeFds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (output) *output = std::move(out);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string shellQuote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
+bool within(std::chrono::steady_clock::time_point start, int timeoutMs) {
+  return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(timeoutMs);
+}
+
+}  // namespace
+
+bool TmuxSession::available() {
+  static const bool found = runProgram({"tmux", "-V"}, nullptr) == 0;
+  return found;
+}
+
+std::string TmuxSession::programDir() {
+  const char* env = std::getenv("VELLANTORO_PROGRAM_DIR");
+  std::string dir = env && *env ? env : VELLANTORO_PROGRAM_DIR;
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+TmuxSession::TmuxSession(std::string command, std::map<std::string, std::string> env) {
+  std::string pattern = (fs::temp_directory_path() / "vellantoro-tmux-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for tmux");
+  dir_ = pattern;
+  socket_ = dir_ + "/socket";
+  {
+    // No status line (all 25 rows are the program's), and the pane kept after the
+    // command ends so that its screen and exit status can be read.
+    std::ofstream conf(dir_ + "/tmux.conf");
+    conf << "set -g status off\n"
+            "set -g remain-on-exit on\n"
+            "set -g default-terminal screen\n"
+            "set -g escape-time 10\n";
+    // The shell's own messages ("Terminated") go nowhere so that they do not
+    // scroll the program's last screen; the command keeps the terminal as stderr.
+    std::ofstream script(dir_ + "/run.sh");
+    script << "exec 3>&2 2>/dev/null\n"
+           << "(\n" << command << "\n) 2>&3 3>&-\n"
+           << "status=$?\n"
+           << "stty -a > " << shellQuote(dir_ + "/stty.txt") << " 2>&1\n"
+           << "echo $status > " << shellQuote(dir_ + "/status.tmp") << "\n"
+           << "mv " << shellQuote(dir_ + "/status.tmp") << " " << shellQuote(dir_ + "/status") << "\n"
+           // Holds the pane open, so that tmux writes nothing over the last screen.
+           << "exec sleep 1000000\n";
+  }
+  std::vector<std::string> args = {"new-session", "-d", "-x", "80", "-y", "25", "-s", "vel"};
+  for (const auto& [name, value] : env) {
+    args.push_back("-e");
+    args.push_back(name + "=" + value);
+  }
+  args.push_back("sh " + shellQuote(dir_ + "/run.sh"));
+  tmux(args);
+}
+
+TmuxSession::~TmuxSession() {
+  tmux({"kill-server"}, false);
+  std::error_code ec;
+  fs::remove_all(dir_, ec);
+}
+
+std::string TmuxSession::tmux(std::vector<std::string> args, bool check) {
+  std::vector<std::string> full = {"tmux", "-S", socket_, "-f", dir_ + "/tmux.conf"};
+  full.insert(full.end(), args.begin(), args.end());
+  std::string out;
+  int status = runProgram(full, &out);
+  if (check && status != 0) throw std::runtime_error("tmux " + args.front() + " failed");
+  return out;
+}
+
+std::string TmuxSession::query(const std::string& format) {
+  std::string out = tmux({"display-message", "-p", "-t", "vel", format}, false);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+void TmuxSession::sendKeys(const std::string& tmuxKeys) {
+  std::vector<std::string> args = {"send-keys", "-t", "vel"};
+  std::istringstream in(tmuxKeys);
+  for (std::string key; in >> key;) args.push_back(key);
+  tmux(args);
+}
+
+void TmuxSession::sendLiteral(const std::string& text) { tmux({"send-keys", "-t", "vel", "-l", "--", text}); }
+
+std::string TmuxSession::capture() { return tmux({"capture-pane", "-p", "-t", "vel"}); }
+
+std::string TmuxSession::captureWithColours() { return tmux({"capture-pane", "-p", "-e", "-t", "vel"}); }
+
+bool TmuxSession::waitFor(const std::string& text, int timeoutMs) {
+  auto start = std::chrono::steady_clock::now();
+  do {
+    if (capture().find(text) != std::string::npos) return true;
+    pause();
+  } while (within(start, timeoutMs));
+  return false;
+}
+
+bool TmuxSession::waitForExit(int timeoutMs) {
+  auto start = std::chrono::steady_clock::now();
+  do {
+    if (exitStatus() >= 0) return true;
+    pause();
+  } while (within(start, timeoutMs));
+  return false;
+}
+
+int TmuxSession::exitStatus() {
+  // Written by the wrapper after the command and stty. (tmux's own pane_dead_status
+  // is not reliable: tmux 3.3 at times never reaps the pane's process.)
+  std::ifstream in(dir_ + "/status");
+  int status = -1;
+  if (in >> status) return status;
+  if (query("#{pane_dead}") == "1") {
+    std::string dead = query("#{pane_dead_status}");
+    if (!dead.empty()) return std::stoi(dead);
+  }
+  return -1;
+}
+
+std::string TmuxSession::sttyAfterExit() {
+  std::ifstream in(dir_ + "/stty.txt");
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void TmuxSession::resize(int columns, int rows) {
+  tmux({"resize-window", "-t", "vel", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+bool TmuxSession::signalProgram(int sig) {
+  std::string shellPid = query("#{pane_pid}");
+  if (shellPid.empty()) return false;
+  // The command runs as a child of the wrapper shell.
+  std::ifstream children("/proc/" + shellPid + "/task/" + shellPid + "/children");
+  int pid = 0;
+  if (!(children >> pid) || pid <= 0) return false;
+  return kill(pid, sig) == 0;
+}
+
+}  // namespace vel::testing

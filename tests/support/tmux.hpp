@@ -1,0 +1,60 @@
+// A small driver for real-terminal tests: runs one command in its own tmux server
+// in an 80 x 25 window, types keys into it and reads the screen back. After the
+// command ends the window keeps its last screen unchanged: the wrapper records the
+// exit status and `stty -a` in files and holds the pane open (remain-on-exit is on
+// as well, should the holder go).
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vel::testing {
+
+class TmuxSession {
+ public:
+  // Whether tmux can be run here (tests GTEST_SKIP when not).
+  static bool available();
+  // The folder of the built programs (VELLANTORO_PROGRAM_DIR), with a trailing '/'.
+  static std::string programDir();
+
+  // Starts `command` (a shell command line) with the variables `env` added, in a
+  // new 80 x 25 window of a private tmux server. Throws std::runtime_error.
+  TmuxSession(std::string command, std::map<std::string, std::string> env = {});
+  // Kills the server and removes its files.
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Keys in tmux's names, separated by blanks: "F5 S-F2 C-End Enter a".
+  void sendKeys(const std::string& tmuxKeys);
+  // Text typed as it stands.
+  void sendLiteral(const std::string& text);
+  // The 25 lines of the window (trailing blanks dropped by tmux), '\n' after each.
+  std::string capture();
+  // The same with the SGR sequences of colours and attributes (capture-pane -e).
+  std::string captureWithColours();
+  // Polls the window until it contains `text`; false after `timeoutMs`.
+  bool waitFor(const std::string& text, int timeoutMs = 5000);
+  // Waits until the command has ended; false after `timeoutMs`.
+  bool waitForExit(int timeoutMs = 5000);
+  // The command's exit status (128 + n for a signal n), -1 while it runs.
+  int exitStatus();
+  // `stty -a` as the wrapper ran it on the window's terminal after the command
+  // ended (empty before). Checks that the terminal came back in its normal mode.
+  std::string sttyAfterExit();
+  // Resizes the window (for the too-small-terminal behaviour).
+  void resize(int columns, int rows);
+  // Sends signal `sig` to the running command (not to the wrapper shell);
+  // false when it cannot be found.
+  bool signalProgram(int sig);
+
+ private:
+  std::string tmux(std::vector<std::string> args, bool check = true);
+  std::string query(const std::string& format);
+
+  std::string dir_;
+  std::string socket_;
+};
+
+}  // namespace vel::testing
