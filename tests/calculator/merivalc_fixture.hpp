@@ -16,6 +16,7 @@ class MerivalcTest : public ConsoleTest {
   // Queues one script per wait: the first when the program first waits, and so on.
   void answer(std::vector<std::string> scripts) {
     scripts_ = std::move(scripts);
+    next_ = 0;
     m.terminal.onEmpty = [this](platform::FakeTerminal& t) {
       waits.push_back(t.shown);
       if (next_ < scripts_.size()) t.type(scripts_[next_++]);
