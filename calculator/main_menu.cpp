@@ -138,7 +138,7 @@ void drawMainMenu(Merivalc& p) {
 }
 
 int run(Console& con) {
-  Merivalc p{con};
+  Merivalc p(con);
   return con.run([&](int) {
     for (;;) {
       drawMainMenu(p);

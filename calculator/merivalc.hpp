@@ -14,6 +14,7 @@ enum Place : int {
 
 // The program-wide state of one run of MERIVALC.
 struct Merivalc {
+  explicit Merivalc(Console& c) : con(c) {}
   Console& con;
   // Set by the disk utilities; the error recovery reads them for its messages.
   int listingRow = 0;
