@@ -1,6 +1,24 @@
 // Keystrel, the typewriter utility: the PC and an Epson-family dot-matrix
 // printer used as an electronic typewriter. One typed line at a time goes to
 // the printer on RETURN; function keys switch printer modes.
+//
+// Limits of the typed line and the screen:
+// - The line holds 100 bytes. A key whose bytes do not all fit (a character,
+//   the blank of cursor-right, the blanks of a Tab, a mode key's code) is
+//   refused whole with the bell; nothing changes, and a refused mode key
+//   leaves the mode flags and the status line as they were.
+// - Backspace (and cursor-left) takes back the last character or blank, never
+//   a printer code: codes typed after it stay whole in the line, so the
+//   printer still gets every mode the status line shows.
+// - At column 79 characters keep coming and each is shown in the last cell;
+//   cursor-right there adds its blank and stays in column 79, and Tab is
+//   refused with the bell. Backspace takes the characters typed over the last
+//   cell back one by one, showing the one typed before it.
+// - When the full names of the modes switched on need more than the 66
+//   columns of the status line, all of them are shown in short forms
+//   (EMPH, DBL-STRIKE, COMPR, ENLARGED, SUPER, SUB, UNDERLINE), which always fit.
+// - Ctrl-C ends the program as Esc does; other Ctrl and Alt combinations and
+//   Shift-Tab are ignored.
 #pragma once
 
 #include <array>
