@@ -1,0 +1,34 @@
+#include "console/real_machine.hpp"
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/clock.hpp"
+#include "platform/data_folder.hpp"
+#include "platform/launcher.hpp"
+#include "platform/printer.hpp"
+#include "platform/terminal.hpp"
+
+namespace vel {
+
+int runOnRealMachine(const std::function<int(Console&)>& program) {
+  int code = 1;
+  try {
+    const std::string folder = platform::resolveDataFolder();
+    platform::prepareDataFolder(folder);
+    platform::RealTerminal terminal;
+    platform::FilePrinter printer(platform::lpt1Path(folder));
+    platform::RealClock clock;
+    platform::ExecLauncher launcher;
+    Console con(platform::Devices{terminal, printer, clock, launcher, folder});
+    code = program(con);
+  } catch (const std::exception& e) {
+    platform::restoreTerminal();
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  platform::restoreTerminal();
+  return code;
+}
+
+}  // namespace vel

@@ -1,0 +1,15 @@
+// Running a loan program on the real devices: the terminal, the printer LPT1,
+// the clock, the drive folders and the program hand-off.
+#pragma once
+
+#include <functional>
+
+#include "console/console.hpp"
+
+namespace vel {
+
+// Prepares the data folder, builds a console on the real devices and runs
+// `program` on it; the terminal is given back whatever happens. Returns the exit code.
+int runOnRealMachine(const std::function<int(Console&)>& program);
+
+}  // namespace vel
