@@ -1,0 +1,111 @@
+// Keystrel run as a program in a real terminal (tmux, 80 x 25), printing to a
+// temporary LPT1 file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/tmux.hpp"
+
+namespace vel::typewriter::testing {
+namespace {
+
+using vel::testing::TmuxSession;
+namespace fs = std::filesystem;
+
+class KeystrelRealTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    program_ = TmuxSession::programDir() + "Keystrel";
+    ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built";
+    std::string pattern = (fs::temp_directory_path() / "keystrel-tmux-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    home_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!home_.empty()) fs::remove_all(home_, ec);
+  }
+
+  std::map<std::string, std::string> environment(const std::string& lpt1) const {
+    return {{"VELLANTORO_HOME", home_}, {"VELLANTORO_LPT1", lpt1}, {"VELLANTORO_STEP_US", "0"},
+            {"TERM", "xterm-256color"}};
+  }
+
+  static std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  static void expectTerminalRestored(TmuxSession& session) {
+    const std::string stty = session.sttyAfterExit();
+    EXPECT_NE(stty.find(" icanon"), std::string::npos) << stty;
+    EXPECT_NE(stty.find(" echo"), std::string::npos) << stty;
+    EXPECT_EQ(stty.find("-icanon"), std::string::npos) << stty;
+    EXPECT_EQ(stty.find("-echo "), std::string::npos) << stty;
+  }
+
+  std::string program_;
+  std::string home_;
+};
+
+TEST_F(KeystrelRealTerminal, TypesALineWithAModeAndPrintsIt) {
+  const std::string lpt1 = home_ + "/printed";
+  TmuxSession session(program_, environment(lpt1));
+
+  ASSERT_TRUE(session.waitFor("Hit any key")) << session.capture();
+  EXPECT_NE(session.capture().find("An electronic typewriter"), std::string::npos);
+  session.sendKeys("Space");
+  ASSERT_TRUE(session.waitFor("F1 means Function key 1, S1 means shift-Function key 1")) << session.capture();
+  EXPECT_NE(session.capture().find("F9:underline on      S9:underline off"), std::string::npos);
+  session.sendKeys("Space");
+  ASSERT_TRUE(session.waitFor("Keystrel  v1.3")) << session.capture();
+
+  session.sendLiteral("Dear ");
+  session.sendKeys("F3");
+  ASSERT_TRUE(session.waitFor("F10 = help.   EMPHASIZED")) << session.capture();
+  session.sendLiteral("Sir");
+  session.sendKeys("Enter");
+  ASSERT_TRUE(session.waitFor("Line: 2")) << session.capture();
+  const std::string typing = session.capture();
+  EXPECT_NE(typing.find("Dear Sir\u00b7\u00b7\u00b7"), std::string::npos) << typing;
+
+  session.sendKeys("Escape");
+  ASSERT_TRUE(session.waitForExit()) << session.capture();
+  EXPECT_EQ(session.exitStatus(), 0);
+  EXPECT_EQ(contents(lpt1), "\fDear \x1b" "ESir\r\n");
+  expectTerminalRestored(session);
+}
+
+TEST_F(KeystrelRealTerminal, PrinterThatIsFullEndsWithExitCode1) {
+  TmuxSession session(program_, environment("/dev/full"));
+  ASSERT_TRUE(session.waitFor("Hit any key")) << session.capture();
+  session.sendKeys("Space");
+  ASSERT_TRUE(session.waitFor("F1 means Function key 1")) << session.capture();
+  session.sendKeys("Space");
+  ASSERT_TRUE(session.waitForExit()) << session.capture();
+  EXPECT_EQ(session.exitStatus(), 1);
+  EXPECT_NE(session.capture().find("PRINTER PROBLEM!!   Keystrel aborted."), std::string::npos)
+      << session.capture();
+  expectTerminalRestored(session);
+}
+
+TEST_F(KeystrelRealTerminal, PrinterThatCannotBeOpenedGetsNothingWritten) {
+  const std::string lpt1 = home_ + "/missing/LPT1";
+  TmuxSession session(program_, environment(lpt1));
+  ASSERT_TRUE(session.waitFor("Hit any key")) << session.capture();
+  session.sendKeys("Space");
+  ASSERT_TRUE(session.waitFor("F1 means Function key 1")) << session.capture();
+  session.sendKeys("Space");
+  ASSERT_TRUE(session.waitForExit()) << session.capture();
+  EXPECT_EQ(session.exitStatus(), 1);
+  EXPECT_NE(session.capture().find("PRINTER PROBLEM!!   Keystrel aborted."), std::string::npos);
+  EXPECT_FALSE(fs::exists(lpt1));
+}
+
+}  // namespace
+}  // namespace vel::typewriter::testing
