@@ -1,0 +1,135 @@
+// MERIVALC (and the whole start from MERIVTTL) on a real terminal, in tmux.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "platform/fake.hpp"
+#include "support/tmux.hpp"
+
+namespace vel {
+namespace {
+
+using testing::TmuxSession;
+
+std::string program(const char* name) { return TmuxSession::programDir() + name; }
+
+#define SKIP_WITHOUT(name)                                                                \
+  do {                                                                                    \
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";               \
+    if (!std::filesystem::exists(program(name))) GTEST_SKIP() << name << " is not built"; \
+  } while (0)
+
+// Whether `stty -a` lists every flag of the normal mode as on.
+void expectNormalMode(TmuxSession& t) {
+  std::string stty = t.sttyAfterExit();
+  for (std::string flag : {"icanon", "echo", "isig", "icrnl", "opost"}) {
+    bool on = false;
+    std::istringstream in(stty);
+    for (std::string word; in >> word;) on = on || word == flag || word == flag + ";";
+    EXPECT_TRUE(on) << flag << " in\n" << stty;
+  }
+}
+
+class MerivalcTerminal : public ::testing::Test {
+ protected:
+  platform::TempDataFolder data;
+  std::map<std::string, std::string> env() const {
+    return {{"VELLANTORO_HOME", data.path()}, {"VELLANTORO_STEP_US", "0"}};
+  }
+};
+
+TEST_F(MerivalcTerminal, MainMenuThenExitToDos) {
+  SKIP_WITHOUT("MERIVALC");
+  TmuxSession t(program("MERIVALC"), env());
+  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (A,B,C,D or X):")) << t.capture();
+  std::string screen = t.capture();
+  EXPECT_NE(screen.find("║                              \"VELLANTORO PROGRAM\"                            ║"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("X = EXIT TO DISK OPERATING SYSTEM (DOS)"), std::string::npos);
+  t.sendKeys("x Enter");
+  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  EXPECT_EQ(t.exitStatus(), 0);
+  EXPECT_EQ(t.capture().substr(0, 46), "YOU ARE NOW IN THE DISK OPERATING SYSTEM (DOS)");
+  expectNormalMode(t);
+}
+
+TEST_F(MerivalcTerminal, CtrlCAtThePromptBreaks) {
+  SKIP_WITHOUT("MERIVALC");
+  TmuxSession t(program("MERIVALC"), env());
+  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION"));
+  t.sendLiteral("ap");
+  t.sendKeys("C-c");
+  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  EXPECT_EQ(t.exitStatus(), 130);
+  EXPECT_NE(t.capture().find("*Break*"), std::string::npos) << t.capture();
+  expectNormalMode(t);
+}
+
+TEST_F(MerivalcTerminal, SigtermWhileWaitingGivesTheTerminalBack) {
+  SKIP_WITHOUT("MERIVALC");
+  TmuxSession t(program("MERIVALC"), env());
+  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION"));
+  ASSERT_TRUE(t.signalProgram(SIGTERM));
+  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  EXPECT_NE(t.exitStatus(), 0);
+  EXPECT_NE(t.capture().find("BEGINNING MAIN MENU"), std::string::npos) << "last screen stays";
+  expectNormalMode(t);
+}
+
+TEST_F(MerivalcTerminal, WholeStartFromTheTitleProgram) {
+  SKIP_WITHOUT("MERIVTTL");
+  auto vars = env();
+  vars["VELLANTORO_STEP_US"] = "100";  // the title stays one second
+  data.write('B', "SMITH.LN");
+  TmuxSession t(program("MERIVTTL"), vars);
+  ASSERT_TRUE(t.waitFor("\"VELLANTORO\" - Version 1.OO")) << t.capture();
+  EXPECT_NE(t.capture().find("IBM PC/XT/AT & 1OO% COMPATIBLE COMPUTERS"), std::string::npos);
+  ASSERT_TRUE(t.waitFor("BEGINNING MAIN MENU", 8000)) << t.capture();
+  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION"));
+  t.sendKeys("c Enter");
+  ASSERT_TRUE(t.waitFor("Hitting the RETURN/ENTER Key"));
+  t.sendKeys("Enter");
+  ASSERT_TRUE(t.waitFor("PUSH ANY KEY TO CONTINUE")) << t.capture();
+  std::string listing = t.capture();
+  EXPECT_NE(listing.find("DIRECTORY LISTING OF THE FILES ON THE <B> DRIVE:"), std::string::npos);
+  EXPECT_NE(listing.find("\nSMITH   .LN\n"), std::string::npos) << listing;
+  t.sendKeys("q");
+  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION"));
+  t.sendKeys("X Enter");
+  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  EXPECT_EQ(t.exitStatus(), 0);
+  expectNormalMode(t);
+}
+
+// Input that is not a terminal: random bytes, then the end of the input.
+TEST_F(MerivalcTerminal, RandomBytesOnStdinNeverCrash) {
+  if (!std::filesystem::exists(program("MERIVALC"))) GTEST_SKIP() << "MERIVALC is not built";
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 8; ++round) {
+    std::string input;
+    for (int i = 0; i < 3000; ++i) input.push_back(static_cast<char>(random() & 0xFF));
+    const std::string path = data.path() + "/input" + std::to_string(round);
+    std::ofstream(path, std::ios::binary) << input;
+    const std::string command = "VELLANTORO_HOME='" + data.path() + "' VELLANTORO_STEP_US=0 '" +
+                                program("MERIVALC") + "' < '" + path + "' > /dev/null 2>&1";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "round " << round;
+    int code = WEXITSTATUS(status);
+    EXPECT_TRUE(code == 0 || code == 130) << "round " << round << ": exit " << code;
+  }
+  EXPECT_EQ(std::system(("VELLANTORO_HOME='" + data.path() + "' VELLANTORO_STEP_US=0 '" +
+                         program("MERIVALC") + "' < /dev/null > /dev/null")
+                            .c_str()),
+            0)
+      << "closed input ends the program cleanly";
+}
+
+}  // namespace
+}  // namespace vel
