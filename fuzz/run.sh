@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets in build-fuzz and runs each for a bounded time:
+# with clang++ as libFuzzer programs under AddressSanitizer and
+# UndefinedBehaviorSanitizer, otherwise as the plain seeded random driver
+# built by g++ under the same sanitizers.
+# Usage: bash fuzz/run.sh [seconds per target, default 30]
+set -euo pipefail
+seconds="${1:-30}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+out="$root/build-fuzz"
+mkdir -p "$out"
+sources=("$root"/console/numbers.cpp "$root"/console/number_decimal.cpp
+         "$root"/console/number_functions.cpp "$root"/console/templates.cpp
+         "$root"/console/run_error.cpp)
+common=(-std=c++20 -O1 -g -I"$root" -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+
+if command -v clang++ >/dev/null 2>&1; then
+  compiler=clang++
+  flags=(-fsanitize=fuzzer,address,undefined)
+else
+  compiler=g++
+  flags=(-fsanitize=address,undefined)
+fi
+
+for target in parse_number template; do
+  program="$out/${target}_fuzz"
+  if [[ $compiler == clang++ ]]; then
+    "$compiler" "${common[@]}" "${flags[@]}" "$root/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$program"
+    corpus="$out/corpus-$target"
+    mkdir -p "$corpus"
+    echo "== $target: libFuzzer for ${seconds}s"
+    "$program" -max_total_time="$seconds" -max_len=256 -print_final_stats=1 \
+      "$corpus" "$root/fuzz/corpus/$target"
+  else
+    "$compiler" "${common[@]}" "${flags[@]}" "$root/fuzz/${target}_fuzz.cpp" \
+      "$root/fuzz/standalone_main.cpp" "${sources[@]}" -o "$program"
+    echo "== $target: random driver for ${seconds}s"
+    "$program" --seconds="$seconds" "$root/fuzz/corpus/$target"
+  fi
+done
