@@ -218,7 +218,8 @@ void RealTerminal::handleResize() {
   }
   // A resized terminal may have moved or dropped what it showed.
   known_ = false;
-  if (checkSize() && presented_) redrawInFull();
+  // checkSize() redraws by itself when the terminal has just become big enough.
+  if (checkSize() && presented_ && !known_) redrawInFull();
 }
 
 void RealTerminal::redrawInFull() {
