@@ -588,9 +588,3 @@ void Console::handOff(std::string_view name, Where w) {
 
 }  // namespace vel
 
-// Until the template formatter lands. (temporary)
-namespace vel {
-[[gnu::weak]] std::string formatUsing(std::string_view, std::span<const TemplateItem>) {
-  raise(ErrorCode::IllegalFunctionCall);
-}
-}  // namespace vel
