@@ -97,6 +97,7 @@ TmuxSession::TmuxSession(std::string command, std::map<std::string, std::string>
     // The shell's own messages ("Terminated") go nowhere so that they do not
     // scroll the program's last screen; the command keeps the terminal as stderr.
     std::ofstream script(dir_ + "/run.sh");
+    for (const auto& [name, value] : env) script << "export " << name << "=" << shellQuote(value) << "\n";
     script << "exec 3>&2 2>/dev/null\n"
            << "(\n" << command << "\n) 2>&3 3>&-\n"
            << "status=$?\n"
@@ -106,13 +107,7 @@ TmuxSession::TmuxSession(std::string command, std::map<std::string, std::string>
            // Holds the pane open, so that tmux writes nothing over the last screen.
            << "exec sleep 1000000\n";
   }
-  std::vector<std::string> args = {"new-session", "-d", "-x", "80", "-y", "25", "-s", "vel"};
-  for (const auto& [name, value] : env) {
-    args.push_back("-e");
-    args.push_back(name + "=" + value);
-  }
-  args.push_back("sh " + shellQuote(dir_ + "/run.sh"));
-  tmux(args);
+  tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "vel", "sh " + shellQuote(dir_ + "/run.sh")});
 }
 
 TmuxSession::~TmuxSession() {

@@ -26,7 +26,8 @@ class TmuxSession {
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
-  // Keys in tmux's names, separated by blanks: "F5 S-F2 C-End Enter a".
+  // Keys in tmux's names, separated by blanks: "F5 S-F2 C-End Enter a" ("Space"
+  // for a blank, "Escape", "BSpace", "C-c").
   void sendKeys(const std::string& tmuxKeys);
   // Text typed as it stands.
   void sendLiteral(const std::string& text);
