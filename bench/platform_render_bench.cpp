@@ -28,10 +28,14 @@ Screen menuScreen() {
   for (int c = 1; c < kColumns - 1; ++c) s.at(0, c) = s.at(kRows - 1, c) = {0xCD, 0x07};
   for (int r = 1; r < kRows - 1; ++r) s.at(r, 0) = s.at(r, kColumns - 1) = {0xBA, 0x07};
   print(s, 3, 30, "M A I N   M E N U", 0x0F);
-  const char* lines[] = {"A. LOAN CALCULATOR",      "B. PAYMENT SCHEDULE",
-                         "C. INTEREST COST",        "D. DISK DIRECTORY",
-                         "E. DELETE A FILE",        "F. EXIT TO DOS",
-                         "",                        "ENTER YOUR CHOICE",
+  const char* lines[] = {"A. LOAN CALCULATOR",
+                         "B. PAYMENT SCHEDULE",
+                         "C. INTEREST COST",
+                         "D. DISK DIRECTORY",
+                         "E. DELETE A FILE",
+                         "F. EXIT TO DOS",
+                         "",
+                         "ENTER YOUR CHOICE",
                          "PRESS THE LETTER OF YOUR CHOICE"};
   for (int i = 0; i < 9; ++i) print(s, 6 + i, 20, lines[i], 0x07);
   s.cursorRow = 13;
@@ -65,9 +69,7 @@ void BM_UnchangedScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_UnchangedScreen);
 
-void BM_MenuFromClearedScreen(benchmark::State& state) {
-  report(state, Screen{}, menuScreen());
-}
+void BM_MenuFromClearedScreen(benchmark::State& state) { report(state, Screen{}, menuScreen()); }
 BENCHMARK(BM_MenuFromClearedScreen);
 
 void BM_MenuInFull(benchmark::State& state) {

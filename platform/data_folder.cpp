@@ -40,7 +40,9 @@ void prepareDataFolder(const std::string& folder) {
     // without a disk): an existing entry of any kind is left alone.
     if (fs::exists(fs::symlink_status(p))) continue;
     fs::create_directory(p, ec);
-    if (ec) throw std::runtime_error("cannot create the drive folder " + p.string() + ": " + ec.message());
+    if (ec)
+      throw std::runtime_error("cannot create the drive folder " + p.string() + ": " +
+                               ec.message());
   }
 }
 

@@ -15,14 +15,14 @@ struct KeyName {
 };
 
 constexpr KeyName kKeyNames[] = {
-    {KeyCode::Enter, "ret"},   {KeyCode::Tab, "tab"},     {KeyCode::Backspace, "bs"},
-    {KeyCode::Esc, "esc"},     {KeyCode::F1, "f1"},       {KeyCode::F2, "f2"},
-    {KeyCode::F3, "f3"},       {KeyCode::F4, "f4"},       {KeyCode::F5, "f5"},
-    {KeyCode::F6, "f6"},       {KeyCode::F7, "f7"},       {KeyCode::F8, "f8"},
-    {KeyCode::F9, "f9"},       {KeyCode::F10, "f10"},     {KeyCode::Up, "up"},
-    {KeyCode::Down, "down"},   {KeyCode::Left, "left"},   {KeyCode::Right, "right"},
-    {KeyCode::Home, "home"},   {KeyCode::End, "end"},     {KeyCode::PgUp, "pgup"},
-    {KeyCode::PgDn, "pgdn"},   {KeyCode::Ins, "ins"},     {KeyCode::Del, "del"},
+    {KeyCode::Enter, "ret"}, {KeyCode::Tab, "tab"},   {KeyCode::Backspace, "bs"},
+    {KeyCode::Esc, "esc"},   {KeyCode::F1, "f1"},     {KeyCode::F2, "f2"},
+    {KeyCode::F3, "f3"},     {KeyCode::F4, "f4"},     {KeyCode::F5, "f5"},
+    {KeyCode::F6, "f6"},     {KeyCode::F7, "f7"},     {KeyCode::F8, "f8"},
+    {KeyCode::F9, "f9"},     {KeyCode::F10, "f10"},   {KeyCode::Up, "up"},
+    {KeyCode::Down, "down"}, {KeyCode::Left, "left"}, {KeyCode::Right, "right"},
+    {KeyCode::Home, "home"}, {KeyCode::End, "end"},   {KeyCode::PgUp, "pgup"},
+    {KeyCode::PgDn, "pgdn"}, {KeyCode::Ins, "ins"},   {KeyCode::Del, "del"},
 };
 
 struct PrefixName {
@@ -67,7 +67,8 @@ Key parseName(std::string_view script, std::string_view inner) {
     }
   }
   std::string lower;
-  for (char c : rest) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  for (char c : rest)
+    lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
 
   if (lower == "c" && rest.size() == 1 && mods == kCtrl && inner.size() == 3) {
     return Key::named(KeyCode::Break);
@@ -80,7 +81,8 @@ Key parseName(std::string_view script, std::string_view inner) {
     ch = '<';
   } else if (rest.size() == 1) {
     ch = static_cast<std::uint8_t>(rest[0]);
-  } else if (lower.size() == 3 && lower[0] == 'x' && std::isxdigit(static_cast<unsigned char>(lower[1])) &&
+  } else if (lower.size() == 3 && lower[0] == 'x' &&
+             std::isxdigit(static_cast<unsigned char>(lower[1])) &&
              std::isxdigit(static_cast<unsigned char>(lower[2]))) {
     ch = static_cast<std::uint8_t>(std::stoi(lower.substr(1), nullptr, 16));
   }

@@ -22,7 +22,7 @@ constexpr NumberedKey kNumberedKeys[] = {
     {1, Key::named(KeyCode::Home), false},  // tmux, screen, Linux console
     {2, Key::named(KeyCode::Ins), false},
     {3, Key::named(KeyCode::Del), false},
-    {4, Key::named(KeyCode::End), false},   // tmux, screen, Linux console
+    {4, Key::named(KeyCode::End), false},  // tmux, screen, Linux console
     {5, Key::named(KeyCode::PgUp), false},
     {6, Key::named(KeyCode::PgDn), false},
     {7, Key::named(KeyCode::Home), false},  // rxvt
@@ -70,7 +70,7 @@ constexpr FinalKey kFinalKeys[] = {
     {'[', 'R', Key::named(KeyCode::F3), false},
     {'[', 'S', Key::named(KeyCode::F4), false},
     {'[', 'Z', Key::named(KeyCode::Tab, kShift), false},  // back tab
-    {'O', 'A', Key::named(KeyCode::Up), false},  // cursor keys in application mode
+    {'O', 'A', Key::named(KeyCode::Up), false},           // cursor keys in application mode
     {'O', 'B', Key::named(KeyCode::Down), false},
     {'O', 'C', Key::named(KeyCode::Right), false},
     {'O', 'D', Key::named(KeyCode::Left), false},
@@ -100,10 +100,14 @@ constexpr Key kLinuxFunctionKeys[] = {Key::named(KeyCode::F1), Key::named(KeyCod
 // rxvt's final bytes for modified numbered keys: ESC [ 2 $ is Shift-Ins, ESC [ 8 ^ Ctrl-End.
 std::optional<std::uint8_t> rxvtModifiers(char final) {
   switch (final) {
-    case '$': return kShift;
-    case '^': return kCtrl;
-    case '@': return kCtrl | kShift;
-    default: return std::nullopt;
+    case '$':
+      return kShift;
+    case '^':
+      return kCtrl;
+    case '@':
+      return kCtrl | kShift;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -178,8 +182,10 @@ void KeyDecoder::feed(std::uint8_t byte) {
       } else if (rxvt_ && state_ == State::Csi && byte == '$' && !params_.empty()) {
         finishSequence('$');  // rxvt ends Shift-modified numbered keys in $
       } else if (byte >= 0x20 && byte <= 0x3F) {
-        if (params_.size() < kMaxParams) params_.push_back(static_cast<char>(byte));
-        else overlong_ = true;
+        if (params_.size() < kMaxParams)
+          params_.push_back(static_cast<char>(byte));
+        else
+          overlong_ = true;
       } else if (byte >= 0x40 && byte <= 0x7E) {
         finishSequence(static_cast<char>(byte));
       } else {
@@ -213,7 +219,8 @@ void KeyDecoder::feed(std::uint8_t byte) {
           (codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF)) {
         return;
       }
-      if (int pc = unicodeToPc(codePoint_); pc >= 0) emit(Key::character(static_cast<std::uint8_t>(pc)));
+      if (int pc = unicodeToPc(codePoint_); pc >= 0)
+        emit(Key::character(static_cast<std::uint8_t>(pc)));
       return;
   }
 }

@@ -47,9 +47,13 @@ bool plainName(const std::string& name) {
 
 ExecLauncher::ExecLauncher(const std::string& argv0) : folder_(runningProgramFolder(argv0)) {}
 
-ExecLauncher ExecLauncher::forFolder(std::string folder) { return ExecLauncher(FolderTag{}, std::move(folder)); }
+ExecLauncher ExecLauncher::forFolder(std::string folder) {
+  return ExecLauncher(FolderTag{}, std::move(folder));
+}
 
-std::string ExecLauncher::pathOf(const std::string& name) const { return (fs::path(folder_) / name).string(); }
+std::string ExecLauncher::pathOf(const std::string& name) const {
+  return (fs::path(folder_) / name).string();
+}
 
 bool ExecLauncher::exists(const std::string& name) {
   if (!plainName(name)) return false;

@@ -196,8 +196,8 @@ std::string sgrForAttribute(std::uint8_t attr) {
 
 std::string render(const Screen& shown, const Screen& next) {
   Writer w(next, std::nullopt);
-  bool cursorInRange = shown.cursorRow >= 0 && shown.cursorRow < kRows &&
-                       shown.cursorColumn >= 0 && shown.cursorColumn < kColumns;
+  bool cursorInRange = shown.cursorRow >= 0 && shown.cursorRow < kRows && shown.cursorColumn >= 0 &&
+                       shown.cursorColumn < kColumns;
   if (cursorInRange) w.setCursor(shown.cursorRow, shown.cursorColumn);
   // Hide before drawing so that the cursor does not flicker across the screen.
   if (shown.cursorVisible && !next.cursorVisible) w.append(visibilityCode(false));

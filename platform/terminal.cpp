@@ -117,7 +117,8 @@ bool enterRawMode() {
   // No echo, no line editing, Ctrl-C and Ctrl-Z as bytes, no flow control, CR as
   // it comes; no output processing (the renderer writes CR LF itself).
   raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL | ICANON | ISIG | IEXTEN));
-  raw.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | ICRNL | INLCR | IGNCR | BRKINT | ISTRIP | INPCK | PARMRK));
+  raw.c_iflag &= static_cast<tcflag_t>(
+      ~(IXON | IXOFF | ICRNL | INLCR | IGNCR | BRKINT | ISTRIP | INPCK | PARMRK));
   raw.c_oflag &= static_cast<tcflag_t>(~OPOST);
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
@@ -257,7 +258,8 @@ std::optional<Key> RealTerminal::readKey(bool wait) {
     }
     int timeoutMs = wait || !usable ? -1 : 0;
     if (decoder_.pendingEscape()) {
-      auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte_).count();
+      auto waited =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte_).count();
       if (waited >= kEscapeTimeoutMs) {
         decoder_.timeout();
         continue;

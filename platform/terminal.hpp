@@ -40,10 +40,10 @@ class RealTerminal : public Terminal {
 
   int in_;
   int out_;
-  bool sizeChecked_;   // output is a terminal: its size matters
+  bool sizeChecked_;  // output is a terminal: its size matters
   KeyDecoder decoder_;
-  Screen shown_;       // what the terminal shows, valid when known_
-  Screen latest_;      // the last screen presented
+  Screen shown_;   // what the terminal shows, valid when known_
+  Screen latest_;  // the last screen presented
   bool known_ = false;
   bool presented_ = false;
   bool tooSmall_ = false;

@@ -1,8 +1,7 @@
 // The data folder, the clock and the program hand-off on the host.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -28,13 +27,17 @@ class Environment {
       const char* old = std::getenv(name.c_str());
       saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
     }
-    if (value) setenv(name.c_str(), value->c_str(), 1);
-    else unsetenv(name.c_str());
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
   }
   ~Environment() {
     for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
   }
 
@@ -73,7 +76,8 @@ TEST(DataFolder, PreparingCreatesTheFourDrivesOnlyWhenMissing) {
   std::string folder = tmp.path() + "/new/vellantoro";
   prepareDataFolder(folder);
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C", "D"}));
 
@@ -95,7 +99,8 @@ TEST(RealClock, StepLengthFromTheEnvironment) {
     std::optional<std::string> value;
     long expected;
   };
-  for (const Row& r : {Row{std::nullopt, 250}, Row{"0", 0}, Row{"1000", 1000}, Row{"", 250}, Row{"fast", 250}}) {
+  for (const Row& r :
+       {Row{std::nullopt, 250}, Row{"0", 0}, Row{"1000", 1000}, Row{"", 250}, Row{"fast", 250}}) {
     env.set("VELLANTORO_STEP_US", r.value);
     EXPECT_EQ(RealClock().stepMicros(), r.expected);
   }

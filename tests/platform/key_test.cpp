@@ -49,8 +49,8 @@ TEST(KeyText, NamesPrintAndParseBothWays) {
 
 TEST(KeyText, ScriptsMixCharactersAndNames) {
   EXPECT_EQ(parseKeys("10<ret><f1>"),
-            (std::vector<Key>{Key::character('1'), Key::character('0'),
-                              Key::named(KeyCode::Enter), Key::named(KeyCode::F1)}));
+            (std::vector<Key>{Key::character('1'), Key::character('0'), Key::named(KeyCode::Enter),
+                              Key::named(KeyCode::F1)}));
   // Other spellings: upper case, Ctrl with a letter as its control character.
   EXPECT_EQ(parseKeys("<RET><S-F2><c-b><xff>"),
             (std::vector<Key>{Key::named(KeyCode::Enter), Key::named(KeyCode::F2, kShift),

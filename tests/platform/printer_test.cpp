@@ -1,10 +1,9 @@
 #include "platform/printer.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,12 +34,14 @@ PrinterStatus sendAll(Printer& p, const std::string& bytes) {
 TEST(FilePrinter, AppendsBytesUnchangedToAFile) {
   TempDataFolder data;
   std::string path = data.path() + "/LPT1";
-  {
-    std::ofstream(path) << "old\r\n";
-  }
+  { std::ofstream(path) << "old\r\n"; }
   FilePrinter printer(path);
   EXPECT_EQ(printer.status(), PrinterStatus::Ready);
-  std::string bytes = std::string("LINE\r\n\x1b" "E\x0c", 8) + std::string(1, '\0') + "\xff";
+  std::string bytes = std::string(
+                          "LINE\r\n\x1b"
+                          "E\x0c",
+                          8) +
+                      std::string(1, '\0') + "\xff";
   EXPECT_EQ(sendAll(printer, bytes), PrinterStatus::Ready);
   EXPECT_EQ(contents(path), "old\r\n" + bytes);
 }
@@ -99,8 +100,10 @@ TEST(FilePrinter, Lpt1PathComesFromTheEnvironmentOrTheDataFolder) {
   EXPECT_EQ(lpt1Path("/data/vel"), "/data/vel/LPT1");
   setenv("VELLANTORO_LPT1", "/dev/usb/lp0", 1);
   EXPECT_EQ(lpt1Path("/data/vel"), "/dev/usb/lp0");
-  if (old) setenv("VELLANTORO_LPT1", saved.c_str(), 1);
-  else unsetenv("VELLANTORO_LPT1");
+  if (old)
+    setenv("VELLANTORO_LPT1", saved.c_str(), 1);
+  else
+    unsetenv("VELLANTORO_LPT1");
 }
 
 }  // namespace

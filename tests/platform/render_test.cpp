@@ -42,8 +42,10 @@ class RandomScreens {
   explicit RandomScreens(unsigned seed) : rng_(seed) {}
 
   Cell cell() {
-    static const std::uint8_t attrs[] = {0x07, 0x07, 0x07, 0x0F, 0x70, 0x1F, 0x9F, 0x8F, 0x4E, 0xF0};
-    static const std::uint8_t chars[] = {' ', ' ', ' ', ' ', 0x00, 'A', 'z', 0xCD, 0xBA, 0xC9, 0xFF, 0x01};
+    static const std::uint8_t attrs[] = {0x07, 0x07, 0x07, 0x0F, 0x70,
+                                         0x1F, 0x9F, 0x8F, 0x4E, 0xF0};
+    static const std::uint8_t chars[] = {' ', ' ',  ' ',  ' ',  0x00, 'A',
+                                         'z', 0xCD, 0xBA, 0xC9, 0xFF, 0x01};
     Cell c;
     c.attr = attrs[pick(sizeof attrs)];
     c.ch = pick(4) == 0 ? static_cast<std::uint8_t>(pick(256)) : chars[pick(sizeof chars)];
@@ -120,14 +122,28 @@ TEST(Render, HandPickedCases) {
     std::function<void(Screen&)> change;
   };
   const Case cases[] = {
-      {"last cell", [](Screen& s) { s.at(24, 79) = {'X', 0x1F}; }},
-      {"last row filled", [](Screen& s) { for (int c = 0; c < kColumns; ++c) s.at(24, c) = {'#', 0x70}; }},
+      {"last cell",
+       [](Screen& s) {
+         s.at(24, 79) = {'X', 0x1F};
+       }},
+      {"last row filled",
+       [](Screen& s) {
+         for (int c = 0; c < kColumns; ++c) s.at(24, c) = {'#', 0x70};
+       }},
       {"whole screen one colour",
-       [](Screen& s) { for (Cell& c : s.cells) c = {0xB1, 0x9E}; }},
-      {"column 80 of each row", [](Screen& s) { for (int r = 0; r < kRows; ++r) s.at(r, 79) = {'|', 0x07}; }},
+       [](Screen& s) {
+         for (Cell& c : s.cells) c = {0xB1, 0x9E};
+       }},
+      {"column 80 of each row",
+       [](Screen& s) {
+         for (int r = 0; r < kRows; ++r) s.at(r, 79) = {'|', 0x07};
+       }},
       {"row cleared in another colour",
-       [](Screen& s) { for (int c = 10; c < kColumns; ++c) s.at(5, c) = {' ', 0x40}; }},
-      {"cursor to the corner, block, shown", [](Screen& s) {
+       [](Screen& s) {
+         for (int c = 10; c < kColumns; ++c) s.at(5, c) = {' ', 0x40};
+       }},
+      {"cursor to the corner, block, shown",
+       [](Screen& s) {
          s.cursorRow = 24;
          s.cursorColumn = 79;
          s.cursorShape = CursorShape::Block;
@@ -165,8 +181,7 @@ TEST(Render, ColourIsSentOnlyWhenItChanges) {
   for (int c = 0; c < 10; ++c) next.at(2, c) = {'a', 0x1F};
   for (int c = 10; c < 20; ++c) next.at(2, c) = {'b', 0x9F};
   next.at(2, 20) = {'c', 0x1F};
-  EXPECT_EQ(render(shown, next),
-            "\x1b[3H\x1b[0;97;44maaaaaaaaaa\x1b[5mbbbbbbbbbb\x1b[25mc\x1b[H");
+  EXPECT_EQ(render(shown, next), "\x1b[3H\x1b[0;97;44maaaaaaaaaa\x1b[5mbbbbbbbbbb\x1b[25mc\x1b[H");
 }
 
 TEST(Render, ShortMovesAndEraseToEnd) {

@@ -15,11 +15,11 @@ TEST(CodePage437, SampleCharactersMapToTheirUnicodeTwins) {
     const char* utf8;
   };
   const Row rows[] = {
-      {0x00, U' ', " "},       {0x01, U'☺', "☺"}, {0x1F, U'▼', "▼"}, {'A', U'A', "A"},
-      {0x7F, U'⌂', "⌂"},       {0x80, U'Ç', "Ç"}, {0x9E, U'₧', "₧"}, {0xB3, U'│', "│"},
-      {0xB9, U'╣', "╣"},       {0xBA, U'║', "║"}, {0xBB, U'╗', "╗"}, {0xBC, U'╝', "╝"},
-      {0xC8, U'╚', "╚"},       {0xC9, U'╔', "╔"}, {0xCD, U'═', "═"}, {0xDB, U'█', "█"},
-      {0xE1, U'ß', "ß"},       {0xE6, U'µ', "µ"}, {0xF8, U'°', "°"}, {0xFE, U'■', "■"},
+      {0x00, U' ', " "},           {0x01, U'☺', "☺"}, {0x1F, U'▼', "▼"}, {'A', U'A', "A"},
+      {0x7F, U'⌂', "⌂"},           {0x80, U'Ç', "Ç"}, {0x9E, U'₧', "₧"}, {0xB3, U'│', "│"},
+      {0xB9, U'╣', "╣"},           {0xBA, U'║', "║"}, {0xBB, U'╗', "╗"}, {0xBC, U'╝', "╝"},
+      {0xC8, U'╚', "╚"},           {0xC9, U'╔', "╔"}, {0xCD, U'═', "═"}, {0xDB, U'█', "█"},
+      {0xE1, U'ß', "ß"},           {0xE6, U'µ', "µ"}, {0xF8, U'°', "°"}, {0xFE, U'■', "■"},
       {0xFF, U'\u00A0', "\u00A0"},
   };
   for (const Row& r : rows) {
@@ -60,13 +60,13 @@ TEST(ScreenText, RowsAttributesAndDifference) {
   t.at(3, 5).ch = 'x';
   t.at(3, 6).attr = 0x0F;
   t.cursorVisible = true;
-  EXPECT_EQ(describeDifference(s, t),
-            "row 3 expected |" + std::string(80, ' ') + "|\n" +
-            "row 3 actual   |" + std::string(5, ' ') + "x" + std::string(74, ' ') + "|\n" +
-            std::string(16, ' ') + "     ^\n" +
-            "row 3 attributes (column:expected/actual): 6:07/0F\n"
-            "cursor expected row 0 column 0 hidden underline\n"
-            "cursor actual   row 0 column 0 visible underline\n");
+  EXPECT_EQ(describeDifference(s, t), "row 3 expected |" + std::string(80, ' ') + "|\n" +
+                                          "row 3 actual   |" + std::string(5, ' ') + "x" +
+                                          std::string(74, ' ') + "|\n" + std::string(16, ' ') +
+                                          "     ^\n" +
+                                          "row 3 attributes (column:expected/actual): 6:07/0F\n"
+                                          "cursor expected row 0 column 0 hidden underline\n"
+                                          "cursor actual   row 0 column 0 visible underline\n");
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // RealTerminal in a real terminal: the probe program run in tmux.
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/terminal.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -10,7 +11,6 @@
 #include <sstream>
 
 #include "platform/render.hpp"
-#include "platform/terminal.hpp"
 #include "support/tmux.hpp"
 
 namespace vel::platform {
@@ -20,9 +20,9 @@ using vel::testing::TmuxSession;
 
 std::string probe() { return TmuxSession::programDir() + "terminal_probe"; }
 
-#define SKIP_WITHOUT_PROBE()                                                        \
-  do {                                                                              \
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";         \
+#define SKIP_WITHOUT_PROBE()                                                          \
+  do {                                                                                \
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";           \
     if (!std::filesystem::exists(probe())) GTEST_SKIP() << "no terminal_probe built"; \
   } while (0)
 
@@ -73,7 +73,8 @@ std::string topBorder() {
 std::string drain(int fd) {
   std::string out;
   char buf[4096];
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+    out.append(buf, static_cast<std::size_t>(n));
   return out;
 }
 
@@ -147,7 +148,8 @@ TEST(RealTerminal, GivesTheTerminalBackOnSignalsEndOfInputAndCrash) {
     int status;
   };
   const Case cases[] = {
-      {"SIGTERM while waiting", [](TmuxSession& t) { ASSERT_TRUE(t.signalProgram(SIGTERM)); }, 128 + SIGTERM},
+      {"SIGTERM while waiting", [](TmuxSession& t) { ASSERT_TRUE(t.signalProgram(SIGTERM)); },
+       128 + SIGTERM},
       {"SIGHUP", [](TmuxSession& t) { ASSERT_TRUE(t.signalProgram(SIGHUP)); }, 128 + SIGHUP},
       {"end of input", [](TmuxSession& t) { t.sendKeys("x"); }, 3},
       {"crash", [](TmuxSession& t) { t.sendKeys("c"); }, 128 + SIGSEGV},

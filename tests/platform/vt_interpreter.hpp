@@ -27,8 +27,10 @@ class VtInterpreter {
         pendingWrap = false;
         ++i;
       } else if (b == '\n') {
-        if (screen.cursorRow == kRows - 1) error("line feed on the last row scrolls");
-        else ++screen.cursorRow;
+        if (screen.cursorRow == kRows - 1)
+          error("line feed on the last row scrolls");
+        else
+          ++screen.cursorRow;
         pendingWrap = false;
         ++i;
       } else if (b < 0x20 || b == 0x7f) {
@@ -59,8 +61,10 @@ class VtInterpreter {
     if (pc < 0) error("not a PC character: U+" + std::to_string(cp));
     if (!fg || !bg) error("character written before the colours were set");
     if (pendingWrap) {
-      if (screen.cursorRow == kRows - 1) error("wrap on the last row scrolls");
-      else ++screen.cursorRow;
+      if (screen.cursorRow == kRows - 1)
+        error("wrap on the last row scrolls");
+      else
+        ++screen.cursorRow;
       screen.cursorColumn = 0;
       pendingWrap = false;
     }
@@ -117,7 +121,8 @@ class VtInterpreter {
     bool question = j < bytes.size() && bytes[j] == '?';
     if (question) ++j;
     std::string body;
-    while (j < bytes.size() && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';' || bytes[j] == ' ')) {
+    while (j < bytes.size() &&
+           ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';' || bytes[j] == ' ')) {
       body += bytes[j++];
     }
     if (j >= bytes.size()) {
@@ -148,15 +153,20 @@ class VtInterpreter {
     };
     if (question && !space && (final == 'l' || final == 'h') && params.size() == 1) {
       bool on = final == 'h';
-      if (params[0] == 25) screen.cursorVisible = on;
-      else if (params[0] == 7) autowrap = on;
-      else error("mode " + std::to_string(params[0]));
+      if (params[0] == 25)
+        screen.cursorVisible = on;
+      else if (params[0] == 7)
+        autowrap = on;
+      else
+        error("mode " + std::to_string(params[0]));
       if (params[0] == 7) pendingWrap = false;
     } else if (question) {
       error("private sequence");
     } else if (space) {
-      if (final != 'q' || params.size() != 1 || (params[0] != 2 && params[0] != 4)) error("cursor style");
-      else screen.cursorShape = params[0] == 2 ? CursorShape::Block : CursorShape::Underline;
+      if (final != 'q' || params.size() != 1 || (params[0] != 2 && params[0] != 4))
+        error("cursor style");
+      else
+        screen.cursorShape = params[0] == 2 ? CursorShape::Block : CursorShape::Underline;
     } else if (final == 'H') {
       screen.cursorRow = std::min(param(0, 1), kRows) - 1;
       screen.cursorColumn = std::min(param(1, 1), kColumns) - 1;
@@ -172,7 +182,8 @@ class VtInterpreter {
     } else if (final == 'K' && params.empty()) {
       if (pendingWrap) error("erase from a pending wrap");
       if (!bg) error("erase before the background was set");
-      for (int c = screen.cursorColumn; c < kColumns; ++c) screen.at(screen.cursorRow, c) = Cell{' ', attr()};
+      for (int c = screen.cursorColumn; c < kColumns; ++c)
+        screen.at(screen.cursorRow, c) = Cell{' ', attr()};
     } else if (final == 'J' && params.size() == 1 && params[0] == 2) {
       if (!bg) error("clear before the background was set");
       for (Cell& c : screen.cells) c = Cell{' ', attr()};

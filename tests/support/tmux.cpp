@@ -97,17 +97,21 @@ TmuxSession::TmuxSession(std::string command, std::map<std::string, std::string>
     // The shell's own messages ("Terminated") go nowhere so that they do not
     // scroll the program's last screen; the command keeps the terminal as stderr.
     std::ofstream script(dir_ + "/run.sh");
-    for (const auto& [name, value] : env) script << "export " << name << "=" << shellQuote(value) << "\n";
+    for (const auto& [name, value] : env)
+      script << "export " << name << "=" << shellQuote(value) << "\n";
     script << "exec 3>&2 2>/dev/null\n"
-           << "(\n" << command << "\n) 2>&3 3>&-\n"
+           << "(\n"
+           << command << "\n) 2>&3 3>&-\n"
            << "status=$?\n"
            << "stty -a > " << shellQuote(dir_ + "/stty.txt") << " 2>&1\n"
            << "echo $status > " << shellQuote(dir_ + "/status.tmp") << "\n"
-           << "mv " << shellQuote(dir_ + "/status.tmp") << " " << shellQuote(dir_ + "/status") << "\n"
+           << "mv " << shellQuote(dir_ + "/status.tmp") << " " << shellQuote(dir_ + "/status")
+           << "\n"
            // Holds the pane open, so that tmux writes nothing over the last screen.
            << "exec sleep 1000000\n";
   }
-  tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "vel", "sh " + shellQuote(dir_ + "/run.sh")});
+  tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "vel",
+        "sh " + shellQuote(dir_ + "/run.sh")});
 }
 
 TmuxSession::~TmuxSession() {
@@ -138,11 +142,15 @@ void TmuxSession::sendKeys(const std::string& tmuxKeys) {
   tmux(args);
 }
 
-void TmuxSession::sendLiteral(const std::string& text) { tmux({"send-keys", "-t", "vel", "-l", "--", text}); }
+void TmuxSession::sendLiteral(const std::string& text) {
+  tmux({"send-keys", "-t", "vel", "-l", "--", text});
+}
 
 std::string TmuxSession::capture() { return tmux({"capture-pane", "-p", "-t", "vel"}); }
 
-std::string TmuxSession::captureWithColours() { return tmux({"capture-pane", "-p", "-e", "-t", "vel"}); }
+std::string TmuxSession::captureWithColours() {
+  return tmux({"capture-pane", "-p", "-e", "-t", "vel"});
+}
 
 bool TmuxSession::waitFor(const std::string& text, int timeoutMs) {
   auto start = std::chrono::steady_clock::now();
