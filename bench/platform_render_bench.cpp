@@ -72,6 +72,9 @@ BENCHMARK(BM_UnchangedScreen);
 void BM_MenuFromClearedScreen(benchmark::State& state) { report(state, Screen{}, menuScreen()); }
 BENCHMARK(BM_MenuFromClearedScreen);
 
+void BM_ClearMenu(benchmark::State& state) { report(state, menuScreen(), Screen{}); }
+BENCHMARK(BM_ClearMenu);
+
 void BM_MenuInFull(benchmark::State& state) {
   Screen next = menuScreen();
   std::size_t bytes = 0;

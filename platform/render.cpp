@@ -113,6 +113,13 @@ class Writer {
     out_ += "\x1b[K";
   }
 
+  // Erases from the start of `row` to the end of the screen in next's attribute there.
+  void eraseBelow(int row) {
+    moveTo(row, 0);
+    setAttribute(next_.at(row, 0).attr);
+    out_ += "\x1b[J";
+  }
+
   void append(const std::string& bytes) { out_ += bytes; }
   std::string take() { return std::move(out_); }
 
@@ -161,9 +168,30 @@ int clampColumn(int column) { return std::clamp(column, 0, kLastColumn); }
 
 // Draws the cells of `next` that differ from `terminal`, row by row, with an erase
 // to the end of the row where the rest of the row is blank in one attribute and
-// more than a few of its cells change.
+// more than a few of its cells change, and an erase below for blank bottom rows.
 void drawChanges(Writer& w, const Screen& terminal, const Screen& next) {
-  for (int r = 0; r < kRows; ++r) {
+  // Rows at the bottom that are wholly blank in one attribute are erased together
+  // when more than one of them changes (a cleared screen or window).
+  auto rowBlankIn = [&](int r, std::uint8_t attr) {
+    for (int c = 0; c < kColumns; ++c) {
+      if (!isBlank(next.at(r, c).ch) || next.at(r, c).attr != attr) return false;
+    }
+    return true;
+  };
+  auto rowChanges = [&](int r) {
+    for (int c = 0; c < kColumns; ++c) {
+      if (!looksSame(terminal.at(r, c), next.at(r, c))) return true;
+    }
+    return false;
+  };
+  const std::uint8_t bottomAttr = next.at(kRows - 1, 0).attr;
+  int below = kRows;
+  while (below > 0 && rowBlankIn(below - 1, bottomAttr)) --below;
+  int changedBelow = 0;
+  for (int r = below; r < kRows; ++r) changedBelow += rowChanges(r);
+  const int drawnRows = changedBelow > 1 ? below : kRows;
+
+  for (int r = 0; r < drawnRows; ++r) {
     int tail = kColumns;
     while (tail > 0 && isBlank(next.at(r, tail - 1).ch) &&
            (tail == kColumns || next.at(r, tail - 1).attr == next.at(r, tail).attr)) {
@@ -184,6 +212,7 @@ void drawChanges(Writer& w, const Screen& terminal, const Screen& next) {
     }
     if (erase) w.eraseToEnd(r, firstInTail);
   }
+  if (drawnRows < kRows) w.eraseBelow(drawnRows);
 }
 
 }  // namespace

@@ -78,7 +78,12 @@ class RandomScreens {
     int edits = pick(12);
     for (int e = 0; e < edits; ++e) {
       int r = pick(kRows), c = pick(kColumns);
-      switch (pick(3)) {
+      switch (pick(4)) {
+        case 3: {  // the screen cleared from a row down (a window or the whole screen)
+          Cell blank{' ', cell().attr};
+          for (int k = r * kColumns; k < kColumns * kRows; ++k) s.cells[k] = blank;
+          break;
+        }
         case 0:
           s.at(r, c) = cell();
           break;
@@ -137,6 +142,11 @@ TEST(Render, HandPickedCases) {
       {"column 80 of each row",
        [](Screen& s) {
          for (int r = 0; r < kRows; ++r) s.at(r, 79) = {'|', 0x07};
+       }},
+      {"screen cleared", [](Screen& s) { s = Screen{}; }},
+      {"lower half cleared in blue",
+       [](Screen& s) {
+         for (int i = 12 * kColumns; i < kColumns * kRows; ++i) s.cells[i] = {' ', 0x1F};
        }},
       {"row cleared in another colour",
        [](Screen& s) {

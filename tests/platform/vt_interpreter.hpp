@@ -184,6 +184,12 @@ class VtInterpreter {
       if (!bg) error("erase before the background was set");
       for (int c = screen.cursorColumn; c < kColumns; ++c)
         screen.at(screen.cursorRow, c) = Cell{' ', attr()};
+    } else if (final == 'J' && (params.empty() || (params.size() == 1 && params[0] == 0))) {
+      if (pendingWrap) error("erase from a pending wrap");
+      if (!bg) error("erase before the background was set");
+      for (int i = screen.cursorRow * kColumns + screen.cursorColumn; i < kColumns * kRows; ++i) {
+        screen.cells[i] = Cell{' ', attr()};
+      }
     } else if (final == 'J' && params.size() == 1 && params[0] == 2) {
       if (!bg) error("clear before the background was set");
       for (Cell& c : screen.cells) c = Cell{' ', attr()};
