@@ -89,7 +89,7 @@ void BM_MainMenuFirstFrameProcess(benchmark::State& state) {
     }
     std::string seen;
     char buf[4096];
-    while (seen.find("(A,B,C,D or X): ") == std::string::npos) {
+    while (seen.find("(A,B,C,D or X):") == std::string::npos) {
       pollfd p{master, POLLIN, 0};
       if (poll(&p, 1, 5000) <= 0) break;
       ssize_t n = read(master, buf, sizeof buf);
