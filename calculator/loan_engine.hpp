@@ -12,7 +12,12 @@
 namespace vel {
 
 // How often payments fall due; the letter is the code typed at the menu.
-enum class PaymentFrequency : char { Monthly = 'M', Quarterly = 'Q', SemiAnnual = 'S', Annual = 'A' };
+enum class PaymentFrequency : char {
+  Monthly = 'M',
+  Quarterly = 'Q',
+  SemiAnnual = 'S',
+  Annual = 'A'
+};
 
 // L: level payment over a known term; S: specified payment, term computed;
 // D: decreasing payments over a known term.

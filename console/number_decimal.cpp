@@ -152,9 +152,7 @@ class BigUint {
 
 constexpr auto& kPow10 = BigUint::kPow10;
 
-U128 pow10Wide(int k) {
-  return k <= 19 ? U128(kPow10[k]) : U128(kPow10[19]) * kPow10[k - 19];
-}
+U128 pow10Wide(int k) { return k <= 19 ? U128(kPow10[k]) : U128(kPow10[19]) * kPow10[k - 19]; }
 
 // Rounds twice the wanted value (q2, with `sticky` for lost bits) to nearest even.
 U128 roundHalved(U128 q2, bool sticky) {
@@ -230,8 +228,7 @@ Unpacked decimalToBinary(int precision, bool negative, std::uint64_t digits, int
     step.shiftRight(1);
   }
   sticky |= !rest.isZero();
-  return roundPack(precision, negative, -s - 1,
-                   (U128(q) << 1) | U128(sticky ? 1 : 0));
+  return roundPack(precision, negative, -s - 1, (U128(q) << 1) | U128(sticky ? 1 : 0));
 }
 
 void unpackedToDigits(const Unpacked& u, int precision, int count, DigitBuffer& out) {
@@ -418,10 +415,10 @@ ParsedNumber parseNumber(std::string_view text, NumberKind kind) {
       result.length = i;
       if (result.overflow) return result;
       auto signedValue = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
-      store(decimalToBinary(precision, signedValue < 0,
-                            static_cast<std::uint64_t>(signedValue < 0 ? -int(signedValue)
-                                                                       : int(signedValue)),
-                            0, false));
+      store(decimalToBinary(
+          precision, signedValue < 0,
+          static_cast<std::uint64_t>(signedValue < 0 ? -int(signedValue) : int(signedValue)), 0,
+          false));
       return result;
     }
 

@@ -72,15 +72,15 @@ std::strong_ordering compare(const Unpacked& a, const Unpacked& b) {
   int sa = sign(a), sb = sign(b);
   if (sa != sb) return sa <=> sb;
   if (sa == 0) return std::strong_ordering::equal;
-  std::strong_ordering mag = a.exponent != b.exponent ? a.exponent <=> b.exponent
-                                                      : a.mantissa <=> b.mantissa;
+  std::strong_ordering mag =
+      a.exponent != b.exponent ? a.exponent <=> b.exponent : a.mantissa <=> b.mantissa;
   return sa > 0 ? mag : 0 <=> mag;
 }
 
 Unpacked fromSigned(int p, std::int64_t value) {
   if (value == 0) return {};
-  std::uint64_t mag = value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                : static_cast<std::uint64_t>(value);
+  std::uint64_t mag =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   return roundPack(p, value < 0, 0, mag);
 }
 
@@ -197,9 +197,7 @@ double Single::toNative() const { return toNativeDouble(kS, A::unpack(*this)); }
 bool Single::isZero() const { return exponent_ == 0; }
 bool Single::isNegative() const { return exponent_ != 0 && negative_; }
 Single Single::operator-() const { return A::packSingle(negate(A::unpack(*this))); }
-Single operator+(Single a, Single b) {
-  return A::packSingle(add(kS, A::unpack(a), A::unpack(b)));
-}
+Single operator+(Single a, Single b) { return A::packSingle(add(kS, A::unpack(a), A::unpack(b))); }
 Single operator-(Single a, Single b) {
   return A::packSingle(add(kS, A::unpack(a), negate(A::unpack(b))));
 }
@@ -209,9 +207,7 @@ Single operator*(Single a, Single b) {
 Single operator/(Single a, Single b) {
   return A::packSingle(divide(kS, A::unpack(a), A::unpack(b)));
 }
-std::strong_ordering operator<=>(Single a, Single b) {
-  return compare(A::unpack(a), A::unpack(b));
-}
+std::strong_ordering operator<=>(Single a, Single b) { return compare(A::unpack(a), A::unpack(b)); }
 bool operator==(Single a, Single b) { return compare(A::unpack(a), A::unpack(b)) == 0; }
 
 // --- Double ---
@@ -226,9 +222,7 @@ double Double::toNative() const { return toNativeDouble(kD, A::unpack(*this)); }
 bool Double::isZero() const { return exponent_ == 0; }
 bool Double::isNegative() const { return exponent_ != 0 && negative_; }
 Double Double::operator-() const { return A::packDouble(negate(A::unpack(*this))); }
-Double operator+(Double a, Double b) {
-  return A::packDouble(add(kD, A::unpack(a), A::unpack(b)));
-}
+Double operator+(Double a, Double b) { return A::packDouble(add(kD, A::unpack(a), A::unpack(b))); }
 Double operator-(Double a, Double b) {
   return A::packDouble(add(kD, A::unpack(a), negate(A::unpack(b))));
 }
@@ -238,9 +232,7 @@ Double operator*(Double a, Double b) {
 Double operator/(Double a, Double b) {
   return A::packDouble(divide(kD, A::unpack(a), A::unpack(b)));
 }
-std::strong_ordering operator<=>(Double a, Double b) {
-  return compare(A::unpack(a), A::unpack(b));
-}
+std::strong_ordering operator<=>(Double a, Double b) { return compare(A::unpack(a), A::unpack(b)); }
 bool operator==(Double a, Double b) { return compare(A::unpack(a), A::unpack(b)) == 0; }
 
 // --- Conversions ---

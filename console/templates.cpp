@@ -301,8 +301,7 @@ void writeItem(std::string& out, const TemplateItem& item, const Field& f) {
 
 }  // namespace
 
-void formatUsingInto(std::string& out, std::string_view tmpl,
-                     std::span<const TemplateItem> items) {
+void formatUsingInto(std::string& out, std::string_view tmpl, std::span<const TemplateItem> items) {
   if (!hasField(tmpl)) raise(ErrorCode::IllegalFunctionCall);
   std::size_t pos = 0;
   Field field;

@@ -24,7 +24,6 @@ std::string formatUsing(std::string_view tmpl, std::span<const TemplateItem> ite
 
 // As formatUsing, appending to `out`; when it raises, `out` keeps what was
 // written before the failing item.
-void formatUsingInto(std::string& out, std::string_view tmpl,
-                     std::span<const TemplateItem> items);
+void formatUsingInto(std::string& out, std::string_view tmpl, std::span<const TemplateItem> items);
 
 }  // namespace vel

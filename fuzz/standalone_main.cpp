@@ -56,8 +56,10 @@ int main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   long done = 0;
   std::vector<std::uint8_t> input;
-  while (runs < 0 ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds
-                  : done < runs) {
+  while (runs < 0
+             ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+                   seconds
+             : done < runs) {
     input.resize(rng() % 64);
     for (auto& byte : input) {
       byte = rng() % 4 == 0 ? static_cast<std::uint8_t>(rng())

@@ -1,7 +1,8 @@
 // The loan calculation on the figures the calculator shows.
+#include "calculator/loan_engine.hpp"
+
 #include <gtest/gtest.h>
 
-#include "calculator/loan_engine.hpp"
 #include "console/run_error.hpp"
 
 namespace vel {

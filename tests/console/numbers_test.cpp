@@ -1,6 +1,8 @@
 // The software number kinds: byte layout, rounding, conversions, functions,
 // decimal text, and the arithmetic checked against an exact wide-integer
 // reference on random operands.
+#include "console/numbers.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <random>
 #include <vector>
 
-#include "console/numbers.hpp"
 #include "console/run_error.hpp"
 
 namespace vel {
@@ -45,9 +46,8 @@ TEST(NumberBytes, SingleLayoutExamples) {
   struct Case {
     double value;
     const char* bytes;
-  } cases[] = {{1, "00 00 00 81"},   {-1, "00 00 80 81"},  {0.5, "00 00 00 80"},
-               {12, "00 00 40 84"},  {100, "00 00 48 87"}, {0, "00 00 00 00"},
-               {-0.5, "00 00 80 80"}};
+  } cases[] = {{1, "00 00 00 81"},   {-1, "00 00 80 81"}, {0.5, "00 00 00 80"}, {12, "00 00 40 84"},
+               {100, "00 00 48 87"}, {0, "00 00 00 00"},  {-0.5, "00 00 80 80"}};
   for (const auto& c : cases) {
     EXPECT_EQ(hex(sgl(c.value).toBytes()), c.bytes) << c.value;
     auto back = Single::fromBytes(sgl(c.value).toBytes());
@@ -90,7 +90,7 @@ TEST(NumberRange, OverflowIsError6AndUnderflowIsZero) {
   Single big = Single::fromBytes({0xFF, 0xFF, 0x7F, 0xFF});  // largest single
   EXPECT_NEAR(big.toNative(), 1.70141e38, 1e33);
   EXPECT_EQ(errorOf([&] { big + big; }), 6);
-  EXPECT_EQ(errorOf([&] { big * sgl(2); }), 6);
+  EXPECT_EQ(errorOf([&] { big* sgl(2); }), 6);
   Single tiny = Single::fromBytes({0, 0, 0, 0x01});  // 2^-128, smallest
   EXPECT_EQ(tiny.toNative(), std::ldexp(1.0, -128));
   EXPECT_TRUE((tiny * sgl(0.5)).isZero());
@@ -136,9 +136,9 @@ TEST(NumberConversions, RoundToIntegerHalvesAwayFromZero) {
   struct Case {
     double value;
     int expected;
-  } cases[] = {{2.5, 3},     {3.5, 4},    {-2.5, -3},         {0.5, 1},
-               {0.4999, 0},  {-0.5, -1},  {32767.4, 32767},   {-32768.4, -32768},
-               {27.49, 27},  {27.5, 28},  {1e-30, 0},         {-32767.5, -32768}};
+  } cases[] = {{2.5, 3},    {3.5, 4},   {-2.5, -3},       {0.5, 1},
+               {0.4999, 0}, {-0.5, -1}, {32767.4, 32767}, {-32768.4, -32768},
+               {27.49, 27}, {27.5, 28}, {1e-30, 0},       {-32767.5, -32768}};
   for (const auto& c : cases) {
     EXPECT_EQ(roundToInteger(sgl(c.value)), c.expected) << c.value;
     EXPECT_EQ(roundToInteger(dbl(c.value)), c.expected) << c.value;
@@ -152,7 +152,7 @@ TEST(NumberConversions, RoundToIntegerHalvesAwayFromZero) {
 TEST(NumberConversions, FloorOf) {
   struct Case {
     double value, expected;
-  } cases[] = {{-0.5, -1}, {2.999, 2}, {-2.5, -3}, {-3, -3}, {0, 0},
+  } cases[] = {{-0.5, -1}, {2.999, 2},   {-2.5, -3},   {-3, -3},           {0, 0},
                {0.25, 0},  {1e20, 1e20}, {-1e-30, -1}, {123456.75, 123456}};
   for (const auto& c : cases) {
     EXPECT_EQ(floorOf(sgl(c.value)), sgl(c.expected)) << c.value;
@@ -255,7 +255,8 @@ TEST(NumberText, PlainNumberText) {
                  {"0", " 0"},
                  {"9999999.5", " 1E+07"},
                  {"-1.5E+20", "-1.5E+20"}};
-  for (const auto& c : singles) EXPECT_EQ(plainNumberText(parsedSingle(c.text)), c.expected) << c.text;
+  for (const auto& c : singles)
+    EXPECT_EQ(plainNumberText(parsedSingle(c.text)), c.expected) << c.text;
   struct DCase {
     std::string text;
     const char* expected;
@@ -264,7 +265,8 @@ TEST(NumberText, PlainNumberText) {
                  {"12345678901234567", " 1.234567890123457D+16"},
                  {"1E-17", " 1D-17"},
                  {"-222.44", "-222.44"}};
-  for (const auto& c : doubles) EXPECT_EQ(plainNumberText(parsedDouble(c.text)), c.expected) << c.text;
+  for (const auto& c : doubles)
+    EXPECT_EQ(plainNumberText(parsedDouble(c.text)), c.expected) << c.text;
   EXPECT_EQ(plainNumberText(std::int16_t(-32768)), "-32768");
   EXPECT_EQ(plainNumberText(std::int16_t(7)), " 7");
 }
@@ -275,14 +277,12 @@ TEST(NumberText, ParseNumberForms) {
     double value;
     std::size_t length;
   } cases[] = {
-      {"", 0, 0},           {"  ", 0, 2},            {"12 500", 12500, 6},
-      {"-3.25", -3.25, 5},  {"+ 7", 7, 3},           {" 1.5E3", 1500, 6},
-      {"2.5d-1", 0.25, 6},  {"&H10", 16, 4},         {"&HFFFF", -1, 6},
-      {"&O17", 15, 4},      {"&777", 511, 4},        {"12#", 12, 3},
-      {"3!", 3, 2},         {"4%", 4, 2},            {"1,2", 1, 1},
-      {"12X", 12, 2},       {".5", 0.5, 2},          {"7 ", 7, 2},
-      {"\t1\n2", 12, 4},    {"1E-56", 0, 5},         {"1E-40", 0, 5},
-      {"-0", 0, 2},         {"0E99", 0, 4},          {"1.2.3", 1.2, 3},
+      {"", 0, 0},        {"  ", 0, 2},        {"12 500", 12500, 6}, {"-3.25", -3.25, 5},
+      {"+ 7", 7, 3},     {" 1.5E3", 1500, 6}, {"2.5d-1", 0.25, 6},  {"&H10", 16, 4},
+      {"&HFFFF", -1, 6}, {"&O17", 15, 4},     {"&777", 511, 4},     {"12#", 12, 3},
+      {"3!", 3, 2},      {"4%", 4, 2},        {"1,2", 1, 1},        {"12X", 12, 2},
+      {".5", 0.5, 2},    {"7 ", 7, 2},        {"\t1\n2", 12, 4},    {"1E-56", 0, 5},
+      {"1E-40", 0, 5},   {"-0", 0, 2},        {"0E99", 0, 4},       {"1.2.3", 1.2, 3},
   };
   for (const auto& c : cases) {
     auto p = parseNumber(c.text, NumberKind::Double);
@@ -290,7 +290,8 @@ TEST(NumberText, ParseNumberForms) {
     EXPECT_EQ(p.dbl.toNative(), c.value) << c.text;
     EXPECT_EQ(p.length, c.length) << c.text;
   }
-  for (const char* text : {"1E39", "1000E36", "&H10000", "2E38", "99999999999999999999999999999999999999999"}) {
+  for (const char* text :
+       {"1E39", "1000E36", "&H10000", "2E38", "99999999999999999999999999999999999999999"}) {
     EXPECT_TRUE(parseNumber(text, NumberKind::Double).overflow) << text;
     EXPECT_TRUE(parseNumber(text, NumberKind::Single).overflow) << text;
   }
@@ -449,10 +450,17 @@ Parts partsOf(Double d) {
 Double randomDouble(std::mt19937_64& rng, int exponentSpread, int center = 128) {
   std::uint64_t m = rng() >> 8;
   switch (rng() % 8) {  // significands that provoke carries and ties
-    case 0: m = ~std::uint64_t(0) >> 8; break;
-    case 1: m = std::uint64_t(1) << 55 | (rng() % 4); break;
-    case 2: m = (m >> 20) << 20; break;
-    default: break;
+    case 0:
+      m = ~std::uint64_t(0) >> 8;
+      break;
+    case 1:
+      m = std::uint64_t(1) << 55 | (rng() % 4);
+      break;
+    case 2:
+      m = (m >> 20) << 20;
+      break;
+    default:
+      break;
   }
   m |= std::uint64_t(1) << 55;
   std::array<std::uint8_t, 8> b{};

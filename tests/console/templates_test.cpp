@@ -1,11 +1,12 @@
 // Output templates: every field kind, the overflow marker, reuse of the
 // template and its errors, as exact strings.
+#include "console/templates.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "console/run_error.hpp"
-#include "console/templates.hpp"
 
 namespace vel {
 namespace {
@@ -64,7 +65,7 @@ TEST(Templates, NumericFields) {
       {"#.##", dbl("0.5"), "0.50"},
       {"#.##", dbl("1.005"), "1.01"},
       {"#.##", Double::fromNative(1.005), "1.00"},  // the 53-bit reading lies below
-      {"##.##", dbl("9.995"), "10.00"},  // stored just above 9.995
+      {"##.##", dbl("9.995"), "10.00"},             // stored just above 9.995
       {"##", dbl("0"), " 0"},
       {"####", std::int16_t(-12), " -12"},
       {"#,###,###.##", dbl("1000000"), "1,000,000.00"},
