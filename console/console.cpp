@@ -473,7 +473,16 @@ void Console::printRequest(Target target, const std::vector<PrintItem>& items,
     std::vector<TemplateItem> values;
     for (const auto& item : items)
       if (!std::holds_alternative<TabTo>(item.value)) values.push_back(templateItem(item.value));
-    out.text(formatUsing(*templ, values));
+    // What was formatted before a failing item is written, as it would have been
+    // printed by then.
+    std::string text;
+    try {
+      formatUsingInto(text, *templ, values);
+    } catch (const RunError&) {
+      out.text(text);
+      throw;
+    }
+    out.text(text);
     if (endLine) out.newLine();
     return;
   }

@@ -161,3 +161,23 @@ TEST_F(ScreenTest, OutOfRangeArgumentsAreIllegalFunctionCalls) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+using ScreenTemplateTest = testing::ConsoleTest;
+
+TEST_F(ScreenTemplateTest, TemplatePrintingWrapsWithoutTheFitRuleAndKeepsTextBeforeAnError) {
+  con.locate(1, 75);
+  con.printUsing(Target::Screen, "##,###.##", {PrintItem(Double::fromInteger(12345))}, true);
+  EXPECT_EQ(row(1), std::string(74, ' ') + "12,345");
+  EXPECT_EQ(row(2), ".00");
+  con.setErrorHandler([](Console&) { return Resume::next(); });
+  con.locate(5, 1);
+  con.printUsing(Target::Screen, "AMOUNT ###.##",
+                 {PrintItem(Double::fromInteger(5)), PrintItem("text")}, true);
+  EXPECT_EQ(row(5), "AMOUNT   5.00AMOUNT");
+}
+
+}  // namespace
+}  // namespace vel
