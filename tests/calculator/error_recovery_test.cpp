@@ -115,3 +115,41 @@ TEST_F(RecoveryTest, ErrorInsideTheRecoveryEndsTheProgram) {
 
 }  // namespace
 }  // namespace vel
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/printer.hpp"
+
+namespace vel {
+namespace {
+
+// LPT1 is a link to /dev/full (out of paper) until the first pause of the
+// recovery, when it is pointed at a real file: the line then prints complete.
+TEST(RecoveryWithTheFilePrinter, OutOfPaperThenPrinterBackPrintsTheWholeLine) {
+  namespace fs = std::filesystem;
+  platform::FakeMachine m;
+  const fs::path lpt1 = fs::path(m.data.path()) / "LPT1";
+  const fs::path paper = fs::path(m.data.path()) / "paper";
+  fs::create_symlink("/dev/full", lpt1);
+  platform::FilePrinter printer(lpt1.string());
+  Console con(platform::Devices{m.terminal, printer, m.clock, m.launcher, m.data.path()});
+  merivalc::Merivalc p(con);
+  con.setErrorHandler([&](Console&) { return merivalc::recoverFromError(p); });
+  std::string message;
+  m.clock.onWait = [&](long) {
+    if (!message.empty()) return;
+    message = testing::rowText(con.screen(), 12);
+    fs::remove(lpt1);
+    fs::create_symlink(paper, lpt1);
+  };
+  con.printItems(Target::Printer, {PrintItem("    GROSS LOAN AMOUNT:  $ 10,000.00", Separator::End)});
+  EXPECT_EQ(message, "THE PRINTER IS EITHER NOT TURNED ON OR IS OUT OF PAPER-CHECK PRINTER-TRY AGAIN!");
+  EXPECT_EQ(testing::rowText(con.screen(), 12), "");
+  std::ifstream in(paper, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, "    GROSS LOAN AMOUNT:  $ 10,000.00\r\n");
+}
+
+}  // namespace
+}  // namespace vel
