@@ -29,6 +29,7 @@ struct TerminalState {
   int outFd = -1;
   bool haveTermios = false;
   termios saved{};
+  termios raw{};                     // the modes while running, to enter again after a stop
   volatile sig_atomic_t active = 0;  // raw mode in force or something drawn
   // The bytes that end a session; two copies so that a handler never sees one
   // being rewritten.
@@ -123,7 +124,40 @@ bool enterRawMode() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  g.raw = raw;
   return tcsetattr(g.ttyFd, TCSADRAIN, &raw) == 0;
+}
+
+void wakeForRedraw() {
+  g.resized = 1;
+  if (g.winchPipe[1] >= 0) {
+    char b = 1;
+    [[maybe_unused]] ssize_t n = write(g.winchPipe[1], &b, 1);
+  }
+}
+
+// A stop from outside (kill -TSTP; Ctrl-Z itself arrives as a byte): the terminal
+// is given back while stopped, and taken again and redrawn on continuing.
+void onStop(int sig) {
+  int savedErrno = errno;
+  bool wasActive = g.active;
+  restoreFromHandler();
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);  // stops here until SIGCONT
+  struct sigaction sa {};
+  sa.sa_handler = onStop;
+  sigemptyset(&sa.sa_mask);
+  sigaction(sig, &sa, nullptr);
+  if (wasActive) {
+    if (g.haveTermios) tcsetattr(g.ttyFd, TCSANOW, &g.raw);
+    g.active = 1;
+    wakeForRedraw();
+  }
+  errno = savedErrno;
 }
 
 std::string cursorBelow(const Screen& s) {
@@ -164,6 +198,7 @@ RealTerminal::RealTerminal(int inFd, int outFd)
   for (int sig : kEndSignals) install(sig, onEndSignal, SA_RESETHAND);
   for (int sig : kFatalSignals) install(sig, onFatalSignal, SA_RESETHAND | SA_NODEFER);
   install(SIGWINCH, onWinch, 0);  // no SA_RESTART: a resize wakes poll()
+  install(SIGTSTP, onStop, 0);
   if (!g.atexitRegistered) {
     std::atexit(onExit);
     g.atexitRegistered = true;
@@ -180,6 +215,7 @@ RealTerminal::~RealTerminal() {
   for (int sig : kEndSignals) sigaction(sig, &gOldActions[sig], nullptr);
   for (int sig : kFatalSignals) sigaction(sig, &gOldActions[sig], nullptr);
   sigaction(SIGWINCH, &gOldActions[SIGWINCH], nullptr);
+  sigaction(SIGTSTP, &gOldActions[SIGTSTP], nullptr);
 }
 
 std::string RealTerminal::tooSmallMessage(int columns, int rows) {
@@ -334,11 +370,7 @@ void suspendTerminal() {
 
 void resumeTerminal() {
   enterRawMode();
-  g.resized = 1;  // makes the next present or readKey redraw in full
-  if (g.winchPipe[1] >= 0) {
-    char b = 1;
-    [[maybe_unused]] ssize_t n = write(g.winchPipe[1], &b, 1);
-  }
+  wakeForRedraw();  // the next present or readKey redraws in full
 }
 
 }  // namespace vel::platform

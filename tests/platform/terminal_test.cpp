@@ -166,6 +166,40 @@ TEST(RealTerminal, GivesTheTerminalBackOnSignalsEndOfInputAndCrash) {
   }
 }
 
+TEST(RealTerminal, AStopGivesTheTerminalBackUntilTheJobContinues) {
+  SKIP_WITHOUT_PROBE();
+  // Started from an interactive shell, as a job that can be stopped.
+  TmuxSession t("PS1='$ ' sh -i");
+  ASSERT_TRUE(t.waitFor("$"));
+  t.sendLiteral(probe());
+  t.sendKeys("Enter");
+  ASSERT_TRUE(t.waitFor("TERMINAL PROBE"));
+  auto waitForModes = [&](bool canonical) {
+    for (int i = 0; i < 250; ++i) {
+      if (sttyHas(t.sttyNow(), "icanon") == canonical) return true;
+      usleep(20000);
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitForModes(false));
+  ASSERT_TRUE(t.signalProgram(SIGTSTP, "terminal_probe"));
+  EXPECT_TRUE(waitForModes(true));
+  EXPECT_TRUE(sttyHas(t.sttyNow(), "echo"));
+  t.sendLiteral("fg");
+  t.sendKeys("Enter");
+  EXPECT_TRUE(waitForModes(false));
+  t.sendKeys("F5");
+  EXPECT_TRUE(t.waitFor("KEYS: <f5>"));
+  auto shown = lines(t.capture());
+  EXPECT_EQ(shown[0], topBorder());  // drawn again in full
+  t.sendKeys("q");
+  EXPECT_TRUE(waitForModes(true));
+  t.sendLiteral("exit");
+  t.sendKeys("Enter");
+  ASSERT_TRUE(t.waitForExit());
+  expectTerminalGivenBack(t);
+}
+
 TEST(RealTerminal, TooSmallWindowShowsTheMessageAndRedrawsWhenEnlarged) {
   SKIP_WITHOUT_PROBE();
   TmuxSession t(probe());

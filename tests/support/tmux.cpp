@@ -190,18 +190,40 @@ std::string TmuxSession::sttyAfterExit() {
   return s.str();
 }
 
+std::string TmuxSession::sttyNow() {
+  std::string out;
+  runProgram({"stty", "-a", "-F", query("#{pane_tty}")}, &out);
+  return out;
+}
+
 void TmuxSession::resize(int columns, int rows) {
   tmux({"resize-window", "-t", "vel", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
-bool TmuxSession::signalProgram(int sig) {
+bool TmuxSession::signalProgram(int sig, const std::string& name) {
   std::string shellPid = query("#{pane_pid}");
   if (shellPid.empty()) return false;
-  // The command runs as a child of the wrapper shell.
-  std::ifstream children("/proc/" + shellPid + "/task/" + shellPid + "/children");
-  int pid = 0;
-  if (!(children >> pid) || pid <= 0) return false;
-  return kill(pid, sig) == 0;
+  auto childrenOf = [](int pid) {
+    std::vector<int> out;
+    std::string p = std::to_string(pid);
+    std::ifstream in("/proc/" + p + "/task/" + p + "/children");
+    for (int child; in >> child;) out.push_back(child);
+    return out;
+  };
+  auto commandName = [](int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string comm;
+    std::getline(in, comm);
+    return comm;
+  };
+  // The command runs as a child of the wrapper shell; a named process anywhere below.
+  std::vector<int> queue = childrenOf(std::stoi(shellPid));
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    int pid = queue[i];
+    if (name.empty() || commandName(pid) == name.substr(0, 15)) return kill(pid, sig) == 0;
+    for (int child : childrenOf(pid)) queue.push_back(child);
+  }
+  return false;
 }
 
 }  // namespace vel::testing

@@ -44,11 +44,14 @@ class TmuxSession {
   // `stty -a` as the wrapper ran it on the window's terminal after the command
   // ended (empty before). Checks that the terminal came back in its normal mode.
   std::string sttyAfterExit();
+  // `stty -a` of the window's terminal now, while the command runs.
+  std::string sttyNow();
   // Resizes the window (for the too-small-terminal behaviour).
   void resize(int columns, int rows);
-  // Sends signal `sig` to the running command (not to the wrapper shell);
-  // false when it cannot be found.
-  bool signalProgram(int sig);
+  // Sends signal `sig` to the running command (not to the wrapper shell), or with
+  // `name` to the first process of that name started under it (for a command that
+  // is a shell); false when there is none.
+  bool signalProgram(int sig, const std::string& name = {});
 
  private:
   std::string tmux(std::vector<std::string> args, bool check = true);
