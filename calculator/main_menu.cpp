@@ -1,4 +1,5 @@
 #include "calculator/merivalc.hpp"
+#include "calculator/loan_calculator.hpp"
 
 #include <cctype>
 #include <string>
@@ -100,7 +101,8 @@ void handOffToSchedule(Console& con) {
 }
 
 // The computation menu; returns when the chosen calculator is done.
-void computationMenu(Console& con) {
+void computationMenu(Merivalc& p) {
+  Console& con = p.con;
   con.setColor(7, 0);
   showOptions(con, kComputeOptions, std::size(kComputeOptions));
   for (;;) {
@@ -108,11 +110,13 @@ void computationMenu(Console& con) {
     std::string choice = con.inputText(kComputePrompt, kNoQuestionMark);
     if (choice == "A" || choice == "a") {
       con.clearScreen();
-      return;  // the loan calculator joins here
+      runLoanCalculator(p);
+      return;
     }
     if (choice == "B" || choice == "b") {
       con.clearScreen();
-      return;  // the interest cost calculator joins here
+      runInterestCostCalculator(p);
+      return;
     }
     con.beep();
     con.writeAt(20, 55, std::string(19, ' '));
@@ -154,7 +158,7 @@ int run(Console& con) {
       }
       con.clearScreen();
       switch (choice) {
-        case 'A': computationMenu(con); break;
+        case 'A': computationMenu(p); break;
         case 'B': handOffToSchedule(con); break;
         case 'C': directoryUtility(p); break;
         case 'D': deleteUtility(p); break;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "calculator/loan_engine.hpp"
 #include "console/console.hpp"
 
 namespace vel::merivalc {
@@ -21,6 +22,9 @@ struct Merivalc {
   std::string fileName;
   std::string drive;
   int deletedFlag = 0;
+  // The loan calculator's parameter set; the interest cost calculator keeps its
+  // amount and rate in grossAmount and annualRate too.
+  LoanParameters loan;
 };
 
 // Runs MERIVALC on a console; returns the exit code.

@@ -1,0 +1,217 @@
+// The interest cost calculator: simple interest on an amount per day, week,
+// month, quarter, half year and year, on the screen and on LPT1.
+#include <string>
+
+#include "calculator/loan_calculator.hpp"
+#include "console/money.hpp"
+
+namespace vel::merivalc {
+
+namespace {
+
+constexpr unsigned kAsk = kNoQuestionMark | kStayOnLine;
+constexpr const char* kTitle = ">>----> COST OF INTEREST <----<<";
+constexpr const char* kMoney = "$$,###,###.##";
+
+std::string spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+struct TextLine {
+  int row;
+  int column;
+  const char* text;
+};
+
+constexpr TextLine kPreview[] = {
+    {2, 8, "A LOAN AMOUNT OF: --,---,---.-- "},
+    {2, 41, "WHICH IS BORROWED FROM A LENDER"},
+    {3, 8, "AT THE INTEREST RATE OF: ---.--- %"},
+    {3, 44, "WILL RESULT IN THE FOLLOWING"},
+    {4, 8, "INTEREST COSTS FOR EACH OF THE TIME PERIODS SHOWN BELOW:"},
+    {6, 6, "PER DAY.......: --,---,---.-- "},
+    {7, 6, "PER WEEK......: --,---,---.-- "},
+    {8, 6, "PER MONTH.....: --,---,---.-- "},
+    {6, 47, "PER QUARTER...: --,---,---.-- "},
+    {7, 47, "PER 1/2 YEAR..: --,---,---.-- "},
+    {8, 47, "PER YEAR......: --,---,---.-- "},
+};
+
+constexpr TextLine kLabels[] = {
+    {2, 8, "A LOAN AMOUNT OF: "},
+    {2, 41, "WHICH IS BORROWED FROM A LENDER"},
+    {3, 8, "AT THE INTEREST RATE OF: "},
+    {3, 41, "%  WILL RESULT IN THE FOLLOWING"},
+    {4, 8, "INTEREST COSTS FOR EACH OF THE TIME PERIODS SHOWN BELOW:"},
+    {6, 6, "PER DAY.......: "},
+    {7, 6, "PER WEEK......: "},
+    {8, 6, "PER MONTH.....: "},
+    {6, 47, "PER QUARTER...: "},
+    {7, 47, "PER 1/2 YEAR..: "},
+    {8, 47, "PER YEAR......: "},
+};
+
+constexpr TextLine kOptionsMenu[] = {
+    {15, 1, "                    "},
+    {15, 21, "SELECT A NUMBER TO EXECUTE THESE OPTIONS"},
+    {16, 1, "                                                                                "},
+    {17, 1, "     "},
+    {17, 6, "1. CHANGE LOAN AMOUNT"},
+    {17, 47, "3. PRINT INTEREST COSTS"},
+    {18, 6, "2. CHANGE INTEREST RATE"},
+    {18, 47, "4. RETURN TO BEGINING MENU"},
+};
+
+void writeLines(Console& con, const TextLine* lines, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) con.writeAt(lines[i].row, lines[i].column, lines[i].text);
+}
+
+void showTitle(Console& con) {
+  con.setColor(15, 0);
+  con.writeAt(1, 25, kTitle);
+  con.setColor(7, 0);
+}
+
+// The six figures, from the yearly interest rounded to cents.
+struct InterestCosts {
+  Double day, week, month, quarter, halfYear, year;
+};
+
+InterestCosts computeInterestCosts(LoanParameters& loan) {
+  const std::size_t annual = frequencyIndex(PaymentFrequency::Annual);
+  loan.grossAmount = roundToCents(loan.grossAmount);
+  loan.periodRate[annual] = widenToDouble(loan.annualRate / Single::fromInteger(100));
+  const Double yearly = roundToCents(loan.grossAmount * loan.periodRate[annual]);
+  return {yearly / Double::fromInteger(365), yearly / Double::fromInteger(52),
+          yearly / Double::fromInteger(12),  yearly * Double::fromNative(0.25),
+          yearly * Double::fromNative(0.5),  yearly};
+}
+
+void usingAt(Console& con, int row, int column, const char* templ, const PrintItem& item) {
+  con.locate(row, column);
+  con.printUsing(Target::Screen, templ, {item}, false);
+}
+
+void printerLine(Console& con, const char* text) {
+  con.printItems(Target::Printer, {PrintItem(text, Separator::End)});
+}
+
+void printerLine(Console& con, const char* templ, const std::vector<PrintItem>& items) {
+  con.printUsing(Target::Printer, templ, items, true);
+}
+
+}  // namespace
+
+void enterInterestLoanAmount(Merivalc& p) {
+  Console& con = p.con;
+  for (;;) {
+    con.locate(12, 30);
+    Double amount = con.inputDouble("ENTER LOAN AMOUNT: $ ", kAsk);
+    p.loan.grossAmount = amount;
+    if (amount <= Double()) {
+      con.beep();
+      con.writeAt(11, 25, "LOAN AMOUNT MUST BE GREATER THAN 0");
+      con.setColor(7, 0);
+      con.writeAt(12, 51, spaces(18));
+      continue;
+    }
+    if (amount < widenToDouble(Single::fromNative(0.1))) continue;
+    con.setColor(7, 0);
+    return;
+  }
+}
+
+void enterInterestCostRate(Merivalc& p) {
+  Console& con = p.con;
+  for (;;) {
+    con.locate(12, 30);
+    Single rate = con.inputSingle("ENTER INTEREST RATE: ", kAsk);
+    p.loan.annualRate = rate;
+    if (rate <= Single() || rate >= Single::fromInteger(100)) {
+      con.beep();
+      con.writeAt(11, 6, "INTEREST RATE CANNOT BE LESS THAN OR EQUAL TO 0 OR GREATER THAN 99.99");
+      con.setColor(7, 0);
+      con.writeAt(12, 51, spaces(16));
+      continue;
+    }
+    con.setColor(7, 0);
+    return;
+  }
+}
+
+Single showInterestCosts(Merivalc& p) {
+  Console& con = p.con;
+  showTitle(con);
+  writeLines(con, kLabels, std::size(kLabels));
+  InterestCosts costs{};
+  con.statement([&] { costs = computeInterestCosts(p.loan); });
+  usingAt(con, 2, 26, kMoney, p.loan.grossAmount);
+  usingAt(con, 3, 33, "###.### %", p.loan.annualRate);
+  usingAt(con, 6, 22, kMoney, costs.day);
+  usingAt(con, 7, 22, kMoney, costs.week);
+  usingAt(con, 8, 22, kMoney, costs.month);
+  usingAt(con, 6, 63, kMoney, costs.quarter);
+  usingAt(con, 7, 63, kMoney, costs.halfYear);
+  usingAt(con, 8, 63, kMoney, costs.year);
+  doubleLineFromMiddle(con, 10);
+  doubleLineFromMiddle(con, 14);
+  con.setColor(7, 0);
+  writeLines(con, kOptionsMenu, std::size(kOptionsMenu));
+  for (;;) {
+    con.locate(21, 29);
+    Single option = con.inputSingle("ENTER YOUR SELECTION: ", kAsk);
+    con.writeAt(21, 51, spaces(27));
+    if (option >= Single::fromInteger(1) && option <= Single::fromInteger(4)) return option;
+    con.beep();
+  }
+}
+
+void printInterestCosts(Merivalc& p) {
+  Console& con = p.con;
+  LoanParameters& loan = p.loan;
+  con.setPrinterWidth("LPT1:", 135);
+  printerLine(con, "                        >>----> COST OF INTEREST <----<<");
+  printerLine(con, "       A LOAN AMOUNT OF: $$,###,###.##  WHICH IS BORROWED FROM A LENDER",
+              {loan.grossAmount});
+  printerLine(con, "       AT THE INTEREST RATE OF: ###.### %  WILL RESULT IN THE FOLLOWING",
+              {loan.annualRate});
+  printerLine(con, "       INTEREST COSTS FOR EACH OF THE TIME PERIODS SHOWN BELOW:");
+  InterestCosts costs{};
+  con.statement([&] { costs = computeInterestCosts(loan); });
+  printerLine(con, "     PER DAY.......: $$,###,###.##            PER QUARTER ...: $$,###,###.##",
+              {costs.day, costs.quarter});
+  printerLine(con, "     PER WEEK......: $$,###,###.##            PER 1/2 YEAR...: $$,###,###.##",
+              {costs.week, costs.halfYear});
+  printerLine(con, "     PER MONTH.....: $$,###,###.##            PER YEAR.......: $$,###,###.##",
+              {costs.month, costs.year});
+  printerLine(con, "   ===========================================================================");
+  for (int i = 0; i < 3; ++i) printerLine(con, "");
+  con.setPrinterWidth("LPT1:", 80);
+}
+
+void runInterestCostCalculator(Merivalc& p) {
+  Console& con = p.con;
+  con.clearScreen();
+  showTitle(con);
+  writeLines(con, kPreview, std::size(kPreview));
+  doubleLineFromMiddle(con, 10);
+  doubleLineFromMiddle(con, 14);
+  enterInterestLoanAmount(p);
+  clearMessageRows(con);
+  enterInterestCostRate(p);
+  clearMessageRows(con);
+  for (;;) {
+    switch (roundToInteger(floorOf(showInterestCosts(p)))) {
+      case 1:
+        enterInterestLoanAmount(p);
+        clearMessageRows(con);
+        break;
+      case 2:
+        enterInterestCostRate(p);
+        clearMessageRows(con);
+        break;
+      case 3: printInterestCosts(p); break;
+      default: return;
+    }
+  }
+}
+
+}  // namespace vel::merivalc

@@ -1,0 +1,203 @@
+// The loan calculator's first entry dialogue: frequency, payment type, amounts
+// and terms, and the re-entry screen for a specified payment below the first
+// period's interest.
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "calculator/loan_calculator.hpp"
+#include "console/money.hpp"
+
+namespace vel::merivalc {
+
+namespace {
+
+constexpr unsigned kAsk = kNoQuestionMark | kStayOnLine;
+
+std::string spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+struct TextLine {
+  int row;
+  int column;
+  const char* text;
+};
+
+constexpr TextLine kFrequencyMenu[] = {
+    {4, 17, "THIS PROGRAM WILL COMPUTE LOAN AMORTIZATION PAYMENTS"},
+    {5, 20, "FOR ANY ONE OF THE FOLLOWING PERIODIC PAYMENTS:"},
+    {8, 30, "M = MONTHLY PAYMENTS"},
+    {9, 30, "Q = QUARTERLY PAYMENTS"},
+    {10, 30, "S = SEMI-ANNUAL PAYMENTS"},
+    {11, 30, "A = ANNUAL PAYMENTS"},
+};
+
+// A one-letter answer: the whole entry must be one of `letters` in either case.
+struct LetterQuestion {
+  int row;
+  int column;
+  const char* prompt;
+  const char* letters;  // upper case
+  int eraseColumn;
+  int eraseCount;
+};
+
+constexpr LetterQuestion kFrequencyQuestion{14, 24, "ENTER YOUR SELECTION (M,Q,S or A): ", "MQSA",
+                                            59, 20};
+constexpr LetterQuestion kTypeQuestion{17, 24, "ENTER YOUR SELECTION (L,S or D): ", "LSD", 57, 22};
+
+char askLetter(Console& con, const LetterQuestion& q) {
+  for (;;) {
+    con.locate(q.row, q.column);
+    std::string entry = con.inputText(q.prompt, kAsk);
+    if (entry.size() == 1) {
+      char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(entry[0])));
+      if (std::string_view(q.letters).find(upper) != std::string_view::npos) return upper;
+    }
+    con.beep();
+    con.writeAt(q.row, q.eraseColumn, spaces(q.eraseCount));
+  }
+}
+
+// A number prompt of the entry dialogue; a refused value is erased in place.
+struct NumberQuestion {
+  int row;
+  int column;
+  const char* prompt;
+  int eraseColumn;
+  int eraseCount;
+};
+
+constexpr NumberQuestion kGrossQuestion{
+    1, 1, "ENTER TOTAL LOAN AMOUNT (Example: 3000 or 25000.00): $ ", 56, 23};
+constexpr NumberQuestion kRateQuestion{
+    3, 1, "ENTER ANNUAL INTEREST RATE (Example: 12, 12.5 or 13.75): ", 58, 15};
+constexpr NumberQuestion kTermQuestion{
+    5, 1, "ENTER LOAN AMORTIZATION TERM IN YEARS (Example: 5, 7.5 or 12.75): ", 66, 13};
+constexpr NumberQuestion kPaymentQuestion{
+    5, 1, "ENTER SPECIFIED PAYMENT AMOUNT (Example: 500 or 350.00): $ ", 59, 19};
+constexpr NumberQuestion kDownpaymentQuestion{
+    8, 1, "IF THERE IS NO DOWNPAYMENT JUST HIT RETURN: $ ", 47, 24};
+
+template <class Number, class Refused>
+Number askNumber(Console& con, const NumberQuestion& q, Refused refused) {
+  for (;;) {
+    con.locate(q.row, q.column);
+    Number value;
+    if constexpr (std::is_same_v<Number, Single>) value = con.inputSingle(q.prompt, kAsk);
+    else value = con.inputDouble(q.prompt, kAsk);
+    if (!refused(value)) return value;
+    con.beep();
+    con.writeAt(q.row, q.eraseColumn, spaces(q.eraseCount));
+  }
+}
+
+}  // namespace
+
+void chooseFrequency(Merivalc& p) {
+  Console& con = p.con;
+  con.clearScreen();
+  for (const TextLine& line : kFrequencyMenu) con.writeAt(line.row, line.column, line.text);
+  char code = askLetter(con, kFrequencyQuestion);
+  p.loan.frequencyCode = *frequencyFromCode(code);
+  con.clearScreen();
+}
+
+void choosePaymentType(Merivalc& p) {
+  Console& con = p.con;
+  con.clearScreen();
+  p.loan.frequencyName = frequencyInfo(p.loan.frequencyCode).name;
+  const std::string& n = p.loan.frequencyName;
+  con.writeAt(4, 17, "WHICH TYPE OF " + n + " PAYMENT DO YOU WANT COMPUTED?");
+  con.writeAt(7, 24, "L = LEVEL " + n + " PAYMENT AMOUNT OVER");
+  con.writeAt(8, 28, "A KNOWN TERM OF YEARS");
+  con.writeAt(10, 24, "S = SPECIFIED AMOUNT " + n + " PAYMENT OVER");
+  con.writeAt(11, 28, "THE TERM NECESSARY TO PAY OFF LOAN");
+  con.writeAt(13, 24, "D = DECREASING " + n + " PAYMENT AMOUNT");
+  con.writeAt(14, 28, "OVER A KNOWN TERM OF YEARS");
+  char code = askLetter(con, kTypeQuestion);
+  p.loan.paymentType = *paymentTypeFromCode(code);
+  con.clearScreen();
+}
+
+void enterAmountsAndTerms(Merivalc& p) {
+  Console& con = p.con;
+  LoanParameters& loan = p.loan;
+  const Single zero;
+  con.clearScreen();
+  loan.grossAmount = askNumber<Double>(con, kGrossQuestion, [](Double v) { return v <= Double(); });
+  loan.annualRate = askNumber<Single>(con, kRateQuestion, [&](Single v) {
+    return v < zero || v >= Single::fromInteger(100);
+  });
+  if (loan.annualRate.isZero()) con.writeAt(3, 58, "0.000 <ZERO>");
+  if (loan.paymentType == PaymentType::Specified) {
+    loan.payment = askNumber<Double>(con, kPaymentQuestion, [](Double v) { return v <= Double(); });
+  } else {
+    loan.termYears = askNumber<Single>(con, kTermQuestion, [&](Single v) {
+      return v <= zero || v >= Single::fromInteger(1000);
+    });
+  }
+  con.writeAt(7, 1, "ENTER DOWNPAYMENT AMOUNT, IF ANY (Example: 1000 or 2500.00)");
+  // A downpayment that leaves no net amount (compared as the calculation
+  // rounds both) makes no loan, so it is refused like a negative one.
+  loan.downpayment = askNumber<Double>(con, kDownpaymentQuestion, [&](Double v) {
+    return v < Double() || roundToCents(v) >= roundToCents(loan.grossAmount);
+  });
+}
+
+void enterPaymentAboveInterest(Merivalc& p) {
+  Console& con = p.con;
+  LoanParameters& loan = p.loan;
+  const std::string& n = loan.frequencyName;
+  con.beep();
+  con.beep();
+  con.clearScreen();
+  con.print("");
+  con.print("");
+  con.printUsing(Target::Screen, "YOU HAVE ENTERED A SPECIFIED TOTAL & PAYMENT AMOUNT OF $$,###.##.",
+                 {n, loan.payment}, true);
+  con.print("");
+  con.printUsing(Target::Screen, "THE INTEREST AMOUNT DUE ON THE FIRST & PAYMENT IS $$,###.##.",
+                 {n, loan.firstInterest}, true);
+  con.print("");
+  con.print(
+      "SINCE THE INTEREST AMOUNT DUE IS GREATER THAN THE TOTAL PAYMENT AMOUNT YOU HAVE "
+      "SPECIFIED, NEGATIVE AMORTIZATION WOULD OCCUR; AND THE OUTSTANDING LOAN BALANCE  "
+      "WOULD INCREASE INSTEAD OF DECREASE WITH EACH PAYMENT.");
+  con.print("");
+  con.print("");
+  con.printUsing(Target::Screen,
+                 "YOU MUST ENTER A NEW SPECIFIED & PAYMENT AMOUNT GREATER THAN $$,###.##.",
+                 {n, loan.firstInterest}, true);
+  con.print("");
+  con.print("");
+  con.locate(16, 20);
+  loan.payment = con.inputDouble("ENTER NEW PAYMENT AMOUNT HERE $ ", kAsk);
+  con.clearScreen();
+  drawParameterFrame(con);
+}
+
+void recomputeLoan(Merivalc& p) {
+  Console& con = p.con;
+  LoanOutcome outcome = LoanOutcome::Done;
+  con.statement([&] { outcome = computeLoan(p.loan); });
+  while (outcome == LoanOutcome::PaymentTooSmall) {
+    enterPaymentAboveInterest(p);
+    outcome = LoanOutcome::Done;
+    con.statement([&] { outcome = resumeAtSpecifiedPayment(p.loan); });
+  }
+}
+
+void runLoanCalculator(Merivalc& p) {
+  Console& con = p.con;
+  chooseFrequency(p);
+  choosePaymentType(p);
+  enterAmountsAndTerms(p);
+  recomputeLoan(p);
+  con.clearScreen();
+  con.setKeyLine(false);
+  drawParameterFrame(con);
+  parameterScreenLoop(p);
+}
+
+}  // namespace vel::merivalc
