@@ -87,10 +87,22 @@ Key parseName(std::string_view script, std::string_view inner) {
     ch = static_cast<std::uint8_t>(std::stoi(lower.substr(1), nullptr, 16));
   }
   if (!ch) bad(script, "unknown key <" + std::string(inner) + ">");
-  // Ctrl with a letter is the control character a terminal delivers for it.
+  // Ctrl with a letter is the key the terminal's control byte is read as: Ctrl-H
+  // is Backspace, Ctrl-I Tab, Ctrl-J and Ctrl-M Enter, the others control characters.
   if ((mods & kCtrl) && *ch < 0x80 && std::isalpha(*ch)) {
     mods &= static_cast<std::uint8_t>(~kCtrl);
-    return Key{KeyCode::Char, static_cast<std::uint8_t>(std::toupper(*ch) & 0x1F), mods};
+    std::uint8_t code = static_cast<std::uint8_t>(std::toupper(*ch) & 0x1F);
+    switch (code) {
+      case 0x08:
+        return Key::named(KeyCode::Backspace, mods);
+      case 0x09:
+        return Key::named(KeyCode::Tab, mods);
+      case 0x0A:
+      case 0x0D:
+        return Key::named(KeyCode::Enter, mods);
+      default:
+        return Key{KeyCode::Char, code, mods};
+    }
   }
   return Key{KeyCode::Char, *ch, mods};
 }

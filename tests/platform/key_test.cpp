@@ -55,6 +55,11 @@ TEST(KeyText, ScriptsMixCharactersAndNames) {
   EXPECT_EQ(parseKeys("<RET><S-F2><c-b><xff>"),
             (std::vector<Key>{Key::named(KeyCode::Enter), Key::named(KeyCode::F2, kShift),
                               Key::character(0x02), Key::character(0xFF)}));
+  // Ctrl with a letter gives the key the decoder makes of that control byte.
+  EXPECT_EQ(parseKeys("<c-h><c-i><c-j><c-m><c-a-z>"),
+            (std::vector<Key>{Key::named(KeyCode::Backspace), Key::named(KeyCode::Tab),
+                              Key::named(KeyCode::Enter), Key::named(KeyCode::Enter),
+                              Key{KeyCode::Char, 0x1A, kAlt}}));
   EXPECT_EQ(parseKeys("<a->>"), (std::vector<Key>{Key{KeyCode::Char, '>', kAlt}}));
   EXPECT_TRUE(parseKeys("").empty());
 }
