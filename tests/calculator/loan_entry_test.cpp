@@ -1,0 +1,165 @@
+// The loan calculator's first entry dialogue and the re-entry screen for a
+// specified payment below the first period's interest, driven with scripted keys.
+#include <gtest/gtest.h>
+
+#include "calculator/merivalc_fixture.hpp"
+#include "support/screen_golden.hpp"
+
+namespace vel {
+namespace {
+
+using testing::screenTextIs;
+
+// A row (1-based) of a shown screen as UTF-8 text, trailing blanks removed.
+std::string rowText(const platform::Screen& screen, int row) {
+  return testing::trimRight(testing::splitRows(screen.text())[static_cast<std::size_t>(row - 1)],
+                            ' ');
+}
+
+// After "MONTHLY" was refused: the menu with the prompt asked again, the entry erased.
+const char* const kFrequencyMenu =
+    "\n"
+    "\n"
+    "\n"
+    "                THIS PROGRAM WILL COMPUTE LOAN AMORTIZATION PAYMENTS\n"
+    "                   FOR ANY ONE OF THE FOLLOWING PERIODIC PAYMENTS:\n"
+    "\n"
+    "\n"
+    "                             M = MONTHLY PAYMENTS\n"
+    "                             Q = QUARTERLY PAYMENTS\n"
+    "                             S = SEMI-ANNUAL PAYMENTS\n"
+    "                             A = ANNUAL PAYMENTS\n"
+    "\n"
+    "\n"
+    "                       ENTER YOUR SELECTION (M,Q,S or A):\n";
+
+const char* const kSemiAnnualTypeMenu =
+    "\n"
+    "\n"
+    "\n"
+    "                WHICH TYPE OF SEMI-ANNUAL PAYMENT DO YOU WANT COMPUTED?\n"
+    "\n"
+    "\n"
+    "                       L = LEVEL SEMI-ANNUAL PAYMENT AMOUNT OVER\n"
+    "                           A KNOWN TERM OF YEARS\n"
+    "\n"
+    "                       S = SPECIFIED AMOUNT SEMI-ANNUAL PAYMENT OVER\n"
+    "                           THE TERM NECESSARY TO PAY OFF LOAN\n"
+    "\n"
+    "                       D = DECREASING SEMI-ANNUAL PAYMENT AMOUNT\n"
+    "                           OVER A KNOWN TERM OF YEARS\n"
+    "\n"
+    "\n"
+    "                       ENTER YOUR SELECTION (L,S or D):\n";
+
+// At the downpayment prompt after three refused downpayments.
+const char* const kAmountsAtDownpayment =
+    "ENTER TOTAL LOAN AMOUNT (Example: 3000 or 25000.00): $ 25000.50\n"
+    "\n"
+    "ENTER ANNUAL INTEREST RATE (Example: 12, 12.5 or 13.75): 0.000 <ZERO>\n"
+    "\n"
+    "ENTER LOAN AMORTIZATION TERM IN YEARS (Example: 5, 7.5 or 12.75): 999.99\n"
+    "\n"
+    "ENTER DOWNPAYMENT AMOUNT, IF ANY (Example: 1000 or 2500.00)\n"
+    "IF THERE IS NO DOWNPAYMENT JUST HIT RETURN: $\n";
+
+const char* const kReentryScreen =
+    "\n"
+    "\n"
+    "YOU HAVE ENTERED A SPECIFIED TOTAL ANNUAL PAYMENT AMOUNT OF   $125.00.\n"
+    "\n"
+    "THE INTEREST AMOUNT DUE ON THE FIRST ANNUAL PAYMENT IS   $125.00.\n"
+    "\n"
+    "SINCE THE INTEREST AMOUNT DUE IS GREATER THAN THE TOTAL PAYMENT AMOUNT YOU HAVE\n"
+    "SPECIFIED, NEGATIVE AMORTIZATION WOULD OCCUR; AND THE OUTSTANDING LOAN BALANCE\n"
+    "WOULD INCREASE INSTEAD OF DECREASE WITH EACH PAYMENT.\n"
+    "\n"
+    "\n"
+    "YOU MUST ENTER A NEW SPECIFIED ANNUAL PAYMENT AMOUNT GREATER THAN   $125.00.\n"
+    "\n"
+    "\n"
+    "\n"
+    "                   ENTER NEW PAYMENT AMOUNT HERE $\n";
+
+class LoanEntryTest : public testing::MerivalcTest {};
+
+TEST_F(LoanEntryTest, EveryKindOfRefusedValueBeepsAndIsErased) {
+  answer({"a<ret>", "a<ret>",
+          "MONTHLY<ret>", "s<ret>",                                  // waits 2, 3
+          "ls<ret>", "L<ret>",                                       // waits 4, 5
+          "<ret>", "-5<ret>", "25000.50<ret>",                       // waits 6-8
+          "100<ret>", "0<ret>",                                      // waits 9, 10
+          "1000<ret>", "999.99<ret>",                                // waits 11, 12
+          "-1<ret>", "25000.50<ret>", "25000.496<ret>", "<ret>",     // waits 13-16
+          "15<ret>", "x<ret>"});                                     // waits 17, 18
+  auto r = start();
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_EQ(waits.size(), 19u);
+  EXPECT_TRUE(screenTextIs(waits[3], kFrequencyMenu));
+  EXPECT_EQ(waits[3].cursorRow + 1, 14);
+  EXPECT_EQ(waits[3].cursorColumn + 1, 59);
+  EXPECT_TRUE(screenTextIs(waits[5], kSemiAnnualTypeMenu)) << "s was taken as S";
+  EXPECT_EQ(waits[5].cursorColumn + 1, 57);
+  const std::string grossPrompt = "ENTER TOTAL LOAN AMOUNT (Example: 3000 or 25000.00): $";
+  EXPECT_EQ(rowText(waits[7], 1), grossPrompt) << "RETURN alone is 0, refused";
+  EXPECT_EQ(rowText(waits[8], 1), grossPrompt);
+  EXPECT_EQ(rowText(waits[10], 3), "ENTER ANNUAL INTEREST RATE (Example: 12, 12.5 or 13.75):")
+      << "100 refused";
+  EXPECT_EQ(rowText(waits[12], 5),
+            "ENTER LOAN AMORTIZATION TERM IN YEARS (Example: 5, 7.5 or 12.75):")
+      << "1000 refused";
+  EXPECT_TRUE(screenTextIs(waits[16], kAmountsAtDownpayment))
+      << "-1, the gross amount itself and an amount that rounds to it are refused";
+  EXPECT_EQ(m.terminal.bells, 1 + 1 + 2 + 1 + 1 + 3);
+  // 25,000.50 over 2,000 semi-annual payments at 0 %, no downpayment.
+  EXPECT_EQ(rowText(waits[17], 4),
+            "║    Less DOWNPAYMENT: -        0.00    FREQUENCY OF PAYMENTS: SEMI-ANNUAL     ║");
+  EXPECT_EQ(rowText(waits[17], 7),
+            "║   ANNUAL INTEREST RATE:   0.000 %             ALL PAYMENTS =       $12.50    ║");
+}
+
+TEST_F(LoanEntryTest, SpecifiedPaymentPromptAndNoDownpayment) {
+  answer({"a<ret>", "a<ret>", "q<ret>", "s<ret>", "1000<ret>", "0<ret>", "0<ret>", "250<ret>",
+          "<ret>", "15<ret>", "x<ret>"});
+  auto r = start();
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_EQ(waits.size(), 11u);
+  EXPECT_EQ(rowText(waits[7], 5), "ENTER SPECIFIED PAYMENT AMOUNT (Example: 500 or 350.00): $")
+      << "0 refused";
+  EXPECT_EQ(m.terminal.bells, 1);
+  // 1,000.00 in quarterly payments of 250.00 at 0 %: 4 payments, one year.
+  EXPECT_EQ(rowText(waits[9], 8),
+            "║   LOAN TERM IN YEARS  :   1.00        TOTAL PAYMENTS NECESSARY               ║");
+  EXPECT_EQ(rowText(waits[9], 9),
+            "║   LOAN TERM IN MONTHS :   12          TO FULLY AMORTIZE LOAN :   4           ║");
+}
+
+TEST_F(LoanEntryTest, PaymentBelowTheFirstInterestIsAskedForAgainUntilItCoversIt) {
+  // Annual payments at 12.5 % on 1,000.00: the first interest is 125.00 and a
+  // payment equal to it is too small.
+  answer({"a<ret>", "a<ret>", "a<ret>", "s<ret>", "1000<ret>", "12.5<ret>", "125<ret>", "<ret>",
+          "100<ret>", "125.01<ret>", "15<ret>", "x<ret>"});
+  auto r = start();
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_EQ(waits.size(), 12u);
+  EXPECT_TRUE(screenTextIs(waits[8], kReentryScreen));
+  EXPECT_EQ(waits[8].cursorRow + 1, 16);
+  EXPECT_EQ(waits[8].cursorColumn + 1, 52);
+  EXPECT_EQ(rowText(waits[9], 3),
+            "YOU HAVE ENTERED A SPECIFIED TOTAL ANNUAL PAYMENT AMOUNT OF   $100.00.")
+      << "a payment still too small brings the screen back";
+  EXPECT_EQ(m.terminal.bells, 4);
+  // ln(125.01 / 0.01) / ln(1.125) = 80.09: 80 annual payments.
+  const platform::Screen& shown = waits[10];
+  EXPECT_EQ(rowText(shown, 9),
+            "║   LOAN TERM IN MONTHS :  960          TO FULLY AMORTIZE LOAN :  80           ║");
+  EXPECT_EQ(rowText(shown, 11),
+            "EXPLANATORY NOTE: THESE PARAMETERS PRODUCE A SPECIFIED LEVEL ANNUAL PAYMENT");
+  EXPECT_EQ(rowText(shown, 12),
+            "  OF      $125.01 PAYABLE OVER A LOAN TERM OF 80.00 YEARS WHICH IS  960 MONTHS;");
+  EXPECT_EQ(rowText(shown, 13),
+            "  AND  80 ANNUAL PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.");
+}
+
+}  // namespace
+}  // namespace vel
