@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 namespace vel::platform {
@@ -159,7 +160,10 @@ class Writer {
 };
 
 const char* visibilityCode(bool visible) { return visible ? "\x1b[?25h" : "\x1b[?25l"; }
-const char* shapeCode(CursorShape shape) {
+const char* shapeCode(CursorShape shape, CursorStyle style) {
+  if (style == CursorStyle::LinuxConsole) {
+    return shape == CursorShape::Block ? "\x1b[?6c" : "\x1b[?2c";
+  }
   return shape == CursorShape::Block ? "\x1b[2 q" : "\x1b[4 q";
 }
 
@@ -223,7 +227,16 @@ std::string sgrForAttribute(std::uint8_t attr) {
   return s + std::to_string(foregroundOf(attr)) + ";" + std::to_string(backgroundOf(attr));
 }
 
-std::string render(const Screen& shown, const Screen& next) {
+CursorStyle cursorStyleFor(const char* term) {
+  return term && std::strncmp(term, "linux", 5) == 0 ? CursorStyle::LinuxConsole
+                                                     : CursorStyle::Decscusr;
+}
+
+const char* cursorShapeReset(CursorStyle style) {
+  return style == CursorStyle::LinuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+}
+
+std::string render(const Screen& shown, const Screen& next, CursorStyle style) {
   Writer w(next, std::nullopt);
   bool cursorInRange = shown.cursorRow >= 0 && shown.cursorRow < kRows && shown.cursorColumn >= 0 &&
                        shown.cursorColumn < kColumns;
@@ -232,12 +245,12 @@ std::string render(const Screen& shown, const Screen& next) {
   if (shown.cursorVisible && !next.cursorVisible) w.append(visibilityCode(false));
   drawChanges(w, shown, next);
   w.moveTo(clampRow(next.cursorRow), clampColumn(next.cursorColumn));
-  if (shown.cursorShape != next.cursorShape) w.append(shapeCode(next.cursorShape));
+  if (shown.cursorShape != next.cursorShape) w.append(shapeCode(next.cursorShape, style));
   if (!shown.cursorVisible && next.cursorVisible) w.append(visibilityCode(true));
   return w.take();
 }
 
-std::string renderFull(const Screen& next) {
+std::string renderFull(const Screen& next, CursorStyle style) {
   // Clear in the attribute most blank cells have, so that few need drawing.
   std::array<int, 256> blanks{};
   for (const Cell& c : next.cells) {
@@ -256,7 +269,7 @@ std::string renderFull(const Screen& next) {
   w.setCursor(0, 0);
   drawChanges(w, cleared, next);
   w.moveTo(clampRow(next.cursorRow), clampColumn(next.cursorColumn));
-  w.append(shapeCode(next.cursorShape));
+  w.append(shapeCode(next.cursorShape, style));
   if (next.cursorVisible) w.append(visibilityCode(true));
   return w.take();
 }

@@ -8,13 +8,24 @@
 
 namespace vel::platform {
 
+// How the terminal is told the cursor shape: DECSCUSR (ESC [2 q block, ESC [4 q
+// underline) for xterm and tmux, ESC [?6c / ESC [?2c for the Linux console.
+enum class CursorStyle : std::uint8_t { Decscusr, LinuxConsole };
+
+// The cursor style for a TERM value: the Linux console's for "linux...".
+CursorStyle cursorStyleFor(const char* term);
+
 // The bytes that turn a terminal showing `shown` (its cursor at shown's cursor,
 // colours unknown) into `next`: only changed cells, the cursor left at next's cursor.
-std::string render(const Screen& shown, const Screen& next);
+std::string render(const Screen& shown, const Screen& next,
+                   CursorStyle style = CursorStyle::Decscusr);
 
 // The bytes that draw `next` on a terminal in an unknown state: colours reset,
 // screen cleared, every cell that is not blank drawn, cursor mode and place set.
-std::string renderFull(const Screen& next);
+std::string renderFull(const Screen& next, CursorStyle style = CursorStyle::Decscusr);
+
+// The bytes that give the cursor its shape back as the user had it.
+const char* cursorShapeReset(CursorStyle style);
 
 // The SGR parameters (without ESC [ and m) that select a PC attribute from any state:
 // "0;37;40" for 0x07, "0;5;97;44" for 0x9F.

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -48,8 +49,10 @@ constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 struct sigaction gOldActions[NSIG];
 
 // Modes as the terminal had them before: colours, cursor shown, autowrap on,
-// the user's cursor shape.
-constexpr const char kModesBack[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[0 q";
+// the user's cursor shape (set for the terminal's dialect at construction).
+char gModesBack[48] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[0 q";
+
+std::string modesBack() { return gModesBack; }
 
 void setRestoreBytes(const std::string& bytes) {
   int next = 1 - g.restoreCopy;
@@ -176,11 +179,17 @@ std::string cursorBelow(const Screen& s) {
 }  // namespace
 
 RealTerminal::RealTerminal(int inFd, int outFd)
-    : in_(inFd), out_(outFd), sizeChecked_(isatty(outFd) != 0), decoder_([] {
+    : in_(inFd),
+      out_(outFd),
+      sizeChecked_(isatty(outFd) != 0),
+      decoder_([] {
         const char* term = std::getenv("TERM");
         return term && std::strncmp(term, "rxvt", 4) == 0;
-      }()) {
+      }()),
+      cursorStyle_(cursorStyleFor(std::getenv("TERM"))) {
   g.outFd = outFd;
+  std::snprintf(gModesBack, sizeof gModesBack, "\x1b[0m\x1b[?25h\x1b[?7h%s",
+                cursorShapeReset(cursorStyle_));
   // The modes are set and restored through a copy of the descriptor, so that they
   // come back even when stdin has been closed or replaced meanwhile.
   g.haveTermios = false;
@@ -233,7 +242,7 @@ bool RealTerminal::checkSize() {
       writeAll("\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + tooSmallMessage(ws.ws_col, ws.ws_row));
       messageColumns_ = ws.ws_col;
       messageRows_ = ws.ws_row;
-      setRestoreBytes(std::string(kModesBack) + "\r\n");
+      setRestoreBytes(modesBack() + "\r\n");
       g.active = 1;
     }
     tooSmall_ = true;
@@ -260,10 +269,10 @@ void RealTerminal::handleResize() {
 }
 
 void RealTerminal::redrawInFull() {
-  writeAll(renderFull(latest_));
+  writeAll(renderFull(latest_, cursorStyle_));
   shown_ = latest_;
   known_ = true;
-  setRestoreBytes(kModesBack + cursorBelow(shown_));
+  setRestoreBytes(modesBack() + cursorBelow(shown_));
 }
 
 void RealTerminal::present(const Screen& screen) {
@@ -273,10 +282,10 @@ void RealTerminal::present(const Screen& screen) {
   handleResize();
   if (!checkSize()) return;
   if (known_ && shown_ == screen) return;
-  writeAll(known_ ? render(shown_, screen) : renderFull(screen));
+  writeAll(known_ ? render(shown_, screen, cursorStyle_) : renderFull(screen, cursorStyle_));
   shown_ = screen;
   known_ = true;
-  setRestoreBytes(kModesBack + cursorBelow(shown_));
+  setRestoreBytes(modesBack() + cursorBelow(shown_));
 }
 
 std::optional<Key> RealTerminal::readKey(bool wait) {
@@ -363,7 +372,7 @@ void restoreTerminal() {
 
 void suspendTerminal() {
   if (g.outFd >= 0 && g.active) {
-    [[maybe_unused]] ssize_t n = write(g.outFd, kModesBack, sizeof kModesBack - 1);
+    [[maybe_unused]] ssize_t n = write(g.outFd, gModesBack, std::strlen(gModesBack));
   }
   if (g.haveTermios) tcsetattr(g.ttyFd, TCSADRAIN, &g.saved);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/devices.hpp"
 #include "platform/key_decoder.hpp"
+#include "platform/render.hpp"
 #include "platform/screen.hpp"
 
 namespace vel::platform {
@@ -42,8 +43,9 @@ class RealTerminal : public Terminal {
   int out_;
   bool sizeChecked_;  // output is a terminal: its size matters
   KeyDecoder decoder_;
-  Screen shown_;   // what the terminal shows, valid when known_
-  Screen latest_;  // the last screen presented
+  CursorStyle cursorStyle_;  // from TERM
+  Screen shown_;             // what the terminal shows, valid when known_
+  Screen latest_;            // the last screen presented
   bool known_ = false;
   bool presented_ = false;
   bool tooSmall_ = false;

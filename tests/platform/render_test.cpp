@@ -28,13 +28,15 @@ void expectRenders(const Screen& shown, const Screen& next) {
 }
 
 void expectRendersFull(const Screen& garbage, const Screen& next) {
-  VtInterpreter vt(garbage);
-  vt.fg = 3;  // whatever colours the terminal was left in
-  vt.bg = 5;
-  vt.blink = true;
-  vt.play(renderFull(next));
-  EXPECT_EQ(errorsOf(vt), "");
-  EXPECT_EQ(describeDifference(asDrawn(next), asDrawn(vt.screen)), "");
+  for (CursorStyle style : {CursorStyle::Decscusr, CursorStyle::LinuxConsole}) {
+    VtInterpreter vt(garbage);
+    vt.fg = 3;  // whatever colours the terminal was left in
+    vt.bg = 5;
+    vt.blink = true;
+    vt.play(renderFull(next, style));
+    EXPECT_EQ(errorsOf(vt), "");
+    EXPECT_EQ(describeDifference(asDrawn(next), asDrawn(vt.screen)), "");
+  }
 }
 
 class RandomScreens {
@@ -215,6 +217,12 @@ TEST(Render, CursorModesOnlyWhenTheyChange) {
   EXPECT_EQ(render(shown, next), "\x1b[2 q\x1b[?25h");
   EXPECT_EQ(render(next, shown), "\x1b[?25l\x1b[4 q");
   EXPECT_EQ(render(next, next), "");
+  // The Linux console has its own sequence for the shape.
+  EXPECT_EQ(render(shown, next, CursorStyle::LinuxConsole), "\x1b[?6c\x1b[?25h");
+  EXPECT_EQ(render(next, shown, CursorStyle::LinuxConsole), "\x1b[?25l\x1b[?2c");
+  EXPECT_EQ(cursorStyleFor("linux"), CursorStyle::LinuxConsole);
+  EXPECT_EQ(cursorStyleFor("xterm-256color"), CursorStyle::Decscusr);
+  EXPECT_EQ(cursorStyleFor(nullptr), CursorStyle::Decscusr);
 }
 
 TEST(Render, NulCellsLookBlank) {

@@ -79,42 +79,54 @@ std::string drain(int fd) {
 }
 
 TEST(RealTerminal, OnPipesItRendersDifferencesAndDecodesTheByteStream) {
-  int in[2], out[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
-  fcntl(out[0], F_SETFL, O_NONBLOCK);
-  Screen first;
-  first.at(2, 3) = {'A', 0x1F};
-  Screen second = first;
-  second.at(2, 4) = {0xCD, 0x07};
-  second.cursorVisible = true;
-  {
-    RealTerminal t(in[0], out[1]);
-    t.present(first);
-    EXPECT_EQ(drain(out[0]), renderFull(first));  // state unknown at first: drawn in full
-    t.present(second);
-    EXPECT_EQ(drain(out[0]), render(first, second));
-    t.present(second);
-    EXPECT_EQ(drain(out[0]), "");
-    t.bell();
-    EXPECT_EQ(drain(out[0]), "\a");
+  const char* oldTerm = std::getenv("TERM");
+  std::string savedTerm = oldTerm ? oldTerm : "";
+  for (const char* term : {"xterm-256color", "linux"}) {
+    SCOPED_TRACE(term);
+    setenv("TERM", term, 1);
+    CursorStyle style = cursorStyleFor(term);
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
+    Screen first;
+    first.at(2, 3) = {'A', 0x1F};
+    Screen second = first;
+    second.at(2, 4) = {0xCD, 0x07};
+    second.cursorVisible = true;
+    {
+      RealTerminal t(in[0], out[1]);
+      t.present(first);
+      EXPECT_EQ(drain(out[0]), renderFull(first, style));  // state unknown: drawn in full
+      t.present(second);
+      EXPECT_EQ(drain(out[0]), render(first, second, style));
+      t.present(second);
+      EXPECT_EQ(drain(out[0]), "");
+      t.bell();
+      EXPECT_EQ(drain(out[0]), "\a");
 
-    EXPECT_EQ(t.readKey(false), std::nullopt);
-    std::string typed = "a\x1b[15~\r\n\x1b";
-    ASSERT_EQ(write(in[1], typed.data(), typed.size()), ssize_t(typed.size()));
-    EXPECT_EQ(t.readKey(true), Key::character('a'));
-    EXPECT_EQ(t.readKey(true), Key::named(KeyCode::F5));
-    EXPECT_EQ(t.readKey(true), Key::named(KeyCode::Enter));
-    EXPECT_EQ(t.readKey(true), Key::named(KeyCode::Esc));  // after the short timeout
-    close(in[1]);
-    EXPECT_THROW(t.readKey(true), EndOfInput);
-    EXPECT_THROW(t.readKey(false), EndOfInput);
+      EXPECT_EQ(t.readKey(false), std::nullopt);
+      std::string typed = "a\x1b[15~\r\n\x1b";
+      ASSERT_EQ(write(in[1], typed.data(), typed.size()), ssize_t(typed.size()));
+      EXPECT_EQ(t.readKey(true), Key::character('a'));
+      EXPECT_EQ(t.readKey(true), Key::named(KeyCode::F5));
+      EXPECT_EQ(t.readKey(true), Key::named(KeyCode::Enter));
+      EXPECT_EQ(t.readKey(true), Key::named(KeyCode::Esc));  // after the short timeout
+      close(in[1]);
+      EXPECT_THROW(t.readKey(true), EndOfInput);
+      EXPECT_THROW(t.readKey(false), EndOfInput);
+    }
+    // Given back: modes and colours reset, the cursor below the last used row (row 3).
+    EXPECT_EQ(drain(out[0]),
+              std::string("\x1b[0m\x1b[?25h\x1b[?7h") + cursorShapeReset(style) + "\x1b[4;1H");
+    close(in[0]);
+    close(out[0]);
+    close(out[1]);
   }
-  // Given back: modes and colours reset, the cursor below the last used row (row 3).
-  EXPECT_EQ(drain(out[0]), "\x1b[0m\x1b[?25h\x1b[?7h\x1b[0 q\x1b[4;1H");
-  close(in[0]);
-  close(out[0]);
-  close(out[1]);
+  if (oldTerm)
+    setenv("TERM", savedTerm.c_str(), 1);
+  else
+    unsetenv("TERM");
 }
 
 TEST(RealTerminal, ShowsTheScreenAndDecodesTypedKeys) {

@@ -160,6 +160,10 @@ class VtInterpreter {
       else
         error("mode " + std::to_string(params[0]));
       if (params[0] == 7) pendingWrap = false;
+    } else if (question && final == 'c' && params.size() == 1 &&
+               (params[0] == 2 || params[0] == 6)) {
+      // The Linux console's cursor shape
+      screen.cursorShape = params[0] == 6 ? CursorShape::Block : CursorShape::Underline;
     } else if (question) {
       error("private sequence");
     } else if (space) {
