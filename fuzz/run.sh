@@ -22,10 +22,17 @@ else
   flags=(-fsanitize=address,undefined)
 fi
 
-for target in parse_number template; do
+platformSources=("$root"/platform/key_decoder.cpp "$root"/platform/key.cpp "$root"/platform/screen.cpp)
+
+for target in parse_number template key_decoder; do
   program="$out/${target}_fuzz"
+  if [[ $target == key_decoder ]]; then
+    targetSources=("${platformSources[@]}")
+  else
+    targetSources=("${sources[@]}")
+  fi
   if [[ $compiler == clang++ ]]; then
-    "$compiler" "${common[@]}" "${flags[@]}" "$root/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$program"
+    "$compiler" "${common[@]}" "${flags[@]}" "$root/fuzz/${target}_fuzz.cpp" "${targetSources[@]}" -o "$program"
     corpus="$out/corpus-$target"
     mkdir -p "$corpus"
     echo "== $target: libFuzzer for ${seconds}s"
@@ -33,7 +40,7 @@ for target in parse_number template; do
       "$corpus" "$root/fuzz/corpus/$target"
   else
     "$compiler" "${common[@]}" "${flags[@]}" "$root/fuzz/${target}_fuzz.cpp" \
-      "$root/fuzz/standalone_main.cpp" "${sources[@]}" -o "$program"
+      "$root/fuzz/standalone_main.cpp" "${targetSources[@]}" -o "$program"
     echo "== $target: random driver for ${seconds}s"
     "$program" --seconds="$seconds" "$root/fuzz/corpus/$target"
   fi

@@ -21,9 +21,9 @@ void runFile(const std::filesystem::path& path) {
   LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
-// Characters that mean something to number reading and templates, so that
+// Characters that mean something to number reading, templates and key decoding, so that
 // random inputs reach the interesting paths often.
-constexpr char kAlphabet[] = "0123456789012345.,+-&HhOoEeDd#%!$*^_\\ \t\n<>";
+constexpr char kAlphabet[] = "0123456789012345.,+-&HhOoEeDd#%!$*^_\\ \t\n<>\x1b[~;P\r";
 
 }  // namespace
 
