@@ -1,0 +1,305 @@
+// The parameter summary and change screen: the frame and its drawing order, the
+// screen for each payment type, and the 15 options with their dialogues,
+// refusals, messages and erasures, driven with scripted keys.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "calculator/merivalc_fixture.hpp"
+#include "support/screen_golden.hpp"
+
+namespace vel {
+namespace {
+
+using testing::screenAttributesAre;
+using testing::screenTextIs;
+
+// A row (1-based) of a shown screen as UTF-8 text, trailing blanks removed.
+std::string rowText(const platform::Screen& screen, int row) {
+  return testing::trimRight(testing::splitRows(screen.text())[static_cast<std::size_t>(row - 1)],
+                            ' ');
+}
+
+// Main menu A, computation menu A, then the entry dialogue.
+std::vector<std::string> entry(std::vector<std::string> answers) {
+  std::vector<std::string> keys{"a<ret>", "a<ret>"};
+  keys.insert(keys.end(), answers.begin(), answers.end());
+  return keys;
+}
+std::vector<std::string> then(std::vector<std::string> keys, std::vector<std::string> more) {
+  keys.insert(keys.end(), more.begin(), more.end());
+  return keys;
+}
+
+// 10,000.00 monthly over 5 years at 12 %: waits 0 to 7 lead to the screen at wait 8.
+const std::vector<std::string> kLevelLoan =
+    entry({"m<ret>", "l<ret>", "10000<ret>", "12<ret>", "5<ret>", "<ret>"});
+constexpr std::size_t kFirstScreen = 8;
+
+const char* const kMenuRows =
+    "════════════════════════════════════════════════════════════════════════════════\n"
+    "                           SELECT A NUMBER TO CHANGE\n"
+    "                        ANY OF THESE VARIABLE PARAMETERS\n"
+    "   FREQUENCY OF PAYMENTS:   5. GROSS LOAN AMOUNT      10. PAYMENT AMOUNT\n"
+    "   1. MONTHLY               6. DOWNPAYMENT AMOUNT     TYPE OF PAYMENT:\n"
+    "   2. QUARTERLY             7. INTEREST RATE          11. LEVEL PAYMENT\n"
+    "   3. SEMI-ANNUAL           8. LOAN TERM IN YEARS     12. SPECIFIED PAYMENT\n"
+    "   4. ANNUAL                9. LOAN TERM IN MONTHS    13. DECREASING PAYMENT\n"
+    "      14=PRINT PARAMETERS                          15=RETURN TO BEGINNING MENU\n"
+    "                            ENTER YOUR SELECTION:\n";
+
+const std::string kLevelScreen =
+    std::string(
+        "╔═══════════════ YOU HAVE ENTERED THE FOLLOWING LOAN PARAMETERS ═══════════════╗\n"
+        "║                                                                              ║\n"
+        "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : LEVEL           ║\n"
+        "║    Less DOWNPAYMENT: -        0.00    FREQUENCY OF PAYMENTS: MONTHLY         ║\n"
+        "║     NET LOAN AMOUNT:    $10,000.00                                           ║\n"
+        "║                                       AMOUNT OF THE PERIODIC PAYMENTS:       ║\n"
+        "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $222.44    ║\n"
+        "║   LOAN TERM IN YEARS  :   5.00        TOTAL PAYMENTS NECESSARY               ║\n"
+        "║   LOAN TERM IN MONTHS :   60          TO FULLY AMORTIZE LOAN :  60           ║\n"
+        "╚══════════════════════════════════════════════════════════════════════════════╝\n"
+        "EXPLANATORY NOTE:\n"
+        "  THESE PARAMETERS PRODUCE A COMPUTED LEVEL MONTHLY PAYMENT OF      $222.44\n"
+        "  AND  60 MONTHLY PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.\n") +
+    kMenuRows;
+
+const char* const kFrameAttributes =
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW.WWWWWWWWWWWWWWWW\n"
+    "W..............................................................................W\n"
+    "W..............................................................................W\n"
+    "W..............................................................................W\n"
+    "W..............................................................................W\n"
+    "W..............................................................................W\n"
+    "W..............................................................................W\n"
+    "W..............................................................................W\n"
+    "W..............................................................................W\n"
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\n"
+    "\n"
+    "\n"
+    "\n"
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\n";
+
+const std::string kDecreasingScreen =
+    std::string(
+        "╔═══════════════ YOU HAVE ENTERED THE FOLLOWING LOAN PARAMETERS ═══════════════╗\n"
+        "║                                                                              ║\n"
+        "║   GROSS LOAN AMOUNT:    $12,000.00    TYPE OF LOAN PAYMENT : DECREASING      ║\n"
+        "║    Less DOWNPAYMENT: -        0.00    FREQUENCY OF PAYMENTS: MONTHLY         ║\n"
+        "║     NET LOAN AMOUNT:    $12,000.00                                           ║\n"
+        "║                                       AMOUNT OF THE PERIODIC PAYMENTS:       ║\n"
+        "║   ANNUAL INTEREST RATE:  12.000 %           INITIAL PAYMENT:    $1,120.00    ║\n"
+        "║   LOAN TERM IN YEARS  :   1.00        TOTAL PAYMENTS NECESSARY               ║\n"
+        "║   LOAN TERM IN MONTHS :   12          TO FULLY AMORTIZE LOAN :  12           ║\n"
+        "╚══════════════════════════════════════════════════════════════════════════════╝\n"
+        "EXPLANATORY NOTE:PARAMETERS EQUAL AN INITIAL MONTHLY PAYMENT OF    $1,120.00\n"
+        "  EACH PAYMENT WILL DECREASE    $10.00 FROM THE AMOUNT OF THE PREVIOUS PAYMENT\n"
+        "  THROUGHOUT THE LOAN TERM. THE FINAL PAYMENT AMOUNT WILL BE    $1,010.00.\n") +
+    kMenuRows;
+
+const std::string kSpecifiedScreen =
+    std::string(
+        "╔═══════════════ YOU HAVE ENTERED THE FOLLOWING LOAN PARAMETERS ═══════════════╗\n"
+        "║                                                                              ║\n"
+        "║   GROSS LOAN AMOUNT:     $1,000.00    TYPE OF LOAN PAYMENT : SPECIFIED       ║\n"
+        "║    Less DOWNPAYMENT: -        0.00    FREQUENCY OF PAYMENTS: MONTHLY         ║\n"
+        "║     NET LOAN AMOUNT:     $1,000.00                                           ║\n"
+        "║                                       AMOUNT OF THE PERIODIC PAYMENTS:       ║\n"
+        "║   ANNUAL INTEREST RATE:   0.000 %             ALL PAYMENTS =      $300.00    ║\n"
+        "║   LOAN TERM IN YEARS  :   0.25        TOTAL PAYMENTS NECESSARY               ║\n"
+        "║   LOAN TERM IN MONTHS :    3          TO FULLY AMORTIZE LOAN :   3           ║\n"
+        "╚══════════════════════════════════════════════════════════════════════════════╝\n"
+        "EXPLANATORY NOTE: THESE PARAMETERS PRODUCE A SPECIFIED LEVEL MONTHLY PAYMENT\n"
+        "  OF      $300.00 PAYABLE OVER A LOAN TERM OF  0.25 YEARS WHICH IS    3 MONTHS;\n"
+        "  AND   3 MONTHLY PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.\n") +
+    kMenuRows;
+
+class ParameterScreenTest : public testing::MerivalcTest {
+ protected:
+  void runKeys(const std::vector<std::string>& keys) {
+    answer(then(keys, {"15<ret>", "x<ret>"}));
+    auto r = start();
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_EQ(waits.size(), keys.size() + 2);
+  }
+  std::string shown(std::size_t wait, int row) const { return rowText(waits.at(wait), row); }
+};
+
+TEST_F(ParameterScreenTest, LevelLoanScreen) {
+  runKeys(kLevelLoan);
+  const platform::Screen& s = waits[kFirstScreen];
+  EXPECT_TRUE(screenTextIs(s, kLevelScreen));
+  EXPECT_TRUE(screenAttributesAre(s, kFrameAttributes));
+  EXPECT_EQ(s.cursorRow + 1, 23);
+  EXPECT_EQ(s.cursorColumn + 1, 51);
+  EXPECT_EQ(shown(kFirstScreen + 1, 4),
+            "║                        >>---> BEGINNING MAIN MENU <---<<                     ║")
+      << "option 15 returns to a redrawn main menu";
+}
+
+TEST_F(ParameterScreenTest, DecreasingAndSpecifiedLoanScreens) {
+  struct Case {
+    std::vector<std::string> keys;
+    const std::string& golden;
+  } cases[] = {
+      {entry({"m<ret>", "d<ret>", "12000<ret>", "12<ret>", "1<ret>", "<ret>"}), kDecreasingScreen},
+      {entry({"m<ret>", "s<ret>", "1000<ret>", "0<ret>", "300<ret>", "<ret>"}), kSpecifiedScreen},
+  };
+  for (const Case& c : cases) {
+    waits.clear();
+    m.terminal.bells = 0;
+    runKeys(c.keys);
+    EXPECT_TRUE(screenTextIs(waits[kFirstScreen], c.golden)) << c.golden.substr(240, 80);
+    EXPECT_TRUE(screenAttributesAre(waits[kFirstScreen], kFrameAttributes));
+  }
+}
+
+TEST_F(ParameterScreenTest, FrameTitleGrowsFromTheMiddleThenTheLinesInTheirOrder) {
+  m.clock.tick = 1000000;  // every statement presents
+  std::vector<std::pair<int, int>> changes;
+  platform::Screen last = con.screen();
+  m.terminal.onPresent = [&](const platform::Screen& s) {
+    if (waits.size() != kFirstScreen) return;  // only while the frame is drawn
+    bool blank = std::all_of(s.cells.begin(), s.cells.end(), [](auto& c) { return c.ch == ' '; });
+    if (blank) changes.clear();
+    for (int r = 0; r < platform::kRows; ++r)
+      for (int c = 0; c < platform::kColumns; ++c)
+        if (!(s.at(r, c) == last.at(r, c)) && s.at(r, c).ch != ' ') changes.emplace_back(r + 1, c + 1);
+    last = s;
+  };
+  runKeys(kLevelLoan);
+  ASSERT_GT(changes.size(), 100u);
+  // The title: O at column 40, then one letter each side per step (its blanks
+  // change nothing on the cleared row, so they are not in the list).
+  EXPECT_EQ(std::vector(changes.begin(), changes.begin() + 6),
+            (std::vector<std::pair<int, int>>{{1, 40}, {1, 39}, {1, 41}, {1, 42}, {1, 37}, {1, 43}}));
+  EXPECT_EQ(changes[37], std::make_pair(1, 18));  // the Y of YOU
+  EXPECT_EQ(changes[38], std::make_pair(1, 62));
+  EXPECT_EQ(changes[39], std::make_pair(1, 63));
+  // Then the line beside it, from columns 16 and 65 outward; column 64 stays blank.
+  EXPECT_EQ(changes[40], std::make_pair(1, 16));
+  EXPECT_EQ(changes[41], std::make_pair(1, 65));
+  EXPECT_EQ(changes[68], std::make_pair(1, 2));
+  EXPECT_EQ(changes[69], std::make_pair(1, 79));
+  auto at = [&](int r, int c) {
+    return std::find(changes.begin(), changes.end(), std::make_pair(r, c)) - changes.begin();
+  };
+  EXPECT_EQ(at(1, 64), static_cast<long>(changes.size()));
+  // Corners and sides, then row 10 from both ends, then row 14 from the middle.
+  EXPECT_EQ(at(1, 1), 70);
+  EXPECT_EQ(at(1, 80), 71);
+  EXPECT_EQ(at(2, 1), 72);
+  EXPECT_EQ(at(9, 80), 87);
+  EXPECT_EQ(at(10, 1), 88);
+  EXPECT_EQ(at(10, 80), 89);
+  EXPECT_EQ(at(10, 2), 90);
+  EXPECT_EQ(at(10, 79), 91);
+  EXPECT_EQ(at(10, 3), 92);
+  EXPECT_LT(at(10, 40), at(14, 40));
+  EXPECT_EQ(at(14, 41), at(14, 40) + 1);
+  EXPECT_EQ(at(14, 39), at(14, 40) + 2);
+  EXPECT_LT(at(14, 80), at(3, 5)) << "the labels come after the frame";
+}
+
+TEST_F(ParameterScreenTest, ChangeDialoguesRefuseWithTheirMessagesAndRecompute) {
+  runKeys(then(kLevelLoan, {
+      "7<ret>", "100<ret>", "10<ret>",                  // waits 8-10, screen 11
+      "5<ret>", "0<ret>", "0.1<ret>", "20000<ret>",     // waits 11-14, screen 15
+      "6<ret>", "-1<ret>", "20000<ret>", "5000<ret>",   // waits 15-18, screen 19
+      "5<ret>", "5000<ret>", "30000<ret>",              // waits 19-21, screen 22
+      "8<ret>", "1000<ret>", "10<ret>",                 // waits 22-24, screen 25
+      "9<ret>", "12000<ret>", "60<ret>",                // waits 25-27, screen 28
+  }));
+  // Interest rate 100 refused, 10 accepted: 212.47.
+  EXPECT_EQ(shown(10, 11), "           INTEREST RATE CANNOT BE LESS THAN 0 OR GREATER THAN 99.99");
+  EXPECT_EQ(shown(10, 12), "                           ENTER NEW INTEREST RATE:");
+  EXPECT_EQ(shown(11, 7),
+            "║   ANNUAL INTEREST RATE:  10.000 %             ALL PAYMENTS =      $212.47    ║");
+  // Gross amount 0 and 0.10 refused, 20,000 accepted: 424.94.
+  for (std::size_t w : {13u, 14u}) {
+    EXPECT_EQ(shown(w, 11), "                     GROSS LOAN AMOUNT MUST BE GREATER THAN 0") << w;
+    EXPECT_EQ(shown(w, 12), "                          ENTER NEW GROSS LOAN AMOUNT: $") << w;
+  }
+  EXPECT_EQ(shown(15, 3),
+            "║   GROSS LOAN AMOUNT:    $20,000.00    TYPE OF LOAN PAYMENT : LEVEL           ║");
+  EXPECT_EQ(shown(15, 12),
+            "  THESE PARAMETERS PRODUCE A COMPUTED LEVEL MONTHLY PAYMENT OF      $424.94");
+  // Downpayment -1 and the whole gross amount refused, 5,000 accepted: 318.71.
+  EXPECT_EQ(shown(17, 11), "                      DOWNPAYMENT AMOUNT CANNOT BE LESS THAN 0");
+  EXPECT_EQ(shown(17, 12), "                          ENTER NEW DOWNPAYMENT AMOUNT: $");
+  EXPECT_EQ(shown(18, 11), "              DOWNPAYMENT AMOUNT CANNOT EXCEED THE GROSS LOAN AMOUNT.");
+  EXPECT_EQ(shown(18, 12), "                          ENTER NEW DOWNPAYMENT AMOUNT: $");
+  EXPECT_EQ(shown(19, 4),
+            "║    Less DOWNPAYMENT: -    5,000.00    FREQUENCY OF PAYMENTS: MONTHLY         ║");
+  EXPECT_EQ(shown(19, 5),
+            "║     NET LOAN AMOUNT:    $15,000.00                                           ║");
+  EXPECT_EQ(shown(19, 7),
+            "║   ANNUAL INTEREST RATE:  10.000 %             ALL PAYMENTS =      $318.71    ║");
+  // A gross amount equal to the downpayment passes the first check (row 7 is
+  // blanked), then the second refuses it; 30,000 accepted: 531.18.
+  EXPECT_EQ(shown(21, 11),
+            "           GROSS LOAN AMOUNT CANNOT BE LESS THAN THE DOWNPAYMENT AMOUNT.");
+  EXPECT_EQ(shown(21, 12), "                          ENTER NEW GROSS LOAN AMOUNT: $");
+  EXPECT_EQ(shown(21, 7),
+            "║   ANNUAL INTEREST RATE:  10.000 %                                            ║");
+  for (int c = 47; c <= 80; ++c) EXPECT_EQ(waits[21].at(6, c - 1).attr, 0x0F) << c;
+  EXPECT_EQ(shown(22, 7),
+            "║   ANNUAL INTEREST RATE:  10.000 %             ALL PAYMENTS =      $531.18    ║");
+  EXPECT_EQ(shown(22, 11), "EXPLANATORY NOTE:");
+  // Term in years 1000 refused, 10 accepted: 120 payments of 330.38.
+  EXPECT_EQ(shown(24, 11),
+            "          LOAN TERM CANNOT BE LESS THAN 0 OR GREATER THAN 999.99 YEARS");
+  EXPECT_EQ(shown(24, 12), "                          ENTER NEW LOAN TERM IN YEARS:");
+  EXPECT_EQ(shown(25, 8),
+            "║   LOAN TERM IN YEARS  :  10.00        TOTAL PAYMENTS NECESSARY               ║");
+  EXPECT_EQ(shown(25, 9),
+            "║   LOAN TERM IN MONTHS :  120          TO FULLY AMORTIZE LOAN : 120           ║");
+  EXPECT_EQ(shown(25, 7),
+            "║   ANNUAL INTEREST RATE:  10.000 %             ALL PAYMENTS =      $330.38    ║");
+  // Term in months 12,000 refused, 60 accepted: 5 years again.
+  EXPECT_EQ(shown(27, 11),
+            "        LOAN TERM CANNOT BE LESS THAN 0 OR GREATER THAN 11,999.99 MONTHS");
+  EXPECT_EQ(shown(27, 12), "                          ENTER NEW LOAN TERM IN MONTHS:");
+  EXPECT_EQ(shown(28, 8),
+            "║   LOAN TERM IN YEARS  :   5.00        TOTAL PAYMENTS NECESSARY               ║");
+  EXPECT_EQ(shown(28, 7),
+            "║   ANNUAL INTEREST RATE:  10.000 %             ALL PAYMENTS =      $531.18    ║");
+  EXPECT_EQ(m.terminal.bells, 8);
+}
+
+TEST_F(ParameterScreenTest, ZeroRateIsShownAsZeroBeforeTheRecomputation) {
+  m.clock.tick = 1000000;  // every statement presents
+  bool zeroShown = false;
+  m.terminal.onPresent = [&](const platform::Screen& s) {
+    zeroShown = zeroShown || rowText(s, 12) == std::string(27, ' ') +
+                                                   "ENTER NEW INTEREST RATE: 0.000 <ZERO>";
+  };
+  runKeys(then(kLevelLoan, {"7<ret>", "0<ret>"}));
+  EXPECT_TRUE(zeroShown);
+  EXPECT_EQ(shown(10, 7),
+            "║   ANNUAL INTEREST RATE:   0.000 %             ALL PAYMENTS =      $166.67    ║");
+}
+
+TEST_F(ParameterScreenTest, FrequencyOptionsLeaveNoTraceOfTheLongerName) {
+  runKeys(then(kLevelLoan, {"3<ret>", "4<ret>", "2<ret>", "16<ret>", "0<ret>", "2.7<ret>",
+                            "1<ret>"}));
+  EXPECT_EQ(shown(9, 4),
+            "║    Less DOWNPAYMENT: -        0.00    FREQUENCY OF PAYMENTS: SEMI-ANNUAL     ║");
+  EXPECT_EQ(shown(9, 7),
+            "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =    $1,358.68    ║");
+  EXPECT_EQ(shown(10, 4),
+            "║    Less DOWNPAYMENT: -        0.00    FREQUENCY OF PAYMENTS: ANNUAL          ║");
+  EXPECT_EQ(shown(10, 9),
+            "║   LOAN TERM IN MONTHS :   60          TO FULLY AMORTIZE LOAN :   5           ║");
+  EXPECT_EQ(shown(10, 13), "  AND   5 ANNUAL PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.");
+  EXPECT_EQ(shown(11, 7),
+            "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $672.16    ║");
+  // 16 and 0 are refused with a beep; 2.7 is option 2 (no change).
+  EXPECT_EQ(shown(12, 23), "                            ENTER YOUR SELECTION:");
+  EXPECT_EQ(m.terminal.bells, 2);
+  EXPECT_TRUE(screenTextIs(waits[15], kLevelScreen)) << "back to monthly, nothing left over";
+}
+
+}  // namespace
+}  // namespace vel
