@@ -301,5 +301,135 @@ TEST_F(ParameterScreenTest, FrequencyOptionsLeaveNoTraceOfTheLongerName) {
   EXPECT_TRUE(screenTextIs(waits[15], kLevelScreen)) << "back to monthly, nothing left over";
 }
 
+// The three lines of a continue-prompt message in 15 on 0, the prompt blinking.
+void expectMessage(const platform::Screen& s, const std::vector<std::string>& lines) {
+  std::string text = "\n\n\n\n\n\n\n\n\n\n", attributes = text;
+  for (const std::string& line : lines) {
+    text += line + "\n";
+    attributes += std::string(line.size(), 'W') + "\n";
+  }
+  text += "\n\n\n\n\n\n\n\n\n";
+  attributes += "\n\n\n\n\n\n\n\n\n" + std::string(20, '.') + std::string(40, 'B') + "\n";
+  text += std::string(20, ' ') + ">>----> PUSH ANY KEY TO CONTINUE <----<<\n";
+  std::vector<std::string> want = testing::splitRows(text), wantAttr = testing::splitRows(attributes);
+  std::vector<std::string> got = testing::splitRows(s.text());
+  std::vector<std::string> gotAttr = testing::splitRows(s.attributesText(testing::attributeLegend()));
+  for (int r : {11, 12, 13, 23}) {
+    EXPECT_EQ(testing::trimRight(got[r - 1], ' '), want[r - 1]) << "row " << r;
+    EXPECT_EQ(testing::trimRight(gotAttr[r - 1], '.'), wantAttr[r - 1]) << "row " << r;
+  }
+}
+
+TEST_F(ParameterScreenTest, PaymentTypeOptionsMessagesAndConversion) {
+  runKeys(then(kLevelLoan, {
+      "13<ret>",                  // wait 8: to decreasing
+      "10<ret>", "k",             // waits 9, 10: decreasing message
+      "11<ret>",                  // wait 11: to level
+      "10<ret>", "k", "300<ret>", // waits 12-14: level converted to specified
+      "8<ret>", "k",              // waits 15, 16: term message
+      "9<ret>", "k",              // waits 17, 18
+      "10<ret>", "500<ret>",      // waits 19, 20: a new specified payment
+      "13<ret>",                  // wait 21: to decreasing
+      "12<ret>", "400<ret>",      // waits 22, 23: to specified
+      "11<ret>",                  // wait 24: to level
+  }));
+  // Decreasing, 60 monthly payments.
+  EXPECT_EQ(shown(9, 3),
+            "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : DECREASING      ║");
+  EXPECT_EQ(shown(9, 7),
+            "║   ANNUAL INTEREST RATE:  12.000 %           INITIAL PAYMENT:      $266.67    ║");
+  EXPECT_EQ(shown(9, 11), "EXPLANATORY NOTE:PARAMETERS EQUAL AN INITIAL MONTHLY PAYMENT OF      $266.67");
+  EXPECT_EQ(shown(9, 12),
+            "  EACH PAYMENT WILL DECREASE     $1.67 FROM THE AMOUNT OF THE PREVIOUS PAYMENT");
+  EXPECT_EQ(shown(9, 13), "  THROUGHOUT THE LOAN TERM. THE FINAL PAYMENT AMOUNT WILL BE      $168.34.");
+  // Option 10 on a decreasing loan: the message, then nothing changed.
+  expectMessage(waits[10],
+                {"A DECREASING PAYMENT AMOUNT CANNOT BE CHANGED WITHOUT FIRST CHANGING AT LEAST",
+                 "ONE OF THE OTHER THREE LOAN PARAMETERS. THEREFORE YOU MUST CHANGE ONE OF THESE:",
+                 "    (1) LOAN OR DOWNPAYMENT AMOUNTS    (2) LOAN TERM     OR (3) INTEREST RATE"});
+  EXPECT_TRUE(screenTextIs(waits[11], waits[9].text()));
+  // Back to level: no trace of DECREASING or INITIAL PAYMENT.
+  EXPECT_TRUE(screenTextIs(waits[12], kLevelScreen));
+  // Option 10 on a level loan: the message, then the specified payment prompt.
+  expectMessage(waits[13],
+                {"A COMPUTED LEVEL PAYMENT AMOUNT CANNOT BE CHANGED WITHOUT THE LOAN TERM BEING",
+                 "CHANGED. THE PROGRAM WILL NOW CONVERT TO THE SPECIFIED PAYMENT TYPE WHICH WILL",
+                 "ALLOW YOU TO CHANGE THE PAYMENT AMOUNT BUT WILL ALSO MODIFY THE LOAN TERM."});
+  EXPECT_EQ(shown(14, 3),
+            "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : SPECIFIED       ║");
+  EXPECT_EQ(shown(14, 11), "");
+  EXPECT_EQ(shown(14, 12), "                       ENTER NEW SPECIFIED PAYMENT AMOUNT: $");
+  EXPECT_EQ(shown(14, 13), "");
+  EXPECT_EQ(shown(14, 23), "") << "the continue prompt is erased";
+  // 300.00 a month: 41 payments over 3.42 years.
+  const std::string specified300[] = {
+      "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $300.00    ║",
+      "║   LOAN TERM IN YEARS  :   3.42        TOTAL PAYMENTS NECESSARY               ║",
+      "║   LOAN TERM IN MONTHS :   41          TO FULLY AMORTIZE LOAN :  41           ║",
+      "",  // row 10, the frame
+      "EXPLANATORY NOTE: THESE PARAMETERS PRODUCE A SPECIFIED LEVEL MONTHLY PAYMENT",
+      "  OF      $300.00 PAYABLE OVER A LOAN TERM OF  3.42 YEARS WHICH IS   41 MONTHS;",
+      "  AND  41 MONTHLY PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.",
+  };
+  for (int r = 7; r <= 13; ++r) {
+    if (r == 10) continue;
+    EXPECT_EQ(shown(15, r), specified300[r - 7]) << "row " << r;
+  }
+  // Options 8 and 9 on a specified loan: the term message, no change.
+  const std::vector<std::string> termMessage{
+      " YOU CAN NOT CHANGE THE TERM OF THE LOAN WHILE YOU ARE IN THE SPECIFIED AMOUNT",
+      " PAYMENT MODE. THE LOAN TERM WILL CHANGE ONLY IF YOU ENTER A NEW SPECIFIED",
+      " PAYMENT AMOUNT OR CHANGE TO EITHER LEVEL PAYMENTS OR DECREASING PAYMENTS."};
+  expectMessage(waits[16], termMessage);
+  expectMessage(waits[18], termMessage);
+  EXPECT_TRUE(screenTextIs(waits[17], waits[15].text()));
+  EXPECT_TRUE(screenTextIs(waits[19], waits[15].text()));
+  // Option 10 on a specified loan asks for the payment at once: 500.00, 22 payments.
+  EXPECT_EQ(shown(20, 12), "                       ENTER NEW SPECIFIED PAYMENT AMOUNT: $");
+  EXPECT_EQ(shown(21, 12),
+            "  OF      $500.00 PAYABLE OVER A LOAN TERM OF  1.83 YEARS WHICH IS   22 MONTHS;");
+  // Decreasing over the 1.83 years: 22 payments.
+  EXPECT_EQ(shown(22, 3),
+            "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : DECREASING      ║");
+  EXPECT_EQ(shown(22, 7),
+            "║   ANNUAL INTEREST RATE:  12.000 %           INITIAL PAYMENT:      $554.55    ║");
+  EXPECT_EQ(shown(22, 12),
+            "  EACH PAYMENT WILL DECREASE     $4.55 FROM THE AMOUNT OF THE PREVIOUS PAYMENT");
+  EXPECT_EQ(shown(22, 13), "  THROUGHOUT THE LOAN TERM. THE FINAL PAYMENT AMOUNT WILL BE      $459.10.");
+  // Decreasing to specified: the type name first, the old payment until the entry.
+  EXPECT_EQ(shown(23, 3),
+            "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : SPECIFIED       ║");
+  EXPECT_EQ(shown(23, 7),
+            "║   ANNUAL INTEREST RATE:  12.000 %           INITIAL PAYMENT:      $554.55    ║");
+  EXPECT_EQ(shown(24, 7),
+            "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $400.00    ║");
+  EXPECT_EQ(shown(24, 9),
+            "║   LOAN TERM IN MONTHS :   29          TO FULLY AMORTIZE LOAN :  29           ║");
+  // Specified to level over the 2.42 years.
+  EXPECT_EQ(shown(25, 3),
+            "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : LEVEL           ║");
+  EXPECT_EQ(shown(25, 7),
+            "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $398.95    ║");
+  EXPECT_EQ(m.terminal.bells, 4);
+}
+
+TEST_F(ParameterScreenTest, DivisionByZeroInARecomputationReturnsToTheMainMenu) {
+  // 0.04 years is 0.48 monthly payments, rounded to none.
+  std::vector<std::string> during;
+  m.clock.onWait = [&](long) {
+    if (during.empty()) during = {rowText(con.screen(), 12), rowText(con.screen(), 13)};
+  };
+  answer(then(kLevelLoan, {"8<ret>", "0.04<ret>", "x<ret>"}));
+  auto r = start();
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_EQ(waits.size(), 11u);
+  EXPECT_EQ(during, (std::vector<std::string>{
+                        "                          ENTER NEW LOAN TERM IN YEARS: 0.04",
+                        "AN ERROR HAS BEEN MADE-TRY AGAIN!-PROGRAM WILL RETURN TO BEGINNING MENU."}));
+  EXPECT_EQ(m.clock.waitedSteps, 2500);
+  EXPECT_EQ(shown(10, 4),
+            "║                        >>---> BEGINNING MAIN MENU <---<<                     ║");
+}
+
 }  // namespace
 }  // namespace vel
