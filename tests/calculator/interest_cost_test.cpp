@@ -1,0 +1,148 @@
+// The interest cost calculator: preview, the amount and rate dialogues, the six
+// figures with their options, and the printed sheet.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "calculator/merivalc_fixture.hpp"
+#include "support/screen_golden.hpp"
+
+namespace vel {
+namespace {
+
+using testing::screenAttributesAre;
+using testing::screenTextIs;
+
+std::string rowText(const platform::Screen& screen, int row) {
+  return testing::trimRight(testing::splitRows(screen.text())[static_cast<std::size_t>(row - 1)],
+                            ' ');
+}
+
+const char* const kPreview =
+    "                        >>----> COST OF INTEREST <----<<\n"
+    "       A LOAN AMOUNT OF: --,---,---.--  WHICH IS BORROWED FROM A LENDER\n"
+    "       AT THE INTEREST RATE OF: ---.--- %  WILL RESULT IN THE FOLLOWING\n"
+    "       INTEREST COSTS FOR EACH OF THE TIME PERIODS SHOWN BELOW:\n"
+    "\n"
+    "     PER DAY.......: --,---,---.--            PER QUARTER...: --,---,---.--\n"
+    "     PER WEEK......: --,---,---.--            PER 1/2 YEAR..: --,---,---.--\n"
+    "     PER MONTH.....: --,---,---.--            PER YEAR......: --,---,---.--\n"
+    "\n"
+    "════════════════════════════════════════════════════════════════════════════════\n"
+    "\n"
+    "                             ENTER LOAN AMOUNT: $\n"
+    "\n"
+    "════════════════════════════════════════════════════════════════════════════════\n";
+
+// 10,000.00 at 10 %.
+const char* const kCosts =
+    "                        >>----> COST OF INTEREST <----<<\n"
+    "       A LOAN AMOUNT OF:    $10,000.00  WHICH IS BORROWED FROM A LENDER\n"
+    "       AT THE INTEREST RATE OF:  10.000 %  WILL RESULT IN THE FOLLOWING\n"
+    "       INTEREST COSTS FOR EACH OF THE TIME PERIODS SHOWN BELOW:\n"
+    "\n"
+    "     PER DAY.......:         $2.74            PER QUARTER...:       $250.00\n"
+    "     PER WEEK......:        $19.23            PER 1/2 YEAR..:       $500.00\n"
+    "     PER MONTH.....:        $83.33            PER YEAR......:     $1,000.00\n"
+    "\n"
+    "════════════════════════════════════════════════════════════════════════════════\n"
+    "\n"
+    "\n"
+    "\n"
+    "════════════════════════════════════════════════════════════════════════════════\n"
+    "                    SELECT A NUMBER TO EXECUTE THESE OPTIONS\n"
+    "\n"
+    "     1. CHANGE LOAN AMOUNT                    3. PRINT INTEREST COSTS\n"
+    "     2. CHANGE INTEREST RATE                  4. RETURN TO BEGINING MENU\n"
+    "\n"
+    "\n"
+    "                            ENTER YOUR SELECTION:\n";
+
+const char* const kTitleAttributes = "........................WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\n";
+
+const std::string kCostSheet =
+    "                        >>----> COST OF INTEREST <----<<\r\n"
+    "       A LOAN AMOUNT OF:    $10,000.00  WHICH IS BORROWED FROM A LENDER\r\n"
+    "       AT THE INTEREST RATE OF:  10.000 %  WILL RESULT IN THE FOLLOWING\r\n"
+    "       INTEREST COSTS FOR EACH OF THE TIME PERIODS SHOWN BELOW:\r\n"
+    "     PER DAY.......:         $2.74            PER QUARTER ...:       $250.00\r\n"
+    "     PER WEEK......:        $19.23            PER 1/2 YEAR...:       $500.00\r\n"
+    "     PER MONTH.....:        $83.33            PER YEAR.......:     $1,000.00\r\n"
+    "   ===========================================================================\r\n"
+    "\r\n\r\n\r\n";
+
+class InterestCostTest : public testing::MerivalcTest {};
+
+TEST_F(InterestCostTest, DialoguesFiguresOptionsAndSheet) {
+  answer({"a<ret>", "b<ret>",
+          "0<ret>", "0.05<ret>", "10000<ret>",  // waits 2-4
+          "0<ret>", "10<ret>",                  // waits 5, 6
+          "3<ret>",                             // wait 7: print
+          "5<ret>", "1<ret>", "20000<ret>",     // waits 8-10
+          "2<ret>", "5<ret>",                   // waits 11, 12
+          "4<ret>", "x<ret>"});                 // waits 13, 14
+  auto r = start();
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_EQ(waits.size(), 15u);
+  EXPECT_TRUE(screenTextIs(waits[2], kPreview));
+  EXPECT_TRUE(screenAttributesAre(waits[2], kTitleAttributes));
+  // 0 gets the message; 0.05 is asked for again without a word or an erasure.
+  EXPECT_EQ(rowText(waits[3], 11), std::string(24, ' ') + "LOAN AMOUNT MUST BE GREATER THAN 0");
+  EXPECT_EQ(rowText(waits[3], 12), std::string(29, ' ') + "ENTER LOAN AMOUNT: $");
+  EXPECT_EQ(rowText(waits[4], 11), rowText(waits[3], 11));
+  EXPECT_EQ(rowText(waits[4], 12), std::string(29, ' ') + "ENTER LOAN AMOUNT: $ 0.05");
+  // A rate of 0 is refused here.
+  EXPECT_EQ(rowText(waits[5], 11), "");
+  EXPECT_EQ(rowText(waits[6], 11),
+            "     INTEREST RATE CANNOT BE LESS THAN OR EQUAL TO 0 OR GREATER THAN 99.99");
+  EXPECT_EQ(rowText(waits[6], 12), std::string(29, ' ') + "ENTER INTEREST RATE:");
+  EXPECT_TRUE(screenTextIs(waits[7], kCosts));
+  EXPECT_TRUE(screenAttributesAre(waits[7], kTitleAttributes));
+  EXPECT_EQ(waits[7].cursorRow + 1, 21);
+  EXPECT_EQ(waits[7].cursorColumn + 1, 51);
+  // Option 3 prints and shows the same figures again; 5 is refused.
+  EXPECT_EQ(m.printer.bytes, kCostSheet);
+  EXPECT_EQ(con.printerWidth(), 80);
+  EXPECT_TRUE(screenTextIs(waits[8], kCosts));
+  EXPECT_TRUE(screenTextIs(waits[9], kCosts));
+  EXPECT_EQ(rowText(waits[10], 12), std::string(29, ' ') + "ENTER LOAN AMOUNT: $");
+  // 20,000.00 at 10 %, then at 5 %.
+  EXPECT_EQ(rowText(waits[11], 2),
+            "       A LOAN AMOUNT OF:    $20,000.00  WHICH IS BORROWED FROM A LENDER");
+  EXPECT_EQ(rowText(waits[11], 8),
+            "     PER MONTH.....:       $166.67            PER YEAR......:     $2,000.00");
+  EXPECT_EQ(rowText(waits[12], 12), std::string(29, ' ') + "ENTER INTEREST RATE:");
+  EXPECT_EQ(rowText(waits[13], 3),
+            "       AT THE INTEREST RATE OF:   5.000 %  WILL RESULT IN THE FOLLOWING");
+  EXPECT_EQ(rowText(waits[13], 8),
+            "     PER MONTH.....:        $83.33            PER YEAR......:     $1,000.00");
+  EXPECT_EQ(rowText(waits[14], 4),
+            "║                        >>---> BEGINNING MAIN MENU <---<<                     ║")
+      << "option 4 returns to the main menu";
+  EXPECT_EQ(m.terminal.bells, 3);
+}
+
+TEST_F(InterestCostTest, DividersGrowFromTheMiddleRowTenFirst) {
+  m.clock.tick = 1000000;  // every statement presents
+  std::vector<std::pair<int, int>> changes;
+  platform::Screen last = con.screen();
+  m.terminal.onPresent = [&](const platform::Screen& s) {
+    if (waits.size() != 2) return;
+    for (int r = 0; r < platform::kRows; ++r)
+      for (int c = 0; c < platform::kColumns; ++c)
+        if (!(s.at(r, c) == last.at(r, c)) && s.at(r, c).ch == 205) changes.emplace_back(r + 1, c + 1);
+    last = s;
+  };
+  answer({"a<ret>", "b<ret>", "4<ret>"});
+  start();
+  ASSERT_EQ(changes.size(), 160u);
+  EXPECT_EQ(std::vector(changes.begin(), changes.begin() + 4),
+            (std::vector<std::pair<int, int>>{{10, 40}, {10, 41}, {10, 39}, {10, 42}}));
+  EXPECT_EQ(changes[78], std::make_pair(10, 1));
+  EXPECT_EQ(changes[79], std::make_pair(10, 80));
+  EXPECT_EQ(changes[80], std::make_pair(14, 40));
+  EXPECT_EQ(changes[159], std::make_pair(14, 80));
+}
+
+}  // namespace
+}  // namespace vel
