@@ -182,7 +182,8 @@ void printInterestCosts(Merivalc& p) {
               {costs.week, costs.halfYear});
   printerLine(con, "     PER MONTH.....: $$,###,###.##            PER YEAR.......: $$,###,###.##",
               {costs.month, costs.year});
-  printerLine(con, "   ===========================================================================");
+  printerLine(con,
+              "   ===========================================================================");
   for (int i = 0; i < 3; ++i) printerLine(con, "");
   con.setPrinterWidth("LPT1:", 80);
 }
@@ -208,8 +209,11 @@ void runInterestCostCalculator(Merivalc& p) {
         enterInterestCostRate(p);
         clearMessageRows(con);
         break;
-      case 3: printInterestCosts(p); break;
-      default: return;
+      case 3:
+        printInterestCosts(p);
+        break;
+      default:
+        return;
     }
   }
 }

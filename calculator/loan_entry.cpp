@@ -42,8 +42,8 @@ struct LetterQuestion {
   int eraseCount;
 };
 
-constexpr LetterQuestion kFrequencyQuestion{14, 24, "ENTER YOUR SELECTION (M,Q,S or A): ", "MQSA",
-                                            59, 20};
+constexpr LetterQuestion kFrequencyQuestion{
+    14, 24, "ENTER YOUR SELECTION (M,Q,S or A): ", "MQSA", 59, 20};
 constexpr LetterQuestion kTypeQuestion{17, 24, "ENTER YOUR SELECTION (L,S or D): ", "LSD", 57, 22};
 
 char askLetter(Console& con, const LetterQuestion& q) {
@@ -84,8 +84,10 @@ Number askNumber(Console& con, const NumberQuestion& q, Refused refused) {
   for (;;) {
     con.locate(q.row, q.column);
     Number value;
-    if constexpr (std::is_same_v<Number, Single>) value = con.inputSingle(q.prompt, kAsk);
-    else value = con.inputDouble(q.prompt, kAsk);
+    if constexpr (std::is_same_v<Number, Single>)
+      value = con.inputSingle(q.prompt, kAsk);
+    else
+      value = con.inputDouble(q.prompt, kAsk);
     if (!refused(value)) return value;
     con.beep();
     con.writeAt(q.row, q.eraseColumn, spaces(q.eraseCount));
@@ -126,16 +128,14 @@ void enterAmountsAndTerms(Merivalc& p) {
   const Single zero;
   con.clearScreen();
   loan.grossAmount = askNumber<Double>(con, kGrossQuestion, [](Double v) { return v <= Double(); });
-  loan.annualRate = askNumber<Single>(con, kRateQuestion, [&](Single v) {
-    return v < zero || v >= Single::fromInteger(100);
-  });
+  loan.annualRate = askNumber<Single>(
+      con, kRateQuestion, [&](Single v) { return v < zero || v >= Single::fromInteger(100); });
   if (loan.annualRate.isZero()) con.writeAt(3, 58, "0.000 <ZERO>");
   if (loan.paymentType == PaymentType::Specified) {
     loan.payment = askNumber<Double>(con, kPaymentQuestion, [](Double v) { return v <= Double(); });
   } else {
-    loan.termYears = askNumber<Single>(con, kTermQuestion, [&](Single v) {
-      return v <= zero || v >= Single::fromInteger(1000);
-    });
+    loan.termYears = askNumber<Single>(
+        con, kTermQuestion, [&](Single v) { return v <= zero || v >= Single::fromInteger(1000); });
   }
   con.writeAt(7, 1, "ENTER DOWNPAYMENT AMOUNT, IF ANY (Example: 1000 or 2500.00)");
   // A downpayment that leaves no net amount (compared as the calculation
@@ -154,7 +154,8 @@ void enterPaymentAboveInterest(Merivalc& p) {
   con.clearScreen();
   con.print("");
   con.print("");
-  con.printUsing(Target::Screen, "YOU HAVE ENTERED A SPECIFIED TOTAL & PAYMENT AMOUNT OF $$,###.##.",
+  con.printUsing(Target::Screen,
+                 "YOU HAVE ENTERED A SPECIFIED TOTAL & PAYMENT AMOUNT OF $$,###.##.",
                  {n, loan.payment}, true);
   con.print("");
   con.printUsing(Target::Screen, "THE INTEREST AMOUNT DUE ON THE FIRST & PAYMENT IS $$,###.##.",

@@ -72,7 +72,8 @@ struct Blank {
 };
 
 constexpr Blank kFieldEnds[] = {
-    {3, 37, 4}, {4, 37, 4}, {5, 37, 4}, {7, 34, 7}, {8, 33, 8}, {8, 76, 4}, {9, 31, 10}, {9, 69, 11},
+    {3, 37, 4}, {4, 37, 4}, {5, 37, 4},  {7, 34, 7},
+    {8, 33, 8}, {8, 76, 4}, {9, 31, 10}, {9, 69, 11},
 };
 
 void showNote(Console& con, const LoanParameters& loan) {
@@ -96,8 +97,8 @@ void showNote(Console& con, const LoanParameters& loan) {
               {loan.finalPayment});
       break;
     case PaymentType::Specified:
-      usingAt(con, 11, 1,
-              "EXPLANATORY NOTE: THESE PARAMETERS PRODUCE A SPECIFIED LEVEL & PAYMENT", {n});
+      usingAt(con, 11, 1, "EXPLANATORY NOTE: THESE PARAMETERS PRODUCE A SPECIFIED LEVEL & PAYMENT",
+              {n});
       usingAt(con, 12, 1,
               "  OF$$,###,###.## PAYABLE OVER A LOAN TERM OF ##.## YEARS WHICH IS #### MONTHS;",
               {loan.payment, loan.termYears, loan.termMonths});
@@ -119,25 +120,30 @@ struct ChangeDialogue {
   int eraseCount;
 };
 
-constexpr ChangeDialogue kGrossTooSmall{27, "ENTER NEW GROSS LOAN AMOUNT: $ ", 22,
-                                        "GROSS LOAN AMOUNT MUST BE GREATER THAN 0", 58, 18};
+constexpr ChangeDialogue kGrossTooSmall{
+    27, "ENTER NEW GROSS LOAN AMOUNT: $ ", 22, "GROSS LOAN AMOUNT MUST BE GREATER THAN 0", 58, 18};
 constexpr ChangeDialogue kGrossBelowDownpayment{
-    27, "ENTER NEW GROSS LOAN AMOUNT: $ ", 12,
-    "GROSS LOAN AMOUNT CANNOT BE LESS THAN THE DOWNPAYMENT AMOUNT.", 58, 16};
-constexpr ChangeDialogue kDownpaymentNegative{27, "ENTER NEW DOWNPAYMENT AMOUNT: $ ", 23,
-                                              "DOWNPAYMENT AMOUNT CANNOT BE LESS THAN 0", 59, 16};
+    27, "ENTER NEW GROSS LOAN AMOUNT: $ ",
+    12, "GROSS LOAN AMOUNT CANNOT BE LESS THAN THE DOWNPAYMENT AMOUNT.",
+    58, 16};
+constexpr ChangeDialogue kDownpaymentNegative{
+    27, "ENTER NEW DOWNPAYMENT AMOUNT: $ ", 23, "DOWNPAYMENT AMOUNT CANNOT BE LESS THAN 0", 59, 16};
 constexpr ChangeDialogue kDownpaymentTooLarge{
-    27, "ENTER NEW DOWNPAYMENT AMOUNT: $ ", 15,
-    "DOWNPAYMENT AMOUNT CANNOT EXCEED THE GROSS LOAN AMOUNT.", 59, 16};
+    27, "ENTER NEW DOWNPAYMENT AMOUNT: $ ",
+    15, "DOWNPAYMENT AMOUNT CANNOT EXCEED THE GROSS LOAN AMOUNT.",
+    59, 16};
 constexpr ChangeDialogue kRateDialogue{
-    28, "ENTER NEW INTEREST RATE: ", 12,
-    "INTEREST RATE CANNOT BE LESS THAN 0 OR GREATER THAN 99.99", 53, 16};
+    28, "ENTER NEW INTEREST RATE: ",
+    12, "INTEREST RATE CANNOT BE LESS THAN 0 OR GREATER THAN 99.99",
+    53, 16};
 constexpr ChangeDialogue kYearsDialogue{
-    27, "ENTER NEW LOAN TERM IN YEARS: ", 11,
-    "LOAN TERM CANNOT BE LESS THAN 0 OR GREATER THAN 999.99 YEARS", 57, 15};
+    27, "ENTER NEW LOAN TERM IN YEARS: ",
+    11, "LOAN TERM CANNOT BE LESS THAN 0 OR GREATER THAN 999.99 YEARS",
+    57, 15};
 constexpr ChangeDialogue kMonthsDialogue{
-    27, "ENTER NEW LOAN TERM IN MONTHS: ", 9,
-    "LOAN TERM CANNOT BE LESS THAN 0 OR GREATER THAN 11,999.99 MONTHS", 58, 15};
+    27, "ENTER NEW LOAN TERM IN MONTHS: ",
+    9,  "LOAN TERM CANNOT BE LESS THAN 0 OR GREATER THAN 11,999.99 MONTHS",
+    58, 15};
 
 Double askDouble(Console& con, const ChangeDialogue& d) {
   con.locate(12, d.column);
@@ -189,8 +195,10 @@ void changeDownpayment(Merivalc& p) {
   Double down = askDouble(con, kDownpaymentNegative);
   for (;;) {
     const ChangeDialogue* refusal = nullptr;
-    if (down < Double()) refusal = &kDownpaymentNegative;
-    else if (roundToCents(down) >= roundToCents(loan.grossAmount)) refusal = &kDownpaymentTooLarge;
+    if (down < Double())
+      refusal = &kDownpaymentNegative;
+    else if (roundToCents(down) >= roundToCents(loan.grossAmount))
+      refusal = &kDownpaymentTooLarge;
     if (!refusal) break;
     refuse(con, *refusal);
     down = askDouble(con, *refusal);
@@ -210,9 +218,8 @@ Single askChange(Console& con, const ChangeDialogue& d, Refused refused) {
 }
 
 void changeRate(Merivalc& p) {
-  p.loan.annualRate = askChange(p.con, kRateDialogue, [](Single v) {
-    return v < Single() || v >= Single::fromInteger(100);
-  });
+  p.loan.annualRate = askChange(
+      p.con, kRateDialogue, [](Single v) { return v < Single() || v >= Single::fromInteger(100); });
   if (p.loan.annualRate.isZero()) p.con.writeAt(12, 53, "0.000 <ZERO>");
 }
 
@@ -329,7 +336,9 @@ void changeTermInMonths(Merivalc& p) {
 
 void changePayment(Merivalc& p) {
   switch (p.loan.paymentType) {
-    case PaymentType::Specified: toSpecified(p); break;
+    case PaymentType::Specified:
+      toSpecified(p);
+      break;
     case PaymentType::Level:
       clearMessageRows(p.con);
       showContinueMessage(p.con, kLevelConversionMessage);

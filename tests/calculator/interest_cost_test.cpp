@@ -74,13 +74,12 @@ const std::string kCostSheet =
 class InterestCostTest : public testing::MerivalcTest {};
 
 TEST_F(InterestCostTest, DialoguesFiguresOptionsAndSheet) {
-  answer({"a<ret>", "b<ret>",
-          "0<ret>", "0.05<ret>", "10000<ret>",  // waits 2-4
-          "0<ret>", "10<ret>",                  // waits 5, 6
-          "3<ret>",                             // wait 7: print
-          "5<ret>", "1<ret>", "20000<ret>",     // waits 8-10
-          "2<ret>", "5<ret>",                   // waits 11, 12
-          "4<ret>", "x<ret>"});                 // waits 13, 14
+  answer({"a<ret>", "b<ret>", "0<ret>", "0.05<ret>", "10000<ret>",  // waits 2-4
+          "0<ret>", "10<ret>",                                      // waits 5, 6
+          "3<ret>",                                                 // wait 7: print
+          "5<ret>", "1<ret>", "20000<ret>",                         // waits 8-10
+          "2<ret>", "5<ret>",                                       // waits 11, 12
+          "4<ret>", "x<ret>"});                                     // waits 13, 14
   auto r = start();
   EXPECT_EQ(r.exitCode, 0);
   ASSERT_EQ(waits.size(), 15u);
@@ -130,7 +129,8 @@ TEST_F(InterestCostTest, DividersGrowFromTheMiddleRowTenFirst) {
     if (waits.size() != 2) return;
     for (int r = 0; r < platform::kRows; ++r)
       for (int c = 0; c < platform::kColumns; ++c)
-        if (!(s.at(r, c) == last.at(r, c)) && s.at(r, c).ch == 205) changes.emplace_back(r + 1, c + 1);
+        if (!(s.at(r, c) == last.at(r, c)) && s.at(r, c).ch == 205)
+          changes.emplace_back(r + 1, c + 1);
     last = s;
   };
   answer({"a<ret>", "b<ret>", "4<ret>"});

@@ -84,14 +84,13 @@ const char* const kReentryScreen =
 class LoanEntryTest : public testing::MerivalcTest {};
 
 TEST_F(LoanEntryTest, EveryKindOfRefusedValueBeepsAndIsErased) {
-  answer({"a<ret>", "a<ret>",
-          "MONTHLY<ret>", "s<ret>",                                  // waits 2, 3
-          "ls<ret>", "L<ret>",                                       // waits 4, 5
-          "<ret>", "-5<ret>", "25000.50<ret>",                       // waits 6-8
-          "100<ret>", "0<ret>",                                      // waits 9, 10
-          "1000<ret>", "999.99<ret>",                                // waits 11, 12
-          "-1<ret>", "25000.50<ret>", "25000.496<ret>", "<ret>",     // waits 13-16
-          "15<ret>", "x<ret>"});                                     // waits 17, 18
+  answer({"a<ret>", "a<ret>", "MONTHLY<ret>", "s<ret>",           // waits 2, 3
+          "ls<ret>", "L<ret>",                                    // waits 4, 5
+          "<ret>", "-5<ret>", "25000.50<ret>",                    // waits 6-8
+          "100<ret>", "0<ret>",                                   // waits 9, 10
+          "1000<ret>", "999.99<ret>",                             // waits 11, 12
+          "-1<ret>", "25000.50<ret>", "25000.496<ret>", "<ret>",  // waits 13-16
+          "15<ret>", "x<ret>"});                                  // waits 17, 18
   auto r = start();
   EXPECT_EQ(r.exitCode, 0);
   ASSERT_EQ(waits.size(), 19u);

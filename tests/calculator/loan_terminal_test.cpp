@@ -34,14 +34,16 @@ TEST(LoanCalculatorTerminal, LevelLoanRateChangeAndReturnToTheMainMenu) {
   answer("5", "IF THERE IS NO DOWNPAYMENT JUST HIT RETURN");
   answer("", "15=RETURN TO BEGINNING MENU");
   std::string screen = t.capture();
-  EXPECT_NE(screen.find("║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $222.44    ║"),
+  EXPECT_NE(screen.find(
+                "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $222.44    ║"),
             std::string::npos)
       << screen;
   answer("7", "ENTER NEW INTEREST RATE:");
   answer("10", "ALL PAYMENTS =      $212.47");
   screen = t.capture();
-  EXPECT_NE(screen.find("THESE PARAMETERS PRODUCE A COMPUTED LEVEL MONTHLY PAYMENT OF      $212.47"),
-            std::string::npos)
+  EXPECT_NE(
+      screen.find("THESE PARAMETERS PRODUCE A COMPUTED LEVEL MONTHLY PAYMENT OF      $212.47"),
+      std::string::npos)
       << screen;
   answer("15", mainPrompt);
   EXPECT_NE(t.capture().find(">>---> BEGINNING MAIN MENU <---<<"), std::string::npos);

@@ -165,15 +165,17 @@ TEST_F(ParameterScreenTest, FrameTitleGrowsFromTheMiddleThenTheLinesInTheirOrder
     if (blank) changes.clear();
     for (int r = 0; r < platform::kRows; ++r)
       for (int c = 0; c < platform::kColumns; ++c)
-        if (!(s.at(r, c) == last.at(r, c)) && s.at(r, c).ch != ' ') changes.emplace_back(r + 1, c + 1);
+        if (!(s.at(r, c) == last.at(r, c)) && s.at(r, c).ch != ' ')
+          changes.emplace_back(r + 1, c + 1);
     last = s;
   };
   runKeys(kLevelLoan);
   ASSERT_GT(changes.size(), 100u);
   // The title: O at column 40, then one letter each side per step (its blanks
   // change nothing on the cleared row, so they are not in the list).
-  EXPECT_EQ(std::vector(changes.begin(), changes.begin() + 6),
-            (std::vector<std::pair<int, int>>{{1, 40}, {1, 39}, {1, 41}, {1, 42}, {1, 37}, {1, 43}}));
+  EXPECT_EQ(
+      std::vector(changes.begin(), changes.begin() + 6),
+      (std::vector<std::pair<int, int>>{{1, 40}, {1, 39}, {1, 41}, {1, 42}, {1, 37}, {1, 43}}));
   EXPECT_EQ(changes[37], std::make_pair(1, 18));  // the Y of YOU
   EXPECT_EQ(changes[38], std::make_pair(1, 62));
   EXPECT_EQ(changes[39], std::make_pair(1, 63));
@@ -203,14 +205,15 @@ TEST_F(ParameterScreenTest, FrameTitleGrowsFromTheMiddleThenTheLinesInTheirOrder
 }
 
 TEST_F(ParameterScreenTest, ChangeDialoguesRefuseWithTheirMessagesAndRecompute) {
-  runKeys(then(kLevelLoan, {
-      "7<ret>", "100<ret>", "10<ret>",                  // waits 8-10, screen 11
-      "5<ret>", "0<ret>", "0.1<ret>", "20000<ret>",     // waits 11-14, screen 15
-      "6<ret>", "-1<ret>", "20000<ret>", "5000<ret>",   // waits 15-18, screen 19
-      "5<ret>", "5000<ret>", "30000<ret>",              // waits 19-21, screen 22
-      "8<ret>", "1000<ret>", "10<ret>",                 // waits 22-24, screen 25
-      "9<ret>", "12000<ret>", "60<ret>",                // waits 25-27, screen 28
-  }));
+  runKeys(then(kLevelLoan,
+               {
+                   "7<ret>", "100<ret>",   "10<ret>",                   // waits 8-10, screen 11
+                   "5<ret>", "0<ret>",     "0.1<ret>",   "20000<ret>",  // waits 11-14, screen 15
+                   "6<ret>", "-1<ret>",    "20000<ret>", "5000<ret>",   // waits 15-18, screen 19
+                   "5<ret>", "5000<ret>",  "30000<ret>",                // waits 19-21, screen 22
+                   "8<ret>", "1000<ret>",  "10<ret>",                   // waits 22-24, screen 25
+                   "9<ret>", "12000<ret>", "60<ret>",                   // waits 25-27, screen 28
+               }));
   // Interest rate 100 refused, 10 accepted: 212.47.
   EXPECT_EQ(shown(10, 11), "           INTEREST RATE CANNOT BE LESS THAN 0 OR GREATER THAN 99.99");
   EXPECT_EQ(shown(10, 12), "                           ENTER NEW INTEREST RATE:");
@@ -272,8 +275,8 @@ TEST_F(ParameterScreenTest, ZeroRateIsShownAsZeroBeforeTheRecomputation) {
   m.clock.tick = 1000000;  // every statement presents
   bool zeroShown = false;
   m.terminal.onPresent = [&](const platform::Screen& s) {
-    zeroShown = zeroShown || rowText(s, 12) == std::string(27, ' ') +
-                                                   "ENTER NEW INTEREST RATE: 0.000 <ZERO>";
+    zeroShown = zeroShown ||
+                rowText(s, 12) == std::string(27, ' ') + "ENTER NEW INTEREST RATE: 0.000 <ZERO>";
   };
   runKeys(then(kLevelLoan, {"7<ret>", "0<ret>"}));
   EXPECT_TRUE(zeroShown);
@@ -282,8 +285,8 @@ TEST_F(ParameterScreenTest, ZeroRateIsShownAsZeroBeforeTheRecomputation) {
 }
 
 TEST_F(ParameterScreenTest, FrequencyOptionsLeaveNoTraceOfTheLongerName) {
-  runKeys(then(kLevelLoan, {"3<ret>", "4<ret>", "2<ret>", "16<ret>", "0<ret>", "2.7<ret>",
-                            "1<ret>"}));
+  runKeys(
+      then(kLevelLoan, {"3<ret>", "4<ret>", "2<ret>", "16<ret>", "0<ret>", "2.7<ret>", "1<ret>"}));
   EXPECT_EQ(shown(9, 4),
             "║    Less DOWNPAYMENT: -        0.00    FREQUENCY OF PAYMENTS: SEMI-ANNUAL     ║");
   EXPECT_EQ(shown(9, 7),
@@ -292,7 +295,8 @@ TEST_F(ParameterScreenTest, FrequencyOptionsLeaveNoTraceOfTheLongerName) {
             "║    Less DOWNPAYMENT: -        0.00    FREQUENCY OF PAYMENTS: ANNUAL          ║");
   EXPECT_EQ(shown(10, 9),
             "║   LOAN TERM IN MONTHS :   60          TO FULLY AMORTIZE LOAN :   5           ║");
-  EXPECT_EQ(shown(10, 13), "  AND   5 ANNUAL PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.");
+  EXPECT_EQ(shown(10, 13),
+            "  AND   5 ANNUAL PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.");
   EXPECT_EQ(shown(11, 7),
             "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $672.16    ║");
   // 16 and 0 are refused with a beep; 2.7 is option 2 (no change).
@@ -311,9 +315,11 @@ void expectMessage(const platform::Screen& s, const std::vector<std::string>& li
   text += "\n\n\n\n\n\n\n\n\n";
   attributes += "\n\n\n\n\n\n\n\n\n" + std::string(20, '.') + std::string(40, 'B') + "\n";
   text += std::string(20, ' ') + ">>----> PUSH ANY KEY TO CONTINUE <----<<\n";
-  std::vector<std::string> want = testing::splitRows(text), wantAttr = testing::splitRows(attributes);
+  std::vector<std::string> want = testing::splitRows(text),
+                           wantAttr = testing::splitRows(attributes);
   std::vector<std::string> got = testing::splitRows(s.text());
-  std::vector<std::string> gotAttr = testing::splitRows(s.attributesText(testing::attributeLegend()));
+  std::vector<std::string> gotAttr =
+      testing::splitRows(s.attributesText(testing::attributeLegend()));
   for (int r : {11, 12, 13, 23}) {
     EXPECT_EQ(testing::trimRight(got[r - 1], ' '), want[r - 1]) << "row " << r;
     EXPECT_EQ(testing::trimRight(gotAttr[r - 1], '.'), wantAttr[r - 1]) << "row " << r;
@@ -321,27 +327,30 @@ void expectMessage(const platform::Screen& s, const std::vector<std::string>& li
 }
 
 TEST_F(ParameterScreenTest, PaymentTypeOptionsMessagesAndConversion) {
-  runKeys(then(kLevelLoan, {
-      "13<ret>",                  // wait 8: to decreasing
-      "10<ret>", "k",             // waits 9, 10: decreasing message
-      "11<ret>",                  // wait 11: to level
-      "10<ret>", "k", "300<ret>", // waits 12-14: level converted to specified
-      "8<ret>", "k",              // waits 15, 16: term message
-      "9<ret>", "k",              // waits 17, 18
-      "10<ret>", "500<ret>",      // waits 19, 20: a new specified payment
-      "13<ret>",                  // wait 21: to decreasing
-      "12<ret>", "400<ret>",      // waits 22, 23: to specified
-      "11<ret>",                  // wait 24: to level
-  }));
+  runKeys(
+      then(kLevelLoan, {
+                           "13<ret>",                   // wait 8: to decreasing
+                           "10<ret>", "k",              // waits 9, 10: decreasing message
+                           "11<ret>",                   // wait 11: to level
+                           "10<ret>", "k", "300<ret>",  // waits 12-14: level converted to specified
+                           "8<ret>", "k",               // waits 15, 16: term message
+                           "9<ret>", "k",               // waits 17, 18
+                           "10<ret>", "500<ret>",       // waits 19, 20: a new specified payment
+                           "13<ret>",                   // wait 21: to decreasing
+                           "12<ret>", "400<ret>",       // waits 22, 23: to specified
+                           "11<ret>",                   // wait 24: to level
+                       }));
   // Decreasing, 60 monthly payments.
   EXPECT_EQ(shown(9, 3),
             "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : DECREASING      ║");
   EXPECT_EQ(shown(9, 7),
             "║   ANNUAL INTEREST RATE:  12.000 %           INITIAL PAYMENT:      $266.67    ║");
-  EXPECT_EQ(shown(9, 11), "EXPLANATORY NOTE:PARAMETERS EQUAL AN INITIAL MONTHLY PAYMENT OF      $266.67");
+  EXPECT_EQ(shown(9, 11),
+            "EXPLANATORY NOTE:PARAMETERS EQUAL AN INITIAL MONTHLY PAYMENT OF      $266.67");
   EXPECT_EQ(shown(9, 12),
             "  EACH PAYMENT WILL DECREASE     $1.67 FROM THE AMOUNT OF THE PREVIOUS PAYMENT");
-  EXPECT_EQ(shown(9, 13), "  THROUGHOUT THE LOAN TERM. THE FINAL PAYMENT AMOUNT WILL BE      $168.34.");
+  EXPECT_EQ(shown(9, 13),
+            "  THROUGHOUT THE LOAN TERM. THE FINAL PAYMENT AMOUNT WILL BE      $168.34.");
   // Option 10 on a decreasing loan: the message, then nothing changed.
   expectMessage(waits[10],
                 {"A DECREASING PAYMENT AMOUNT CANNOT BE CHANGED WITHOUT FIRST CHANGING AT LEAST",
@@ -395,7 +404,8 @@ TEST_F(ParameterScreenTest, PaymentTypeOptionsMessagesAndConversion) {
             "║   ANNUAL INTEREST RATE:  12.000 %           INITIAL PAYMENT:      $554.55    ║");
   EXPECT_EQ(shown(22, 12),
             "  EACH PAYMENT WILL DECREASE     $4.55 FROM THE AMOUNT OF THE PREVIOUS PAYMENT");
-  EXPECT_EQ(shown(22, 13), "  THROUGHOUT THE LOAN TERM. THE FINAL PAYMENT AMOUNT WILL BE      $459.10.");
+  EXPECT_EQ(shown(22, 13),
+            "  THROUGHOUT THE LOAN TERM. THE FINAL PAYMENT AMOUNT WILL BE      $459.10.");
   // Decreasing to specified: the type name first, the old payment until the entry.
   EXPECT_EQ(shown(23, 3),
             "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : SPECIFIED       ║");
@@ -423,12 +433,21 @@ TEST_F(ParameterScreenTest, DivisionByZeroInARecomputationReturnsToTheMainMenu) 
   auto r = start();
   EXPECT_EQ(r.exitCode, 0);
   ASSERT_EQ(waits.size(), 11u);
-  EXPECT_EQ(during, (std::vector<std::string>{
-                        "                          ENTER NEW LOAN TERM IN YEARS: 0.04",
-                        "AN ERROR HAS BEEN MADE-TRY AGAIN!-PROGRAM WILL RETURN TO BEGINNING MENU."}));
+  EXPECT_EQ(during,
+            (std::vector<std::string>{
+                "                          ENTER NEW LOAN TERM IN YEARS: 0.04",
+                "AN ERROR HAS BEEN MADE-TRY AGAIN!-PROGRAM WILL RETURN TO BEGINNING MENU."}));
   EXPECT_EQ(m.clock.waitedSteps, 2500);
   EXPECT_EQ(shown(10, 4),
             "║                        >>---> BEGINNING MAIN MENU <---<<                     ║");
+}
+
+TEST_F(ParameterScreenTest, ACountBeyondThreeDigitsShowsTheOverflowMarker) {
+  runKeys(then(kLevelLoan, {"8<ret>", "100<ret>"}));
+  EXPECT_EQ(shown(10, 9),
+            "║   LOAN TERM IN MONTHS : 1200          TO FULLY AMORTIZE LOAN : %1200         ║");
+  EXPECT_EQ(shown(10, 13),
+            "  AND1200 MONTHLY PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.");
 }
 
 }  // namespace

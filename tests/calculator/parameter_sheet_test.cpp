@@ -23,18 +23,19 @@ const char* const kPaymentsHeading =
 const char* const kRule =
     "  ================================================================================";
 
-const std::string kLevelSheet = printed({kTop, kSides,
-                "        GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : LEVEL              ",
-                "         Less DOWNPAYMENT: -        0.00    FREQUENCY OF PAYMENTS: MONTHLY              ",
-                "  |       NET LOAN AMOUNT:    $10,000.00                                         |",
-                kPaymentsHeading,
-                "        ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $222.44   ",
-                "        LOAN TERM IN YEARS  :   5.00        TOTAL PAYMENTS NECESSARY              ",
-                "  |     LOAN TERM IN MONTHS :   60          TO FULLY AMORTIZE LOAN :  60         |",
-                kRule, "  EXPLANATORY NOTE:",
-                "    THESE PARAMETERS PRODUCE A COMPUTED LEVEL MONTHLY PAYMENT OF      $222.44",
-                "    AND  60 MONTHLY PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.", kRule,
-                "", "", ""});
+const std::string kLevelSheet = printed(
+    {kTop, kSides,
+     "        GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : LEVEL              ",
+     "         Less DOWNPAYMENT: -        0.00    FREQUENCY OF PAYMENTS: MONTHLY              ",
+     "  |       NET LOAN AMOUNT:    $10,000.00                                         |",
+     kPaymentsHeading,
+     "        ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $222.44   ",
+     "        LOAN TERM IN YEARS  :   5.00        TOTAL PAYMENTS NECESSARY              ",
+     "  |     LOAN TERM IN MONTHS :   60          TO FULLY AMORTIZE LOAN :  60         |", kRule,
+     "  EXPLANATORY NOTE:",
+     "    THESE PARAMETERS PRODUCE A COMPUTED LEVEL MONTHLY PAYMENT OF      $222.44",
+     "    AND  60 MONTHLY PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.", kRule, "", "",
+     ""});
 
 struct SheetCase {
   const char* name;
@@ -57,39 +58,41 @@ class ParameterSheetTest : public testing::MerivalcTest {
 
 TEST_F(ParameterSheetTest, ExactBytesForEachPaymentType) {
   const SheetCase cases[] = {
-      {"level",
-       {"m<ret>", "l<ret>", "10000<ret>", "12<ret>", "5<ret>", "<ret>"},
-       kLevelSheet},
+      {"level", {"m<ret>", "l<ret>", "10000<ret>", "12<ret>", "5<ret>", "<ret>"}, kLevelSheet},
       {"decreasing",
        {"m<ret>", "d<ret>", "12000<ret>", "12<ret>", "1<ret>", "<ret>"},
-       printed({kTop, kSides,
-                "        GROSS LOAN AMOUNT:    $12,000.00    TYPE OF LOAN PAYMENT : DECREASING              ",
-                "         Less DOWNPAYMENT: -        0.00    FREQUENCY OF PAYMENTS: MONTHLY              ",
-                "  |       NET LOAN AMOUNT:    $12,000.00                                         |",
-                kPaymentsHeading,
-                "        ANNUAL INTEREST RATE:  12.000 %           INITIAL PAYMENT:    $1,120.00   ",
-                "        LOAN TERM IN YEARS  :   1.00        TOTAL PAYMENTS NECESSARY              ",
-                "  |     LOAN TERM IN MONTHS :   12          TO FULLY AMORTIZE LOAN :  12         |",
-                kRule,
-                "  EXPLANATORY NOTE:PARAMETERS EQUAL AN INITIAL MONTHLY PAYMENT OF    $1,120.00",
-                "    EACH PAYMENT WILL DECREASE    $10.00 FROM THE AMOUNT OF THE PREVIOUS PAYMENT",
-                "    THROUGHOUT THE LOAN TERM. THE FINAL PAYMENT AMOUNT WILL BE    $1,010.00.", kRule,
-                "", "", ""})},
+       printed(
+           {kTop, kSides,
+            "        GROSS LOAN AMOUNT:    $12,000.00    TYPE OF LOAN PAYMENT : DECREASING         "
+            "     ",
+            "         Less DOWNPAYMENT: -        0.00    FREQUENCY OF PAYMENTS: MONTHLY            "
+            "  ",
+            "  |       NET LOAN AMOUNT:    $12,000.00                                         |",
+            kPaymentsHeading,
+            "        ANNUAL INTEREST RATE:  12.000 %           INITIAL PAYMENT:    $1,120.00   ",
+            "        LOAN TERM IN YEARS  :   1.00        TOTAL PAYMENTS NECESSARY              ",
+            "  |     LOAN TERM IN MONTHS :   12          TO FULLY AMORTIZE LOAN :  12         |",
+            kRule, "  EXPLANATORY NOTE:PARAMETERS EQUAL AN INITIAL MONTHLY PAYMENT OF    $1,120.00",
+            "    EACH PAYMENT WILL DECREASE    $10.00 FROM THE AMOUNT OF THE PREVIOUS PAYMENT",
+            "    THROUGHOUT THE LOAN TERM. THE FINAL PAYMENT AMOUNT WILL BE    $1,010.00.", kRule,
+            "", "", ""})},
       {"specified",
        {"m<ret>", "s<ret>", "1500<ret>", "0<ret>", "300<ret>", "500<ret>"},
-       printed({kTop, kSides,
-                "        GROSS LOAN AMOUNT:     $1,500.00    TYPE OF LOAN PAYMENT : SPECIFIED              ",
-                "         Less DOWNPAYMENT: -      500.00    FREQUENCY OF PAYMENTS: MONTHLY              ",
-                "  |       NET LOAN AMOUNT:     $1,000.00                                         |",
-                kPaymentsHeading,
-                "        ANNUAL INTEREST RATE:   0.000 %             ALL PAYMENTS =      $300.00   ",
-                "        LOAN TERM IN YEARS  :   0.25        TOTAL PAYMENTS NECESSARY              ",
-                "  |     LOAN TERM IN MONTHS :    3          TO FULLY AMORTIZE LOAN :   3         |",
-                kRule,
-                "  EXPLANATORY NOTE: THESE PARAMETERS PRODUCE A SPECIFIED LEVEL MONTHLY PAYMENT",
-                "    OF      $300.00 PAYABLE OVER A LOAN TERM OF  0.25 YEARS WHICH IS    3 MONTHS;",
-                "    AND   3 MONTHLY PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.", kRule,
-                "", "", ""})},
+       printed(
+           {kTop, kSides,
+            "        GROSS LOAN AMOUNT:     $1,500.00    TYPE OF LOAN PAYMENT : SPECIFIED          "
+            "    ",
+            "         Less DOWNPAYMENT: -      500.00    FREQUENCY OF PAYMENTS: MONTHLY            "
+            "  ",
+            "  |       NET LOAN AMOUNT:     $1,000.00                                         |",
+            kPaymentsHeading,
+            "        ANNUAL INTEREST RATE:   0.000 %             ALL PAYMENTS =      $300.00   ",
+            "        LOAN TERM IN YEARS  :   0.25        TOTAL PAYMENTS NECESSARY              ",
+            "  |     LOAN TERM IN MONTHS :    3          TO FULLY AMORTIZE LOAN :   3         |",
+            kRule, "  EXPLANATORY NOTE: THESE PARAMETERS PRODUCE A SPECIFIED LEVEL MONTHLY PAYMENT",
+            "    OF      $300.00 PAYABLE OVER A LOAN TERM OF  0.25 YEARS WHICH IS    3 MONTHS;",
+            "    AND   3 MONTHLY PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.", kRule, "",
+            "", ""})},
   };
   for (const SheetCase& c : cases) {
     m.printer.bytes.clear();
@@ -116,7 +119,8 @@ TEST_F(ParameterSheetTest, PrinterOutOfPaperRetriesTheLineUntilItIsPrinted) {
   m.printer.failuresLeft = 2;
   std::vector<std::string> during;
   m.clock.onWait = [&](long steps) {
-    if ((m.clock.waitedSteps - steps) % 3500 == 0) during.push_back(testing::rowText(con.screen(), 12));
+    if ((m.clock.waitedSteps - steps) % 3500 == 0)
+      during.push_back(testing::rowText(con.screen(), 12));
   };
   printSheet({"m<ret>", "l<ret>", "10000<ret>", "12<ret>", "5<ret>", "<ret>"});
   EXPECT_EQ(m.printer.bytes, kLevelSheet) << "the failed line printed once, whole";
