@@ -107,18 +107,19 @@ TEST_F(MainMenuTest, WrongChoiceBeepsAndErasesWith17Blanks) {
 }
 
 TEST_F(MainMenuTest, FirstCharacterDecidesAndCaseDoesNotMatter) {
-  answer({"apple<ret>", "B<ret>", "Xylophone<ret>"});
-  auto r = start();
-  EXPECT_EQ(r.exitCode, 0);
-  ASSERT_EQ(waits.size(), 3u);
+  answer({"apple<ret>"});
+  EXPECT_EQ(start().exitCode, 0);
+  ASSERT_EQ(waits.size(), 2u);
   EXPECT_TRUE(screenTextIs(waits[1], kComputationMenuText));
-  EXPECT_TRUE(screenTextIs(waits[2], kMainMenuText)) << "back to a redrawn main menu";
+  waits.clear();
+  answer({"Xylophone<ret>"});
+  EXPECT_EQ(start().exitCode, 0);
+  EXPECT_TRUE(screenTextIs(con.screen(), "YOU ARE NOW IN THE DISK OPERATING SYSTEM (DOS)\n"));
 }
 
 TEST_F(MainMenuTest, ComputationMenuTakesOnlyAWholeSingleLetter) {
-  answer({"a<ret>", "ab<ret>", "aa<ret>", " a <ret>", "x<ret>"});
-  auto r = start();
-  EXPECT_EQ(r.exitCode, 0);
+  answer({"a<ret>", "ab<ret>", "aa<ret>", " a <ret>"});
+  EXPECT_EQ(start().exitCode, 0);
   ASSERT_EQ(waits.size(), 5u);
   EXPECT_TRUE(screenTextIs(waits[1], kComputationMenuText));
   for (int i : {2, 3}) {
@@ -127,7 +128,16 @@ TEST_F(MainMenuTest, ComputationMenuTakesOnlyAWholeSingleLetter) {
     EXPECT_EQ(waits[i].cursorColumn, 54);
   }
   EXPECT_EQ(m.terminal.bells, 2);
-  EXPECT_TRUE(screenTextIs(waits[4], kMainMenuText));
+  // " a " is the letter a once its blanks are dropped: the loan calculator starts.
+  EXPECT_EQ(testing::rowText(waits[4], 8), std::string(29, ' ') + "M = MONTHLY PAYMENTS");
+}
+
+TEST_F(MainMenuTest, ChoiceBOfTheComputationMenuStartsTheInterestCostCalculator) {
+  answer({"a<ret>", "B<ret>"});
+  start();
+  ASSERT_EQ(waits.size(), 3u);
+  EXPECT_EQ(testing::rowText(waits[2], 6), "     PER DAY.......: --,---,---.--");
+  EXPECT_EQ(m.terminal.bells, 0);
 }
 
 TEST_F(MainMenuTest, LoadingNoticeThenHandOffToTheScheduleProgram) {
