@@ -136,7 +136,8 @@ TEST_F(MainMenuTest, ChoiceBOfTheComputationMenuStartsTheInterestCostCalculator)
   answer({"a<ret>", "B<ret>"});
   start();
   ASSERT_EQ(waits.size(), 3u);
-  EXPECT_EQ(testing::rowText(waits[2], 6), "     PER DAY.......: --,---,---.--");
+  EXPECT_EQ(testing::rowText(waits[2], 6),
+            "     PER DAY.......: --,---,---.--            PER QUARTER...: --,---,---.--");
   EXPECT_EQ(m.terminal.bells, 0);
 }
 
