@@ -125,8 +125,8 @@ namespace vel {
 namespace {
 
 // LPT1 is a link to /dev/full (out of paper) until the first pause of the
-// recovery, when it is pointed at a real file: the line then prints complete.
-TEST(RecoveryWithTheFilePrinter, OutOfPaperThenPrinterBackPrintsTheWholeLine) {
+// recovery, when it is pointed at a real file: the sheet then prints complete.
+TEST(RecoveryWithTheFilePrinter, ParameterSheetOutOfPaperThenPrinterBack) {
   namespace fs = std::filesystem;
   platform::FakeMachine m;
   const fs::path lpt1 = fs::path(m.data.path()) / "LPT1";
@@ -134,8 +134,13 @@ TEST(RecoveryWithTheFilePrinter, OutOfPaperThenPrinterBackPrintsTheWholeLine) {
   fs::create_symlink("/dev/full", lpt1);
   platform::FilePrinter printer(lpt1.string());
   Console con(platform::Devices{m.terminal, printer, m.clock, m.launcher, m.data.path()});
-  merivalc::Merivalc p(con);
-  con.setErrorHandler([&](Console&) { return merivalc::recoverFromError(p); });
+  std::vector<std::string> keys = {"a<ret>",     "a<ret>",  "m<ret>", "l<ret>", "10000<ret>",
+                                   "12<ret>",    "5<ret>",  "<ret>",  "14<ret>", "15<ret>",
+                                   "x<ret>"};
+  std::size_t next = 0;
+  m.terminal.onEmpty = [&](platform::FakeTerminal& t) {
+    if (next < keys.size()) t.type(keys[next++]);
+  };
   std::string message;
   m.clock.onWait = [&](long) {
     if (!message.empty()) return;
@@ -143,12 +148,17 @@ TEST(RecoveryWithTheFilePrinter, OutOfPaperThenPrinterBackPrintsTheWholeLine) {
     fs::remove(lpt1);
     fs::create_symlink(paper, lpt1);
   };
-  con.printItems(Target::Printer, {PrintItem("    GROSS LOAN AMOUNT:  $ 10,000.00", Separator::End)});
+  EXPECT_EQ(merivalc::run(con), 0);
   EXPECT_EQ(message, "THE PRINTER IS EITHER NOT TURNED ON OR IS OUT OF PAPER-CHECK PRINTER-TRY AGAIN!");
-  EXPECT_EQ(testing::rowText(con.screen(), 12), "");
+  EXPECT_EQ(m.clock.waitedSteps, 3500);
   std::ifstream in(paper, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes, "    GROSS LOAN AMOUNT:  $ 10,000.00\r\n");
+  const std::string first =
+      "  ================ YOU HAVE ENTERED THE FOLLOWING LOAN PARAMETERS ================\r\n";
+  ASSERT_GE(bytes.size(), first.size());
+  EXPECT_EQ(bytes.substr(0, first.size()), first) << "the failed line is printed whole";
+  EXPECT_EQ(bytes.find(first, 1), std::string::npos) << "and only once";
+  EXPECT_NE(bytes.find("ALL PAYMENTS =      $222.44"), std::string::npos);
 }
 
 }  // namespace
