@@ -15,13 +15,7 @@ constexpr const char* kMoney = "$$,###,###.##";
 
 std::string spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-struct TextLine {
-  int row;
-  int column;
-  const char* text;
-};
-
-constexpr TextLine kPreview[] = {
+constexpr PlacedText kPreview[] = {
     {2, 8, "A LOAN AMOUNT OF: --,---,---.-- "},
     {2, 41, "WHICH IS BORROWED FROM A LENDER"},
     {3, 8, "AT THE INTEREST RATE OF: ---.--- %"},
@@ -35,7 +29,7 @@ constexpr TextLine kPreview[] = {
     {8, 47, "PER YEAR......: --,---,---.-- "},
 };
 
-constexpr TextLine kLabels[] = {
+constexpr PlacedText kLabels[] = {
     {2, 8, "A LOAN AMOUNT OF: "},
     {2, 41, "WHICH IS BORROWED FROM A LENDER"},
     {3, 8, "AT THE INTEREST RATE OF: "},
@@ -49,7 +43,7 @@ constexpr TextLine kLabels[] = {
     {8, 47, "PER YEAR......: "},
 };
 
-constexpr TextLine kOptionsMenu[] = {
+constexpr PlacedText kOptionsMenu[] = {
     {15, 1, "                    "},
     {15, 21, "SELECT A NUMBER TO EXECUTE THESE OPTIONS"},
     {16, 1, "                                                                                "},
@@ -59,10 +53,6 @@ constexpr TextLine kOptionsMenu[] = {
     {18, 6, "2. CHANGE INTEREST RATE"},
     {18, 47, "4. RETURN TO BEGINING MENU"},
 };
-
-void writeLines(Console& con, const TextLine* lines, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) con.writeAt(lines[i].row, lines[i].column, lines[i].text);
-}
 
 void showTitle(Console& con) {
   con.setColor(15, 0);
@@ -140,7 +130,7 @@ void enterInterestCostRate(Merivalc& p) {
 Single showInterestCosts(Merivalc& p) {
   Console& con = p.con;
   showTitle(con);
-  writeLines(con, kLabels, std::size(kLabels));
+  con.writeAt(kLabels);
   InterestCosts costs{};
   con.statement([&] { costs = computeInterestCosts(p.loan); });
   usingAt(con, 2, 26, kMoney, p.loan.grossAmount);
@@ -154,7 +144,7 @@ Single showInterestCosts(Merivalc& p) {
   doubleLineFromMiddle(con, 10);
   doubleLineFromMiddle(con, 14);
   con.setColor(7, 0);
-  writeLines(con, kOptionsMenu, std::size(kOptionsMenu));
+  con.writeAt(kOptionsMenu);
   for (;;) {
     con.locate(21, 29);
     Single option = con.inputSingle("ENTER YOUR SELECTION: ", kAsk);
@@ -192,7 +182,7 @@ void runInterestCostCalculator(Merivalc& p) {
   Console& con = p.con;
   con.clearScreen();
   showTitle(con);
-  writeLines(con, kPreview, std::size(kPreview));
+  con.writeAt(kPreview);
   doubleLineFromMiddle(con, 10);
   doubleLineFromMiddle(con, 14);
   enterInterestLoanAmount(p);

@@ -17,13 +17,7 @@ constexpr unsigned kAsk = kNoQuestionMark | kStayOnLine;
 
 std::string spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-struct TextLine {
-  int row;
-  int column;
-  const char* text;
-};
-
-constexpr TextLine kFrequencyMenu[] = {
+constexpr PlacedText kFrequencyMenu[] = {
     {4, 17, "THIS PROGRAM WILL COMPUTE LOAN AMORTIZATION PAYMENTS"},
     {5, 20, "FOR ANY ONE OF THE FOLLOWING PERIODIC PAYMENTS:"},
     {8, 30, "M = MONTHLY PAYMENTS"},
@@ -99,7 +93,7 @@ Number askNumber(Console& con, const NumberQuestion& q, Refused refused) {
 void chooseFrequency(Merivalc& p) {
   Console& con = p.con;
   con.clearScreen();
-  for (const TextLine& line : kFrequencyMenu) con.writeAt(line.row, line.column, line.text);
+  con.writeAt(kFrequencyMenu);
   char code = askLetter(con, kFrequencyQuestion);
   p.loan.frequencyCode = *frequencyFromCode(code);
   con.clearScreen();

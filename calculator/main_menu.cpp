@@ -17,13 +17,7 @@ std::string pc(int code) { return std::string(1, static_cast<char>(code)); }
 constexpr const char* kMainPrompt = "ENTER YOUR SELECTION (A,B,C,D or X): ";
 constexpr const char* kComputePrompt = "ENTER YOUR SELECTION (A or B): ";
 
-struct MenuLine {
-  int row;
-  int column;
-  const char* text;
-};
-
-constexpr MenuLine kMainOptions[] = {
+constexpr PlacedText kMainOptions[] = {
     {8, 24, "A = COMPUTE VARIOUS PERIODIC PAYMENT"},
     {9, 28, "AMOUNTS OR VARIOUS LOAN TERMS"},
     {11, 24, "B = COMPUTE AND PRINT OR DISPLAY A"},
@@ -33,7 +27,7 @@ constexpr MenuLine kMainOptions[] = {
     {18, 24, "X = EXIT TO DISK OPERATING SYSTEM (DOS)"},
 };
 
-constexpr MenuLine kComputeOptions[] = {
+constexpr PlacedText kComputeOptions[] = {
     {5, 22, "PLEASE INDICATE WHAT YOU WANT TO COMPUTE"},
     {8, 20, "A = COMPUTE ALL LOAN PARAMETERS: LOAN AMOUNT,"},
     {9, 24, "LOAN TERM, INTEREST RATE, PAYMENT AMOUNT,"},
@@ -76,10 +70,6 @@ void drawFrame(Console& con) {
   con.writeAt(3, 80, pc(185));
 }
 
-void showOptions(Console& con, const MenuLine* lines, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) con.writeAt(lines[i].row, lines[i].column, lines[i].text);
-}
-
 void exitToDos(Console& con) {
   con.clearScreen();
   con.setColor(7, 0);
@@ -104,7 +94,7 @@ void handOffToSchedule(Console& con) {
 void computationMenu(Merivalc& p) {
   Console& con = p.con;
   con.setColor(7, 0);
-  showOptions(con, kComputeOptions, std::size(kComputeOptions));
+  con.writeAt(kComputeOptions);
   for (;;) {
     con.locate(20, 24);
     std::string choice = con.inputText(kComputePrompt, kNoQuestionMark);
@@ -138,7 +128,7 @@ void drawMainMenu(Merivalc& p) {
   con.writeAt(4, 26, ">>---> BEGINNING MAIN MENU <---<<");
   con.setColor(7, 0);
   con.writeAt(6, 15, "WHICH OF THE FOLLOWING OPTIONS DO YOU WANT TO PERFORM ?");
-  showOptions(con, kMainOptions, std::size(kMainOptions));
+  con.writeAt(kMainOptions);
 }
 
 int run(Console& con) {

@@ -23,13 +23,7 @@ void usingAt(Console& con, int row, int column, std::string_view templ,
   con.printUsing(Target::Screen, templ, items, false);
 }
 
-struct TextLine {
-  int row;
-  int column;
-  const char* text;
-};
-
-constexpr TextLine kLabels[] = {
+constexpr PlacedText kLabels[] = {
     {3, 5, "GROSS LOAN AMOUNT: "},
     {3, 41, "TYPE OF LOAN PAYMENT :"},
     {4, 5, " Less DOWNPAYMENT: "},
@@ -443,7 +437,7 @@ Single showParameterScreen(Merivalc& p) {
   Console& con = p.con;
   LoanParameters& loan = p.loan;
   con.setColor(7, 0);
-  for (const TextLine& line : kLabels) con.writeAt(line.row, line.column, line.text);
+  con.writeAt(kLabels);
   for (const Blank& blank : kFieldEnds) con.writeAt(blank.row, blank.column, spaces(blank.count));
   loan.termMonths = loan.termYears * Single::fromInteger(12);
   usingAt(con, 3, 24, "$$,###,###.##", {loan.grossAmount});

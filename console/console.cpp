@@ -534,6 +534,10 @@ void Console::writeAt(int row, int column, std::string_view text, Where w) {
   write(text, w);
 }
 
+void Console::writeAt(std::span<const PlacedText> texts, Where w) {
+  for (const PlacedText& t : texts) writeAt(t.row, t.column, t.text, w);
+}
+
 // --- Printer channel --------------------------------------------------------
 
 void Console::printerChar(std::uint8_t ch) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <source_location>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -47,6 +48,13 @@ struct PrintItem {
   PrintItem(Single n, Separator sep = Separator::Semicolon) : value(n), separator(sep) {}
   PrintItem(Double n, Separator sep = Separator::Semicolon) : value(n), separator(sep) {}
   PrintItem(TabTo t, Separator sep = Separator::Semicolon) : value(t), separator(sep) {}
+};
+
+// A text at a fixed place of the screen; screens are given as tables of these.
+struct PlacedText {
+  int row;
+  int column;
+  const char* text;
 };
 
 // Options of the line input.
@@ -131,6 +139,8 @@ class Console {
   void write(std::string_view text, Where w = Where::current());
   // locate (row, column) then write (text): the programs' most common pair.
   void writeAt(int row, int column, std::string_view text, Where w = Where::current());
+  // writeAt for each text of a table, in order.
+  void writeAt(std::span<const PlacedText> texts, Where w = Where::current());
 
   // --- Printer channel ----------------------------------------------------
 

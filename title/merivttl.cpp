@@ -11,14 +11,8 @@ int centredColumn(int length) {
 
 namespace {
 
-struct TitleLine {
-  int row;
-  int column;
-  const char* text;
-};
-
 // The version and the compatibility line have the letter O where a zero would be.
-constexpr TitleLine kTitleScreen[] = {
+constexpr PlacedText kTitleScreen[] = {
     {9, 35, "Presents a"},
     {11, 24, "LOAN COMPUTATION AND AMORTIZATION"},
     {12, 22, "PROGRAM WITH PRINTED PAYMENT SCHEDULES"},
@@ -36,7 +30,7 @@ void titleSequence(Console& con, const PreparerLines& preparer) {
   con.setKeyTrap(5, TrapState::On);
   con.clearScreen();
   con.setColor(7, 0);
-  for (const TitleLine& line : kTitleScreen) con.writeAt(line.row, line.column, line.text);
+  con.writeAt(kTitleScreen);
   con.pause(10000);
   con.clearScreen();
   con.setColor(15, 0);

@@ -31,11 +31,7 @@ const std::string kContinue =
 
 class DiskUtilityTest : public testing::MerivalcTest {
  protected:
-  // A row (1-based) of a screen as UTF-8 text, trailing blanks dropped.
-  static std::string row(const platform::Screen& s, int r) {
-    std::string t = testing::splitRows(s.text()).at(r - 1);
-    return testing::trimRight(t, ' ');
-  }
+  static std::string row(const platform::Screen& s, int r) { return testing::screenRow(s, r); }
   void files(char drive, std::initializer_list<const char*> names) {
     for (const char* n : names) m.data.write(drive, n);
   }

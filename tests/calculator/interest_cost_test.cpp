@@ -13,10 +13,7 @@ namespace {
 using testing::screenAttributesAre;
 using testing::screenTextIs;
 
-std::string rowText(const platform::Screen& screen, int row) {
-  return testing::trimRight(testing::splitRows(screen.text())[static_cast<std::size_t>(row - 1)],
-                            ' ');
-}
+using testing::screenRow;
 
 const char* const kPreview =
     "                        >>----> COST OF INTEREST <----<<\n"
@@ -86,15 +83,15 @@ TEST_F(InterestCostTest, DialoguesFiguresOptionsAndSheet) {
   EXPECT_TRUE(screenTextIs(waits[2], kPreview));
   EXPECT_TRUE(screenAttributesAre(waits[2], kTitleAttributes));
   // 0 gets the message; 0.05 is asked for again without a word or an erasure.
-  EXPECT_EQ(rowText(waits[3], 11), std::string(24, ' ') + "LOAN AMOUNT MUST BE GREATER THAN 0");
-  EXPECT_EQ(rowText(waits[3], 12), std::string(29, ' ') + "ENTER LOAN AMOUNT: $");
-  EXPECT_EQ(rowText(waits[4], 11), rowText(waits[3], 11));
-  EXPECT_EQ(rowText(waits[4], 12), std::string(29, ' ') + "ENTER LOAN AMOUNT: $ 0.05");
+  EXPECT_EQ(screenRow(waits[3], 11), std::string(24, ' ') + "LOAN AMOUNT MUST BE GREATER THAN 0");
+  EXPECT_EQ(screenRow(waits[3], 12), std::string(29, ' ') + "ENTER LOAN AMOUNT: $");
+  EXPECT_EQ(screenRow(waits[4], 11), screenRow(waits[3], 11));
+  EXPECT_EQ(screenRow(waits[4], 12), std::string(29, ' ') + "ENTER LOAN AMOUNT: $ 0.05");
   // A rate of 0 is refused here.
-  EXPECT_EQ(rowText(waits[5], 11), "");
-  EXPECT_EQ(rowText(waits[6], 11),
+  EXPECT_EQ(screenRow(waits[5], 11), "");
+  EXPECT_EQ(screenRow(waits[6], 11),
             "     INTEREST RATE CANNOT BE LESS THAN OR EQUAL TO 0 OR GREATER THAN 99.99");
-  EXPECT_EQ(rowText(waits[6], 12), std::string(29, ' ') + "ENTER INTEREST RATE:");
+  EXPECT_EQ(screenRow(waits[6], 12), std::string(29, ' ') + "ENTER INTEREST RATE:");
   EXPECT_TRUE(screenTextIs(waits[7], kCosts));
   EXPECT_TRUE(screenAttributesAre(waits[7], kTitleAttributes));
   EXPECT_EQ(waits[7].cursorRow + 1, 21);
@@ -104,18 +101,18 @@ TEST_F(InterestCostTest, DialoguesFiguresOptionsAndSheet) {
   EXPECT_EQ(con.printerWidth(), 80);
   EXPECT_TRUE(screenTextIs(waits[8], kCosts));
   EXPECT_TRUE(screenTextIs(waits[9], kCosts));
-  EXPECT_EQ(rowText(waits[10], 12), std::string(29, ' ') + "ENTER LOAN AMOUNT: $");
+  EXPECT_EQ(screenRow(waits[10], 12), std::string(29, ' ') + "ENTER LOAN AMOUNT: $");
   // 20,000.00 at 10 %, then at 5 %.
-  EXPECT_EQ(rowText(waits[11], 2),
+  EXPECT_EQ(screenRow(waits[11], 2),
             "       A LOAN AMOUNT OF:    $20,000.00  WHICH IS BORROWED FROM A LENDER");
-  EXPECT_EQ(rowText(waits[11], 8),
+  EXPECT_EQ(screenRow(waits[11], 8),
             "     PER MONTH.....:       $166.67            PER YEAR......:     $2,000.00");
-  EXPECT_EQ(rowText(waits[12], 12), std::string(29, ' ') + "ENTER INTEREST RATE:");
-  EXPECT_EQ(rowText(waits[13], 3),
+  EXPECT_EQ(screenRow(waits[12], 12), std::string(29, ' ') + "ENTER INTEREST RATE:");
+  EXPECT_EQ(screenRow(waits[13], 3),
             "       AT THE INTEREST RATE OF:   5.000 %  WILL RESULT IN THE FOLLOWING");
-  EXPECT_EQ(rowText(waits[13], 8),
+  EXPECT_EQ(screenRow(waits[13], 8),
             "     PER MONTH.....:        $83.33            PER YEAR......:     $1,000.00");
-  EXPECT_EQ(rowText(waits[14], 4),
+  EXPECT_EQ(screenRow(waits[14], 4),
             "║                        >>---> BEGINNING MAIN MENU <---<<                     ║")
       << "option 4 returns to the main menu";
   EXPECT_EQ(m.terminal.bells, 3);

@@ -14,11 +14,7 @@ namespace {
 using testing::screenAttributesAre;
 using testing::screenTextIs;
 
-// A row (1-based) of a shown screen as UTF-8 text, trailing blanks removed.
-std::string rowText(const platform::Screen& screen, int row) {
-  return testing::trimRight(testing::splitRows(screen.text())[static_cast<std::size_t>(row - 1)],
-                            ' ');
-}
+using testing::screenRow;
 
 // Main menu A, computation menu A, then the entry dialogue.
 std::vector<std::string> entry(std::vector<std::string> answers) {
@@ -123,7 +119,7 @@ class ParameterScreenTest : public testing::MerivalcTest {
     EXPECT_EQ(r.exitCode, 0);
     ASSERT_EQ(waits.size(), keys.size() + 2);
   }
-  std::string shown(std::size_t wait, int row) const { return rowText(waits.at(wait), row); }
+  std::string shown(std::size_t wait, int row) const { return screenRow(waits.at(wait), row); }
 };
 
 TEST_F(ParameterScreenTest, LevelLoanScreen) {
@@ -276,7 +272,7 @@ TEST_F(ParameterScreenTest, ZeroRateIsShownAsZeroBeforeTheRecomputation) {
   bool zeroShown = false;
   m.terminal.onPresent = [&](const platform::Screen& s) {
     zeroShown = zeroShown ||
-                rowText(s, 12) == std::string(27, ' ') + "ENTER NEW INTEREST RATE: 0.000 <ZERO>";
+                screenRow(s, 12) == std::string(27, ' ') + "ENTER NEW INTEREST RATE: 0.000 <ZERO>";
   };
   runKeys(then(kLevelLoan, {"7<ret>", "0<ret>"}));
   EXPECT_TRUE(zeroShown);
@@ -427,7 +423,7 @@ TEST_F(ParameterScreenTest, DivisionByZeroInARecomputationReturnsToTheMainMenu) 
   // 0.04 years is 0.48 monthly payments, rounded to none.
   std::vector<std::string> during;
   m.clock.onWait = [&](long) {
-    if (during.empty()) during = {rowText(con.screen(), 12), rowText(con.screen(), 13)};
+    if (during.empty()) during = {screenRow(con.screen(), 12), screenRow(con.screen(), 13)};
   };
   answer(then(kLevelLoan, {"8<ret>", "0.04<ret>", "x<ret>"}));
   auto r = start();

@@ -32,6 +32,11 @@ inline std::string trimRight(std::string s, char blank) {
   return s;
 }
 
+// A row (1-based) of a screen as UTF-8 text, trailing blanks removed.
+inline std::string screenRow(const platform::Screen& screen, int row) {
+  return trimRight(splitRows(screen.text()).at(static_cast<std::size_t>(row - 1)), ' ');
+}
+
 // Compares the screen's text rows with `expected` (one string, rows separated by '\n').
 inline ::testing::AssertionResult screenTextIs(const platform::Screen& screen,
                                                 const std::string& expected) {
