@@ -25,15 +25,8 @@ std::string program(const char* name) { return TmuxSession::programDir() + name;
     if (!std::filesystem::exists(program(name))) GTEST_SKIP() << name << " is not built"; \
   } while (0)
 
-// Whether `stty -a` lists every flag of the normal mode as on.
 void expectNormalMode(TmuxSession& t) {
-  std::string stty = t.sttyAfterExit();
-  for (std::string flag : {"icanon", "echo", "isig", "icrnl", "opost"}) {
-    bool on = false;
-    std::istringstream in(stty);
-    for (std::string word; in >> word;) on = on || word == flag || word == flag + ";";
-    EXPECT_TRUE(on) << flag << " in\n" << stty;
-  }
+  EXPECT_TRUE(t.normalModeFlagsOff().empty()) << t.sttyAfterExit();
 }
 
 class MerivalcTerminal : public ::testing::Test {

@@ -38,22 +38,8 @@ std::string framed(const std::string& content) {
   return "║" + content + std::string(78 - content.size(), ' ') + "║";
 }
 
-// Whether `stty -a` output lists `flag` as on (not "-flag").
-bool sttyHas(const std::string& stty, const std::string& flag) {
-  std::string word;
-  std::istringstream in(stty);
-  while (in >> word) {
-    while (!word.empty() && word.back() == ';') word.pop_back();
-    if (word == flag) return true;
-  }
-  return false;
-}
-
 void expectTerminalGivenBack(TmuxSession& t) {
-  std::string stty = t.sttyAfterExit();
-  for (const char* flag : {"icanon", "echo", "isig", "icrnl", "opost", "ixon"}) {
-    EXPECT_TRUE(sttyHas(stty, flag)) << flag << " in\n" << stty;
-  }
+  EXPECT_TRUE(t.normalModeFlagsOff().empty()) << t.sttyAfterExit();
 }
 
 // Whether one of the lines of `screen` is exactly `line` (the screen may have moved
@@ -188,7 +174,7 @@ TEST(RealTerminal, AStopGivesTheTerminalBackUntilTheJobContinues) {
   ASSERT_TRUE(t.waitFor("TERMINAL PROBE"));
   auto waitForModes = [&](bool canonical) {
     for (int i = 0; i < 250; ++i) {
-      if (sttyHas(t.sttyNow(), "icanon") == canonical) return true;
+      if (TmuxSession::sttyHas(t.sttyNow(), "icanon") == canonical) return true;
       usleep(20000);
     }
     return false;
@@ -196,7 +182,7 @@ TEST(RealTerminal, AStopGivesTheTerminalBackUntilTheJobContinues) {
   ASSERT_TRUE(waitForModes(false));
   ASSERT_TRUE(t.signalProgram(SIGTSTP, "terminal_probe"));
   EXPECT_TRUE(waitForModes(true));
-  EXPECT_TRUE(sttyHas(t.sttyNow(), "echo"));
+  EXPECT_TRUE(TmuxSession::sttyHas(t.sttyNow(), "echo"));
   t.sendLiteral("fg");
   t.sendKeys("Enter");
   EXPECT_TRUE(waitForModes(false));

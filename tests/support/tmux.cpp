@@ -226,4 +226,21 @@ bool TmuxSession::signalProgram(int sig, const std::string& name) {
   return false;
 }
 
+bool TmuxSession::sttyHas(const std::string& stty, const std::string& flag) {
+  std::istringstream in(stty);
+  for (std::string word; in >> word;) {
+    while (!word.empty() && word.back() == ';') word.pop_back();
+    if (word == flag) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> TmuxSession::normalModeFlagsOff() {
+  const std::string stty = sttyAfterExit();
+  std::vector<std::string> off;
+  for (const char* flag : {"icanon", "echo", "isig", "icrnl", "opost", "ixon"})
+    if (!sttyHas(stty, flag)) off.push_back(flag);
+  return off;
+}
+
 }  // namespace vel::testing

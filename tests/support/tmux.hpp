@@ -44,6 +44,11 @@ class TmuxSession {
   // `stty -a` as the wrapper ran it on the window's terminal after the command
   // ended (empty before). Checks that the terminal came back in its normal mode.
   std::string sttyAfterExit();
+  // Whether `stty -a` output lists `flag` as on (not "-flag").
+  static bool sttyHas(const std::string& stty, const std::string& flag);
+  // The flags of the normal terminal mode (icanon, echo, isig, icrnl, opost, ixon)
+  // that were off after the command ended: empty when the terminal came back.
+  std::vector<std::string> normalModeFlagsOff();
   // `stty -a` of the window's terminal now, while the command runs.
   std::string sttyNow();
   // Resizes the window (for the too-small-terminal behaviour).

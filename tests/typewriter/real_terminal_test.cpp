@@ -42,11 +42,7 @@ class KeystrelRealTerminal : public ::testing::Test {
   }
 
   static void expectTerminalRestored(TmuxSession& session) {
-    const std::string stty = session.sttyAfterExit();
-    EXPECT_NE(stty.find(" icanon"), std::string::npos) << stty;
-    EXPECT_NE(stty.find(" echo"), std::string::npos) << stty;
-    EXPECT_EQ(stty.find("-icanon"), std::string::npos) << stty;
-    EXPECT_EQ(stty.find("-echo "), std::string::npos) << stty;
+    EXPECT_TRUE(session.normalModeFlagsOff().empty()) << session.sttyAfterExit();
   }
 
   std::string program_;
