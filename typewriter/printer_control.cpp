@@ -98,7 +98,7 @@ void Typewriter::modeKey(int functionNumber, bool shifted) {
   const ModeKeyAction& action = kModeKeys[functionNumber][shifted ? 1 : 0];
   // A code that does not fit in the line is refused whole, and the modes stay
   // as they are, so the status line keeps telling what the printer will get.
-  if (!append(action.code.data(), static_cast<int>(action.code.size()), true)) return;
+  if (!append(action.code.data(), static_cast<int>(action.code.size()), ByteKind::PrinterCode)) return;
   click();
   for (int entry : action.entries) printModes[entry].on = action.switchesOn;
   showStatusLine();
@@ -118,7 +118,7 @@ void Typewriter::sendLine() {
   for (int i = 0; i < lineLength; ++i) {
     devices_.printer.send(lineBuffer[i]);
     lineBuffer[i] = 0;
-    isPrinterCode[i] = false;
+    byteKinds[i] = ByteKind::Character;
   }
   devices_.printer.send(kCarriageReturn);
   devices_.printer.send(kLineFeed);

@@ -196,7 +196,7 @@ Typewriter::Step Typewriter::actOnKey(const Key& key) {
 }
 
 void Typewriter::typeCharacter(std::uint8_t ch) {
-  if (!append(&ch, 1)) return;
+  if (!append(&ch, 1, ByteKind::Character)) return;
   // At the last column further characters keep coming and overwrite the cell.
   writeText(typingRow, typingColumn, std::string(1, static_cast<char>(ch)));
   if (typingColumn < kLastColumn) ++typingColumn;
@@ -207,25 +207,27 @@ void Typewriter::backspace() {
   // Removes the last character or blank. Printer codes typed after it stay in
   // the line, so a mode stays as complete as the status line shows it.
   int last = lineLength - 1;
-  while (last >= 0 && isPrinterCode[last]) --last;
+  while (last >= 0 && byteKinds[last] == ByteKind::PrinterCode) --last;
   if (last < 0) return;
   std::copy(lineBuffer.begin() + last + 1, lineBuffer.begin() + lineLength, lineBuffer.begin() + last);
-  std::copy(isPrinterCode.begin() + last + 1, isPrinterCode.begin() + lineLength, isPrinterCode.begin() + last);
+  std::copy(byteKinds.begin() + last + 1, byteKinds.begin() + lineLength, byteKinds.begin() + last);
   --lineLength;
   lineBuffer[lineLength] = 0;
-  isPrinterCode[lineLength] = false;
+  byteKinds[lineLength] = ByteKind::Character;
 
   // Characters typed over the last cell are taken back one by one there,
-  // showing the one typed before; below that the cell gets its dot again.
+  // showing what was in the cell before (a blank of cursor-right shows as a
+  // dot); below that the cell gets its dot again.
   const int characters = characterCount();
   typingColumn = std::min(characters, kLastColumn);
   std::uint8_t shown = kDot;
   if (characters > kLastColumn) {
     for (int i = lineLength - 1; i >= 0; --i) {
-      if (!isPrinterCode[i]) {
+      if (byteKinds[i] == ByteKind::Character) {
         shown = lineBuffer[i];
         break;
       }
+      if (byteKinds[i] == ByteKind::Blank) break;
     }
   }
   writeText(typingRow, typingColumn, std::string(1, static_cast<char>(shown)));
@@ -234,7 +236,7 @@ void Typewriter::backspace() {
 
 void Typewriter::cursorRight() {
   const std::uint8_t blank = ' ';
-  if (!append(&blank, 1)) return;
+  if (!append(&blank, 1, ByteKind::Blank)) return;
   writeText(typingRow, typingColumn, std::string(1, static_cast<char>(kDot)));
   // At the last column the blank goes into the line and the cursor stays.
   if (typingColumn < kLastColumn) ++typingColumn;
@@ -255,7 +257,7 @@ void Typewriter::tab() {
   }
   for (; typingColumn < target; ++typingColumn) {
     const std::uint8_t blank = ' ';
-    append(&blank, 1);
+    append(&blank, 1, ByteKind::Blank);
     writeText(typingRow, typingColumn, std::string(1, static_cast<char>(kDot)));
   }
   putCursorOnTypingPlace();
@@ -305,7 +307,7 @@ void Typewriter::clearTypingArea() {
   typingColumn = 0;
   lineLength = 0;
   lineBuffer.fill(0);
-  isPrinterCode.fill(false);
+  byteKinds.fill(ByteKind::Character);
   typingRow = kFirstTypingRow;
   showLineNumber();
   marginBellRung = false;
@@ -398,17 +400,17 @@ Key Typewriter::waitForKey() {
 // The line buffer.
 
 int Typewriter::characterCount() const {
-  return static_cast<int>(std::count(isPrinterCode.begin(), isPrinterCode.begin() + lineLength, false));
+  return static_cast<int>(lineLength - std::count(byteKinds.begin(), byteKinds.begin() + lineLength, ByteKind::PrinterCode));
 }
 
-bool Typewriter::append(const std::uint8_t* bytes, int count, bool printerCode) {
+bool Typewriter::append(const std::uint8_t* bytes, int count, ByteKind kind) {
   if (lineLength + count > kLineBufferSize) {
     refuseKey();
     return false;
   }
   for (int i = 0; i < count; ++i) {
     lineBuffer[lineLength] = bytes[i];
-    isPrinterCode[lineLength] = printerCode;
+    byteKinds[lineLength] = kind;
     ++lineLength;
   }
   return true;

@@ -131,16 +131,20 @@ class Typewriter {
 
   // Characters and blanks in `lineBuffer` (printer codes take no column).
   int characterCount() const;
+  // What a held byte is, and so what Backspace shows when it takes back the
+  // byte after it over the last cell.
+  enum class ByteKind : std::uint8_t { Character, Blank, PrinterCode };
   // Appends whole or not at all: a key whose bytes do not fit is refused with
   // the bell and false.
-  bool append(const std::uint8_t* bytes, int count, bool printerCode = false);
+  bool append(const std::uint8_t* bytes, int count, ByteKind kind);
 
   platform::Devices& devices_;
   platform::Screen screen_;
 
   std::array<std::uint8_t, kLineBufferSize> lineBuffer{};
-  // Whether each held byte is a printer code rather than a character or blank.
-  std::array<bool, kLineBufferSize> isPrinterCode{};
+  // The kind of each held byte: a typed character, a blank of Tab or
+  // cursor-right (shown as a dot), or part of a printer code.
+  std::array<ByteKind, kLineBufferSize> byteKinds{};
   int lineLength = 0;
   int typingRow = 2;
   int typingColumn = 0;

@@ -205,6 +205,20 @@ TEST(KeystrelKeys, BackspaceAtTheLastColumnTakesBackTheCharactersTypedOverIt) {
   EXPECT_EQ(k.screens[6].rowText(2), std::string(78, 'a') + kDot + kDot);
   EXPECT_EQ(k.screens[6].cursorColumn, 78);
   EXPECT_EQ(k.printedAfterStart(), std::string(78, 'a') + "\r\n");
+
+  // The cell shows again what it showed before the character taken back: a
+  // blank of cursor-right is a dot there, a typed space a space.
+  struct Case {
+    const char* before;
+    char shown;
+  };
+  for (const Case& c : {Case{"<right>", kDot}, Case{" ", ' '}, Case{"<right><f3>", kDot}, Case{"b<f9>", 'b'}}) {
+    KeystrelRun over;
+    over.run({"x", "x", std::string(79, 'a') + c.before + "X", "<bs>", "<esc>"});
+    EXPECT_EQ(over.screens[3].rowText(2), std::string(79, 'a') + "X") << c.before;
+    EXPECT_EQ(over.screens[4].rowText(2), std::string(79, 'a') + c.shown) << c.before;
+    EXPECT_EQ(over.screens[4].cursorColumn, 79) << c.before;
+  }
 }
 
 TEST(KeystrelKeys, CursorRightAppendsBlanksAndStopsAtTheLastColumn) {
