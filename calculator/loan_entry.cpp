@@ -133,9 +133,13 @@ void enterAmountsAndTerms(Merivalc& p) {
   }
   con.writeAt(7, 1, "ENTER DOWNPAYMENT AMOUNT, IF ANY (Example: 1000 or 2500.00)");
   // A downpayment that leaves no net amount (compared as the calculation
-  // rounds both) makes no loan, so it is refused like a negative one.
+  // rounds both) makes no loan, so it is refused like a negative one. No
+  // downpayment is always taken: a gross amount below half a cent would
+  // otherwise leave no answer that passes.
   loan.downpayment = askNumber<Double>(con, kDownpaymentQuestion, [&](Double v) {
-    return v < Double() || roundToCents(v) >= roundToCents(loan.grossAmount);
+    if (v < Double()) return true;
+    const Double cents = roundToCents(v);
+    return !cents.isZero() && cents >= roundToCents(loan.grossAmount);
   });
 }
 

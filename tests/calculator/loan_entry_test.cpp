@@ -81,6 +81,25 @@ const char* const kReentryScreen =
     "\n"
     "                   ENTER NEW PAYMENT AMOUNT HERE $\n";
 
+// An entry from `entryColumn` to column 80, so that what its erasure leaves
+// shows: `first`, then `filler` up to the last character `last`.
+std::string fillTo80(int entryColumn, const std::string& first, char filler, char last) {
+  std::string typed = first;
+  typed.resize(static_cast<std::size_t>(80 - entryColumn), filler);
+  return typed + last;
+}
+
+// A prompt row after a refused entry: the prompt asked again over the row as
+// typed, with `count` blanks written from `eraseColumn`.
+std::string erasedRow(int promptColumn, const std::string& prompt, const std::string& typed,
+                      int eraseColumn, int count) {
+  std::string row = std::string(static_cast<std::size_t>(promptColumn - 1), ' ') + prompt + typed;
+  row.replace(static_cast<std::size_t>(eraseColumn - 1), static_cast<std::size_t>(count),
+              static_cast<std::size_t>(count), ' ');
+  row.replace(static_cast<std::size_t>(promptColumn - 1), prompt.size(), prompt);
+  return testing::trimRight(row, ' ');
+}
+
 class LoanEntryTest : public testing::MerivalcTest {};
 
 TEST_F(LoanEntryTest, EveryKindOfRefusedValueBeepsAndIsErased) {
@@ -158,6 +177,71 @@ TEST_F(LoanEntryTest, PaymentBelowTheFirstInterestIsAskedForAgainUntilItCoversIt
             "  OF      $125.01 PAYABLE OVER A LOAN TERM OF 80.00 YEARS WHICH IS  960 MONTHS;");
   EXPECT_EQ(rowText(shown, 13),
             "  AND  80 ANNUAL PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.");
+}
+
+TEST_F(LoanEntryTest, EachRefusalErasesItsOwnWidthFromItsOwnColumn) {
+  struct Prompt {
+    int row, column;
+    const char* text;
+    std::string typed;  // refused, up to column 80
+    int eraseColumn, eraseCount;
+    std::size_t wait;  // the wait at which the prompt is asked again
+  };
+  const std::string freq = "ENTER YOUR SELECTION (M,Q,S or A): ";
+  const std::string type = "ENTER YOUR SELECTION (L,S or D): ";
+  const std::string gross = "ENTER TOTAL LOAN AMOUNT (Example: 3000 or 25000.00): $ ";
+  const std::string rate = "ENTER ANNUAL INTEREST RATE (Example: 12, 12.5 or 13.75): ";
+  const std::string term = "ENTER LOAN AMORTIZATION TERM IN YEARS (Example: 5, 7.5 or 12.75): ";
+  const std::string payment = "ENTER SPECIFIED PAYMENT AMOUNT (Example: 500 or 350.00): $ ";
+  const std::string down = "IF THERE IS NO DOWNPAYMENT JUST HIT RETURN: $ ";
+  const Prompt level[] = {
+      {14, 24, freq.c_str(), fillTo80(59, "M", 'M', 'M'), 59, 20, 3},  // not one letter
+      {17, 24, type.c_str(), fillTo80(57, "L", 'L', 'L'), 57, 22, 5},  // not one letter
+      {1, 1, gross.c_str(), fillTo80(56, "", '0', '0'), 56, 23, 7},    // 0
+      {3, 1, rate.c_str(), fillTo80(58, "1", '0', '0'), 58, 15, 9},    // 1E+22
+      {5, 1, term.c_str(), fillTo80(67, "1", '0', '0'), 66, 13, 11},   // 1E+13
+      {8, 1, down.c_str(), fillTo80(47, "-", '0', '1'), 47, 24, 13},   // -1
+  };
+  std::vector<std::string> keys{"a<ret>", "a<ret>"};
+  const char* accepted[] = {"m", "l", "1000", "12", "5", ""};
+  for (std::size_t k = 0; k < 6; ++k) {
+    keys.push_back(level[k].typed + "<ret>");
+    keys.push_back(std::string(accepted[k]) + "<ret>");
+  }
+  keys.insert(keys.end(), {"15<ret>", "x<ret>"});
+  answer(keys);
+  EXPECT_EQ(start().exitCode, 0);
+  ASSERT_EQ(waits.size(), keys.size());
+  for (std::size_t k = 0; k < 6; ++k) {
+    const Prompt& q = level[k];
+    EXPECT_EQ(rowText(waits[q.wait], q.row),
+              erasedRow(q.column, q.text, q.typed, q.eraseColumn, q.eraseCount))
+        << q.text;
+  }
+  EXPECT_EQ(m.terminal.bells, 6);
+
+  // The specified payment of a type S loan.
+  waits.clear();
+  const std::string typedPayment = fillTo80(60, "", '0', '0');
+  answer({"a<ret>", "a<ret>", "m<ret>", "s<ret>", "1000<ret>", "12<ret>", typedPayment + "<ret>",
+          "100<ret>", "<ret>", "15<ret>", "x<ret>"});
+  EXPECT_EQ(start().exitCode, 0);
+  ASSERT_EQ(waits.size(), 11u);
+  EXPECT_EQ(rowText(waits[7], 5), erasedRow(1, payment, typedPayment, 59, 19));
+}
+
+TEST_F(LoanEntryTest, NoDownpaymentIsTakenEvenWhenTheGrossAmountRoundsToNoCents) {
+  // 0.004 is above 0 and so taken; it rounds to 0.00, which no downpayment
+  // can be below, yet RETURN alone must still mean no downpayment.
+  answer({"a<ret>", "a<ret>", "m<ret>", "l<ret>", "0.004<ret>", "12<ret>", "5<ret>", "<ret>",
+          "15<ret>", "x<ret>"});
+  EXPECT_EQ(start().exitCode, 0);
+  ASSERT_EQ(waits.size(), 10u);
+  EXPECT_EQ(rowText(waits[8], 5),
+            "║     NET LOAN AMOUNT:         $0.00                                           ║");
+  EXPECT_EQ(rowText(waits[8], 7),
+            "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =        $0.00    ║");
+  EXPECT_EQ(m.terminal.bells, 0);
 }
 
 }  // namespace
