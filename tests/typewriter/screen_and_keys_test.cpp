@@ -122,7 +122,9 @@ TEST(KeystrelScreens, CursorShapeFollowsCapsLock) {
 
 TEST(KeystrelKeys, TypedCharactersAppearAndControlCharactersAreIgnored) {
   KeystrelRun k;
-  k.type("Dear Sir,<x01><ins><del><up>");
+  // Only 0x20 to 0x7E are typed: not a control character, nor DEL as a
+  // character, nor a PC character above it.
+  k.type("Dear Sir,<x01><x7f><x82><xfa><ins><del><up>");
   EXPECT_EQ(k.typing().rowText(2), padded("Dear Sir,", kDot));
   EXPECT_EQ(k.typing().cursorColumn, 9);
   EXPECT_EQ(k.machine.terminal.bells, 0);
@@ -268,7 +270,7 @@ TEST(KeystrelKeys, TheTwentyFirstReturnScrollsTheTypingArea) {
   std::string keys;
   for (int i = 1; i <= 20; ++i) keys += "L" + std::to_string(i) + "<ret>";
   KeystrelRun k;
-  k.run({"x", "x", keys, "L21<ret>", "<esc>"});
+  k.run({"x", "x", keys, "L21<ret>", "<end>", "<esc>"});
   const Screen& before = k.screens[3];
   EXPECT_EQ(before.rowText(2), padded("L1", kDot));
   EXPECT_EQ(before.rowText(21), padded("L20", kDot));
@@ -282,6 +284,22 @@ TEST(KeystrelKeys, TheTwentyFirstReturnScrollsTheTypingArea) {
   EXPECT_EQ(after.cursorRow, 22);
   EXPECT_EQ(after.cursorColumn, 0);
   EXPECT_EQ(after.rowText(0).substr(68), padded("Line: 22").substr(0, 12));
+
+  // The page advance from a two-digit line number leaves no digit behind.
+  EXPECT_EQ(k.screens[5].rowText(0), freshTypingRows("1")[0]);
+  EXPECT_EQ(k.screens[5].rowText(22), std::string(80, kDot));
+  EXPECT_EQ(k.screens[5].cursorRow, 2);
+}
+
+TEST(KeystrelKeys, TabStopsOutliveHomeAndEnd) {
+  KeystrelRun k;
+  k.run({"x", "x", "abc<f1>de<home><tab>x", "<end><tab>y<ret>", "<esc>"});
+  const std::string ruleWithStop = std::string(3, kDoubleLine) + kTabMark + std::string(76, kDoubleLine);
+  EXPECT_EQ(k.screens[3].rowText(1), ruleWithStop);
+  EXPECT_EQ(k.screens[3].rowText(2), padded(std::string(3, kDot) + "x", kDot));
+  EXPECT_EQ(k.screens[3].cursorColumn, 4);
+  EXPECT_EQ(k.screens[4].rowText(1), ruleWithStop);
+  EXPECT_EQ(k.printedAfterStart(), "\f   y\r\n");
 }
 
 TEST(KeystrelKeys, HelpAndAnyKeyRestoreTheScreenExactly) {
