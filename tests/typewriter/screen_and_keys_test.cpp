@@ -243,6 +243,13 @@ TEST(KeystrelKeys, TabWithoutStopsGoesToColumn79WithBlanks) {
   KeystrelRun sent;
   sent.type("ab<tab><ret>");
   EXPECT_EQ(sent.printedAfterStart(), "ab" + std::string(77, ' ') + "\r\n");
+
+  // At column 79 a further Tab is refused with the bell and adds no blank.
+  KeystrelRun again;
+  again.run({"x", "x", "ab<tab>", "<tab>", "<ret><esc>"});
+  EXPECT_EQ(again.screens[4], again.screens[3]);
+  EXPECT_EQ(again.bellsAt[4], again.bellsAt[3] + 1);
+  EXPECT_EQ(again.printedAfterStart(), "ab" + std::string(77, ' ') + "\r\n");
 }
 
 TEST(KeystrelKeys, TabStopsAreSetAndClearedAndMarkedOnRow1) {
