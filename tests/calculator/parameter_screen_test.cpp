@@ -111,6 +111,26 @@ const std::string kSpecifiedScreen =
         "  AND   3 MONTHLY PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.\n") +
     kMenuRows;
 
+// An entry from `entryColumn` to column 80, so that what its erasure leaves
+// shows: `first`, then `filler` up to the closing `last`.
+std::string fillTo80(int entryColumn, const std::string& first, char filler,
+                     const std::string& last) {
+  std::string typed = first;
+  typed.resize(static_cast<std::size_t>(81 - entryColumn) - last.size(), filler);
+  return typed + last;
+}
+
+// A prompt row after a refused entry: the prompt asked again over the row as
+// typed, with `count` blanks written from `eraseColumn`.
+std::string erasedRow(int promptColumn, const std::string& prompt, const std::string& typed,
+                      int eraseColumn, int count) {
+  std::string row = std::string(static_cast<std::size_t>(promptColumn - 1), ' ') + prompt + typed;
+  row.replace(static_cast<std::size_t>(eraseColumn - 1), static_cast<std::size_t>(count),
+              static_cast<std::size_t>(count), ' ');
+  row.replace(static_cast<std::size_t>(promptColumn - 1), prompt.size(), prompt);
+  return testing::trimRight(row, ' ');
+}
+
 class ParameterScreenTest : public testing::MerivalcTest {
  protected:
   void runKeys(const std::vector<std::string>& keys) {
@@ -444,6 +464,67 @@ TEST_F(ParameterScreenTest, ACountBeyondThreeDigitsShowsTheOverflowMarker) {
             "║   LOAN TERM IN MONTHS : 1200          TO FULLY AMORTIZE LOAN : %1200         ║");
   EXPECT_EQ(shown(10, 13),
             "  AND1200 MONTHLY PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.");
+}
+
+TEST_F(ParameterScreenTest, EachRefusalErasesItsOwnWidthFromItsOwnColumn) {
+  struct Refusal {
+    std::string option;  // leads to the prompt
+    int row, column;
+    std::string prompt;
+    std::string typed;  // refused, up to column 80
+    int eraseColumn, eraseCount;
+    std::string then;  // accepted
+  };
+  const std::string gross = "ENTER NEW GROSS LOAN AMOUNT: $ ";
+  const std::string down = "ENTER NEW DOWNPAYMENT AMOUNT: $ ";
+  const std::string rate = "ENTER NEW INTEREST RATE: ";
+  const std::string years = "ENTER NEW LOAN TERM IN YEARS: ";
+  const std::string months = "ENTER NEW LOAN TERM IN MONTHS: ";
+  const Refusal refusals[] = {
+      {"5", 12, 27, gross, fillTo80(58, "", '0', "0"), 58, 18, "20000"},     // 0
+      {"6", 12, 27, down, fillTo80(59, "", '0', "20000"), 59, 16, "5000"},   // all of 20,000
+      {"6", 12, 27, down, fillTo80(59, "-", '0', "1"), 59, 16, "5000"},      // -1
+      {"5", 12, 27, gross, fillTo80(58, "", '0', "1000"), 58, 16, "30000"},  // below 5,000
+      {"7", 12, 28, rate, fillTo80(53, "1", '0', "0"), 53, 16, "10"},        // 1E+27
+      {"8", 12, 27, years, fillTo80(57, "1", '0', "0"), 57, 15, "10"},       // 1E+23
+      {"9", 12, 27, months, fillTo80(58, "1", '0', "0"), 58, 15, "60"},      // 1E+22
+      {"", 23, 29, "ENTER YOUR SELECTION: ", fillTo80(51, "", '0', "0"), 51, 27, ""},  // 0
+  };
+  // Each is the first entry of its dialogue: a downpayment asked again is
+  // followed by the clearing of the message rows, which leaves nothing to see.
+  std::vector<std::string> keys = kLevelLoan;
+  std::vector<std::size_t> askedAgain;  // the wait at which each prompt is asked again
+  for (const Refusal& r : refusals) {
+    if (!r.option.empty()) keys.push_back(r.option + "<ret>");
+    keys.push_back(r.typed + "<ret>");
+    askedAgain.push_back(keys.size());
+    if (!r.then.empty()) keys.push_back(r.then + "<ret>");
+  }
+  runKeys(keys);
+  for (std::size_t k = 0; k < std::size(refusals); ++k) {
+    const Refusal& r = refusals[k];
+    EXPECT_EQ(shown(askedAgain[k], r.row),
+              erasedRow(r.column, r.prompt, r.typed, r.eraseColumn, r.eraseCount))
+        << r.prompt;
+  }
+  EXPECT_EQ(m.terminal.bells, 8);
+}
+
+TEST_F(ParameterScreenTest, AmountsThatRoundToEachOtherAreRefusedLikeEqualOnes) {
+  // The calculation rounds both amounts to cents, so 9,999.996 would be a
+  // downpayment of the whole 10,000.00 and 5,000.004 a gross amount of 5,000.00.
+  runKeys(then(kLevelLoan, {
+                               "6<ret>", "9999.996<ret>", "5000<ret>",  // waits 8-10, screen 11
+                               "5<ret>", "5000.004<ret>", "6000<ret>",  // waits 11-13, screen 14
+                           }));
+  EXPECT_EQ(shown(10, 11), "              DOWNPAYMENT AMOUNT CANNOT EXCEED THE GROSS LOAN AMOUNT.");
+  EXPECT_EQ(shown(11, 5),
+            "║     NET LOAN AMOUNT:     $5,000.00                                           ║");
+  EXPECT_EQ(shown(13, 11),
+            "           GROSS LOAN AMOUNT CANNOT BE LESS THAN THE DOWNPAYMENT AMOUNT.");
+  EXPECT_EQ(shown(14, 5),
+            "║     NET LOAN AMOUNT:     $1,000.00                                           ║");
+  EXPECT_EQ(m.terminal.bells, 2);
 }
 
 }  // namespace
