@@ -141,5 +141,23 @@ TEST_F(InterestCostTest, DividersGrowFromTheMiddleRowTenFirst) {
   EXPECT_EQ(changes[159], std::make_pair(14, 80));
 }
 
+TEST_F(InterestCostTest, EachRefusalErasesItsOwnWidthFromColumn51) {
+  // Entries from column 51 to column 80, so that what their erasure leaves shows.
+  const std::string zeros(30, '0'), tooHigh = "1" + std::string(29, '0');  // 0 and 1E+29
+  answer({"a<ret>", "b<ret>", zeros + "<ret>", "10000<ret>",               // waits 2, 3
+          tooHigh + "<ret>", "10<ret>",                                    // waits 4, 5
+          zeros + "<ret>", "4<ret>", "x<ret>"});                           // waits 6-8
+  EXPECT_EQ(start().exitCode, 0);
+  ASSERT_EQ(waits.size(), 9u);
+  // Amount: 18 blanks; rate: 16 blanks; option: 27 blanks.
+  EXPECT_EQ(screenRow(waits[3], 12),
+            std::string(29, ' ') + "ENTER LOAN AMOUNT: $ " + std::string(18, ' ') + "000000000000");
+  EXPECT_EQ(screenRow(waits[5], 12), std::string(29, ' ') + "ENTER INTEREST RATE: " +
+                                         std::string(16, ' ') + "00000000000000");
+  EXPECT_EQ(screenRow(waits[7], 21),
+            std::string(28, ' ') + "ENTER YOUR SELECTION: " + std::string(27, ' ') + "000");
+  EXPECT_EQ(m.terminal.bells, 3);
+}
+
 }  // namespace
 }  // namespace vel
