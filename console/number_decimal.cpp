@@ -351,6 +351,26 @@ std::string plainText(DecimalDigits dd, int significant, char exponentLetter) {
   return text;
 }
 
+Single powerOfTen(Single, int k) {
+  return NumberAccess::packSingle(decimalToBinary(kSinglePrecision, false, 1, k, false));
+}
+Double powerOfTen(Double, int k) {
+  return NumberAccess::packDouble(decimalToBinary(kDoublePrecision, false, 1, k, false));
+}
+
+// value * 10^exponent10 with the power of ten rounded to the value's kind;
+// a divisor beyond the range (10^39 and up) is applied as 10^38 and the rest.
+template <class T>
+T scaledByPowerOfTen(T value, int exponent10) {
+  if (exponent10 > 0) return value * powerOfTen(value, exponent10);
+  int k = -exponent10;
+  if (k > 38) {
+    value = value / powerOfTen(value, 38);
+    k -= 38;
+  }
+  return k == 0 ? value : value / powerOfTen(value, k);
+}
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 int hexValue(char c) {
@@ -394,15 +414,16 @@ ParsedNumber parseNumber(std::string_view text, NumberKind kind) {
   skipBlanks();
   try {
     if (at(i) == '&') {
-      // &H hexadecimal, &O or a bare & octal: a 16-bit two's complement integer.
-      ++i;
-      int base = 8;
-      if (at(i) == 'H' || at(i) == 'h') {
-        base = 16;
-        ++i;
-      } else if (at(i) == 'O' || at(i) == 'o') {
-        ++i;
+      // &H hexadecimal or &O octal: a 16-bit two's complement integer. A bare
+      // "&" starts no number; the caller refuses the field at it.
+      int base = 0;
+      if (at(i + 1) == 'H' || at(i + 1) == 'h') base = 16;
+      if (at(i + 1) == 'O' || at(i + 1) == 'o') base = 8;
+      if (base == 0) {
+        result.length = i;
+        return result;
       }
+      i += 2;
       std::uint32_t value = 0;
       for (;; ++i) {
         if (isBlank(at(i))) continue;
@@ -481,7 +502,15 @@ ParsedNumber parseNumber(std::string_view text, NumberKind kind) {
       return result;
     }
     if (exponent10 < -55) return result;
-    store(decimalToBinary(precision, negative, digits, exponent10, sticky));
+    // The gathered integer in the target precision, then scaled by the power
+    // of ten in the same precision: the nearest value for short entries, and
+    // the same double rounding as ever for longer ones.
+    Unpacked whole = decimalToBinary(precision, negative, digits, 0, sticky);
+    if (precision == kSinglePrecision) {
+      store(NumberAccess::unpack(scaledByPowerOfTen(NumberAccess::packSingle(whole), exponent10)));
+    } else {
+      store(NumberAccess::unpack(scaledByPowerOfTen(NumberAccess::packDouble(whole), exponent10)));
+    }
   } catch (const RunError&) {
     result.overflow = true;
     result.length = std::max(result.length, i);

@@ -253,7 +253,7 @@ TEST(NumberText, PlainNumberText) {
                  {"100", " 100"},
                  {"0.05", " .05"},
                  {"0", " 0"},
-                 {"9999999.5", " 1E+07"},
+                 {"999999.96875", " 1000000"},
                  {"-1.5E+20", "-1.5E+20"}};
   for (const auto& c : singles)
     EXPECT_EQ(plainNumberText(parsedSingle(c.text)), c.expected) << c.text;
@@ -279,7 +279,7 @@ TEST(NumberText, ParseNumberForms) {
   } cases[] = {
       {"", 0, 0},        {"  ", 0, 2},        {"12 500", 12500, 6}, {"-3.25", -3.25, 5},
       {"+ 7", 7, 3},     {" 1.5E3", 1500, 6}, {"2.5d-1", 0.25, 6},  {"&H10", 16, 4},
-      {"&HFFFF", -1, 6}, {"&O17", 15, 4},     {"&777", 511, 4},     {"12#", 12, 3},
+      {"&HFFFF", -1, 6}, {"&O17", 15, 4},     {"&777", 0, 0},       {"12#", 12, 3},
       {"3!", 3, 2},      {"4%", 4, 2},        {"1,2", 1, 1},        {"12X", 12, 2},
       {".5", 0.5, 2},    {"7 ", 7, 2},        {"\t1\n2", 12, 4},    {"1E-56", 0, 5},
       {"1E-40", 0, 5},   {"-0", 0, 2},        {"0E99", 0, 4},       {"1.2.3", 1.2, 3},
@@ -300,6 +300,14 @@ TEST(NumberText, ParseNumberForms) {
   EXPECT_EQ(parseNumber("-2.5", NumberKind::Integer).integer, -3);
   EXPECT_TRUE(parseNumber("32767.5", NumberKind::Integer).overflow);
   EXPECT_TRUE(parseNumber("40000", NumberKind::Integer).overflow);
+  // Longer entries: the gathered integer is rounded to the kind first, then
+  // divided by the power of ten. 16777217 becomes 16777216 as a single, so
+  // the single read is the one nearest 1.6777216, not 1.6777217.
+  EXPECT_EQ(parseNumber("1.6777217", NumberKind::Single).single.toNative(), 1.677721619606018);
+  // 2^56 + 1 rounds to 2^56; a tenth of it is nearest 7205759403792793.625,
+  // where 7205759403792793.7 itself is nearest ...93.75.
+  EXPECT_EQ(parseNumber("7205759403792793.7", NumberKind::Double).dbl,
+            Double::fromInteger(57646075230342349) / Double::fromInteger(8));
   // A 20-digit entry keeps 19 digits and remembers the dropped one.
   EXPECT_EQ(parseNumber("12345678901234567890123", NumberKind::Double).dbl.toNative(),
             1.2345678901234567e22);
