@@ -121,7 +121,10 @@ void enterAmountsAndTerms(Merivalc& p) {
   LoanParameters& loan = p.loan;
   const Single zero;
   con.clearScreen();
-  loan.grossAmount = askNumber<Double>(con, kGrossQuestion, [](Double v) { return v <= Double(); });
+  // An amount that the calculation rounds to no cents is refused like 0: a
+  // gross amount of 0.00 leaves no downpayment that the parameter screen takes.
+  loan.grossAmount = askNumber<Double>(
+      con, kGrossQuestion, [](Double v) { return v <= Double() || roundToCents(v).isZero(); });
   loan.annualRate = askNumber<Single>(
       con, kRateQuestion, [&](Single v) { return v < zero || v >= Single::fromInteger(100); });
   if (loan.annualRate.isZero()) con.writeAt(3, 58, "0.000 <ZERO>");
@@ -133,13 +136,9 @@ void enterAmountsAndTerms(Merivalc& p) {
   }
   con.writeAt(7, 1, "ENTER DOWNPAYMENT AMOUNT, IF ANY (Example: 1000 or 2500.00)");
   // A downpayment that leaves no net amount (compared as the calculation
-  // rounds both) makes no loan, so it is refused like a negative one. No
-  // downpayment is always taken: a gross amount below half a cent would
-  // otherwise leave no answer that passes.
+  // rounds both) makes no loan, so it is refused like a negative one.
   loan.downpayment = askNumber<Double>(con, kDownpaymentQuestion, [&](Double v) {
-    if (v < Double()) return true;
-    const Double cents = roundToCents(v);
-    return !cents.isZero() && cents >= roundToCents(loan.grossAmount);
+    return v < Double() || roundToCents(v) >= roundToCents(loan.grossAmount);
   });
 }
 

@@ -82,10 +82,11 @@ const char* const kReentryScreen =
     "                   ENTER NEW PAYMENT AMOUNT HERE $\n";
 
 // An entry from `entryColumn` to column 80, so that what its erasure leaves
-// shows: `first`, then `filler` up to the last character `last`.
-std::string fillTo80(int entryColumn, const std::string& first, char filler, char last) {
+// shows: `first`, then `filler` up to the closing `last`.
+std::string fillTo80(int entryColumn, const std::string& first, char filler,
+                     const std::string& last) {
   std::string typed = first;
-  typed.resize(static_cast<std::size_t>(80 - entryColumn), filler);
+  typed.resize(static_cast<std::size_t>(81 - entryColumn) - last.size(), filler);
   return typed + last;
 }
 
@@ -195,12 +196,12 @@ TEST_F(LoanEntryTest, EachRefusalErasesItsOwnWidthFromItsOwnColumn) {
   const std::string payment = "ENTER SPECIFIED PAYMENT AMOUNT (Example: 500 or 350.00): $ ";
   const std::string down = "IF THERE IS NO DOWNPAYMENT JUST HIT RETURN: $ ";
   const Prompt level[] = {
-      {14, 24, freq.c_str(), fillTo80(59, "M", 'M', 'M'), 59, 20, 3},  // not one letter
-      {17, 24, type.c_str(), fillTo80(57, "L", 'L', 'L'), 57, 22, 5},  // not one letter
-      {1, 1, gross.c_str(), fillTo80(56, "", '0', '0'), 56, 23, 7},    // 0
-      {3, 1, rate.c_str(), fillTo80(58, "1", '0', '0'), 58, 15, 9},    // 1E+22
-      {5, 1, term.c_str(), fillTo80(67, "1", '0', '0'), 66, 13, 11},   // 1E+13
-      {8, 1, down.c_str(), fillTo80(47, "-", '0', '1'), 47, 24, 13},   // -1
+      {14, 24, freq.c_str(), fillTo80(59, "M", 'M', "M"), 59, 20, 3},  // not one letter
+      {17, 24, type.c_str(), fillTo80(57, "L", 'L', "L"), 57, 22, 5},  // not one letter
+      {1, 1, gross.c_str(), fillTo80(56, "", '0', "0"), 56, 23, 7},    // 0
+      {3, 1, rate.c_str(), fillTo80(58, "1", '0', "0"), 58, 15, 9},    // 1E+22
+      {5, 1, term.c_str(), fillTo80(67, "1", '0', "0"), 66, 13, 11},   // 1E+13
+      {8, 1, down.c_str(), fillTo80(47, "-", '0', "1"), 47, 24, 13},   // -1
   };
   std::vector<std::string> keys{"a<ret>", "a<ret>"};
   const char* accepted[] = {"m", "l", "1000", "12", "5", ""};
@@ -222,7 +223,7 @@ TEST_F(LoanEntryTest, EachRefusalErasesItsOwnWidthFromItsOwnColumn) {
 
   // The specified payment of a type S loan.
   waits.clear();
-  const std::string typedPayment = fillTo80(60, "", '0', '0');
+  const std::string typedPayment = fillTo80(60, "", '0', "0");
   answer({"a<ret>", "a<ret>", "m<ret>", "s<ret>", "1000<ret>", "12<ret>", typedPayment + "<ret>",
           "100<ret>", "<ret>", "15<ret>", "x<ret>"});
   EXPECT_EQ(start().exitCode, 0);
@@ -230,18 +231,23 @@ TEST_F(LoanEntryTest, EachRefusalErasesItsOwnWidthFromItsOwnColumn) {
   EXPECT_EQ(rowText(waits[7], 5), erasedRow(1, payment, typedPayment, 59, 19));
 }
 
-TEST_F(LoanEntryTest, NoDownpaymentIsTakenEvenWhenTheGrossAmountRoundsToNoCents) {
-  // 0.004 is above 0 and so taken; it rounds to 0.00, which no downpayment
-  // can be below, yet RETURN alone must still mean no downpayment.
-  answer({"a<ret>", "a<ret>", "m<ret>", "l<ret>", "0.004<ret>", "12<ret>", "5<ret>", "<ret>",
-          "15<ret>", "x<ret>"});
+TEST_F(LoanEntryTest, AGrossAmountThatRoundsToNoCentsIsRefusedLikeZero) {
+  // 0.004 would be a loan of 0.00, below which no downpayment can be, so
+  // that the downpayment change of the parameter screen could take no answer.
+  // 0.005 rounds up to a cent and is taken, as is RETURN for no downpayment.
+  answer({"a<ret>", "a<ret>", "m<ret>", "l<ret>", "0.004<ret>", "0.005<ret>", "0<ret>", "5<ret>",
+          "<ret>", "6<ret>", "<ret>", "15<ret>", "x<ret>"});
   EXPECT_EQ(start().exitCode, 0);
-  ASSERT_EQ(waits.size(), 10u);
-  EXPECT_EQ(rowText(waits[8], 5),
-            "║     NET LOAN AMOUNT:         $0.00                                           ║");
-  EXPECT_EQ(rowText(waits[8], 7),
-            "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =        $0.00    ║");
-  EXPECT_EQ(m.terminal.bells, 0);
+  ASSERT_EQ(waits.size(), 13u);
+  EXPECT_EQ(rowText(waits[5], 1), "ENTER TOTAL LOAN AMOUNT (Example: 3000 or 25000.00): $");
+  EXPECT_EQ(rowText(waits[9], 3),
+            "║   GROSS LOAN AMOUNT:         $0.01    TYPE OF LOAN PAYMENT : LEVEL           ║");
+  EXPECT_EQ(rowText(waits[9], 7),
+            "║   ANNUAL INTEREST RATE:   0.000 %             ALL PAYMENTS =        $0.00    ║");
+  EXPECT_EQ(rowText(waits[11], 4),
+            "║    Less DOWNPAYMENT: -        0.00    FREQUENCY OF PAYMENTS: MONTHLY         ║")
+      << "no downpayment is taken on the parameter screen too";
+  EXPECT_EQ(m.terminal.bells, 1);
 }
 
 }  // namespace
