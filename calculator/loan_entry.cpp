@@ -123,8 +123,9 @@ void enterAmountsAndTerms(Merivalc& p) {
   con.clearScreen();
   // An amount that the calculation rounds to no cents is refused like 0: a
   // gross amount of 0.00 leaves no downpayment that the parameter screen takes.
-  loan.grossAmount = askNumber<Double>(
-      con, kGrossQuestion, [](Double v) { return v <= Double() || roundToCents(v).isZero(); });
+  loan.grossAmount = askNumber<Double>(con, kGrossQuestion, [](Double v) {
+    return v <= Double() || (v < Double::fromInteger(1) && roundToCents(v).isZero());
+  });
   loan.annualRate = askNumber<Single>(
       con, kRateQuestion, [&](Single v) { return v < zero || v >= Single::fromInteger(100); });
   if (loan.annualRate.isZero()) con.writeAt(3, 58, "0.000 <ZERO>");
@@ -138,7 +139,8 @@ void enterAmountsAndTerms(Merivalc& p) {
   // A downpayment that leaves no net amount (compared as the calculation
   // rounds both) makes no loan, so it is refused like a negative one.
   loan.downpayment = askNumber<Double>(con, kDownpaymentQuestion, [&](Double v) {
-    return v < Double() || roundToCents(v) >= roundToCents(loan.grossAmount);
+    return v < Double() || v >= loan.grossAmount ||
+           roundToCents(v) >= roundToCents(loan.grossAmount);
   });
 }
 

@@ -171,8 +171,10 @@ void changeGrossAmount(Merivalc& p) {
     con.setColor(15, 0);
     con.writeAt(7, 47, spaces(33) + pc(186));
     con.setColor(7, 0);
-    // Compared as the calculation rounds both, so that a net amount of 0 never passes.
-    if (roundToCents(gross) <= roundToCents(loan.downpayment)) {
+    // Compared as the calculation rounds both, so that a net amount of 0 never
+    // passes; the plain comparison first, so that no amount is rounded that
+    // the check can refuse as it stands.
+    if (gross <= loan.downpayment || roundToCents(gross) <= roundToCents(loan.downpayment)) {
       refuse(con, kGrossBelowDownpayment);
       gross = askDouble(con, kGrossBelowDownpayment);
       clearMessageRows(con);
@@ -191,7 +193,7 @@ void changeDownpayment(Merivalc& p) {
     const ChangeDialogue* refusal = nullptr;
     if (down < Double())
       refusal = &kDownpaymentNegative;
-    else if (roundToCents(down) >= roundToCents(loan.grossAmount))
+    else if (down >= loan.grossAmount || roundToCents(down) >= roundToCents(loan.grossAmount))
       refusal = &kDownpaymentTooLarge;
     if (!refusal) break;
     refuse(con, *refusal);

@@ -513,18 +513,23 @@ TEST_F(ParameterScreenTest, EachRefusalErasesItsOwnWidthFromItsOwnColumn) {
 TEST_F(ParameterScreenTest, AmountsThatRoundToEachOtherAreRefusedLikeEqualOnes) {
   // The calculation rounds both amounts to cents, so 9,999.996 would be a
   // downpayment of the whole 10,000.00 and 5,000.004 a gross amount of 5,000.00.
+  // A downpayment too large to be rounded is refused by the same message.
   runKeys(then(kLevelLoan, {
-                               "6<ret>", "9999.996<ret>", "5000<ret>",  // waits 8-10, screen 11
-                               "5<ret>", "5000.004<ret>", "6000<ret>",  // waits 11-13, screen 14
+                               "6<ret>", "9999.996<ret>", "1E36<ret>",  // waits 8-10
+                               "5000<ret>",                             // wait 11, screen 12
+                               "5<ret>", "5000.004<ret>", "6000<ret>",  // waits 12-14, screen 15
                            }));
-  EXPECT_EQ(shown(10, 11), "              DOWNPAYMENT AMOUNT CANNOT EXCEED THE GROSS LOAN AMOUNT.");
-  EXPECT_EQ(shown(11, 5),
+  const std::string tooLarge =
+      "              DOWNPAYMENT AMOUNT CANNOT EXCEED THE GROSS LOAN AMOUNT.";
+  EXPECT_EQ(shown(10, 11), tooLarge);
+  EXPECT_EQ(shown(11, 11), tooLarge);
+  EXPECT_EQ(shown(12, 5),
             "║     NET LOAN AMOUNT:     $5,000.00                                           ║");
-  EXPECT_EQ(shown(13, 11),
+  EXPECT_EQ(shown(14, 11),
             "           GROSS LOAN AMOUNT CANNOT BE LESS THAN THE DOWNPAYMENT AMOUNT.");
-  EXPECT_EQ(shown(14, 5),
+  EXPECT_EQ(shown(15, 5),
             "║     NET LOAN AMOUNT:     $1,000.00                                           ║");
-  EXPECT_EQ(m.terminal.bells, 2);
+  EXPECT_EQ(m.terminal.bells, 3);
 }
 
 }  // namespace
