@@ -1,6 +1,7 @@
 // The line input: prompt, the editing keys, and the split of the accepted line
 // into text and number fields.
 #include <algorithm>
+#include <vector>
 
 #include "console/console.hpp"
 
@@ -72,47 +73,58 @@ Split splitFields(std::string_view line, const std::vector<FieldKind>& kinds,
 
 }  // namespace
 
-// The entry being typed: where it starts on the screen and how buffer
-// positions map to cells (an entry longer than the row continues below).
+// The entry being typed: where it starts on the screen and on which row each
+// of its lines stands (an entry longer than the row continues below; at the
+// bottom the screen scrolls and the lines above move up with it).
 struct Console::Entry {
   Console& c;
-  int startRow;
+  std::vector<int> lineRows;  // screen row of each line of the entry; 0 once scrolled off
   int startColumn;
   std::string buffer;
   std::size_t cursor = 0;
 
   int offset(std::size_t i) const { return startColumn - 1 + static_cast<int>(i); }
+  // Adds the line after the last one, scrolling rows 1-24 when the last line
+  // stands on row 24 or 25 (row 25 itself never scrolls).
+  void addLine() {
+    int last = lineRows.back();
+    if (last >= 1 && last < 24) {
+      lineRows.push_back(last + 1);
+      return;
+    }
+    c.scrollUp();
+    for (int& r : lineRows)
+      if (r >= 1 && r <= 24) --r;
+    lineRows.push_back(24);
+  }
   void moveTo(std::size_t i) {
-    c.row_ = std::clamp(startRow + offset(i) / c.width_, 1, platform::kRows);
+    std::size_t line = static_cast<std::size_t>(offset(i) / c.width_);
+    while (line >= lineRows.size()) addLine();
+    c.row_ = std::max(lineRows[line], 1);
     c.column_ = offset(i) % c.width_ + 1;
   }
   // Rewrites the buffer from position i, then `blanks` spaces, and puts the
-  // cursor back; scrolling moves the start of the entry up with the screen.
+  // cursor back. A new line is started only for entry text or for the cursor
+  // standing after a full last column, never for the blanks alone.
   void redrawFrom(std::size_t i, int blanks) {
-    moveTo(i);
-    for (std::size_t j = i; j < buffer.size() + blanks; ++j) {
-      std::uint8_t ch = j < buffer.size() ? static_cast<std::uint8_t>(buffer[j]) : ' ';
-      bool bottom = c.row_ == 24 && c.column_ == c.width_;
-      c.screen_.at(c.row_ - 1, c.column_ - 1) = platform::Cell{ch, c.attribute_};
-      if (c.column_ < c.width_) {
-        ++c.column_;
-      } else if (bottom) {
-        // Scroll only when the entry itself (or the cursor after it) needs the next row.
-        if (j + 1 >= buffer.size() && !(j + 1 == buffer.size() && cursor == buffer.size())) break;
-        c.scrollUp();
-        --startRow;
-        c.column_ = 1;
-      } else {
-        ++c.row_;
-        c.column_ = 1;
+    const std::size_t end = buffer.size() + static_cast<std::size_t>(blanks);
+    for (std::size_t j = i; j < end; ++j) {
+      std::size_t line = static_cast<std::size_t>(offset(j) / c.width_);
+      if (line >= lineRows.size()) {
+        if (j >= buffer.size()) break;
+        addLine();
       }
+      int row = lineRows[line];
+      if (row < 1) continue;
+      std::uint8_t ch = j < buffer.size() ? static_cast<std::uint8_t>(buffer[j]) : ' ';
+      c.screen_.at(row - 1, offset(j) % c.width_) = platform::Cell{ch, c.attribute_};
     }
     moveTo(cursor);
   }
 };
 
 std::string Console::editLine() {
-  Entry e{*this, row_, column_, {}, 0};
+  Entry e{*this, {row_}, column_, {}, 0};
   auto refuse = [&] { tones({{1000, 1}, {500, 1}}); };
   auto insertChar = [&](char ch) {
     if (insertMode_) {

@@ -233,3 +233,71 @@ TEST_F(LineInputTest, RandomKeysNeverBreakTheInput) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+class LineInputWrapTest : public testing::ConsoleTest {
+ protected:
+  std::string type(std::string_view keys) {
+    m.terminal.type(keys);
+    return con.inputText("", kNoQuestionMark | kStayOnLine);
+  }
+};
+
+TEST_F(LineInputWrapTest, EntryOnRow25ContinuesOnRow24AfterAScroll) {
+  con.writeAt(1, 1, "FIRST");
+  con.writeAt(24, 1, "ABOVE");
+  con.locate(25, 1);
+  m.terminal.type(std::string(90, 'z') + "<ret>");
+  EXPECT_EQ(con.inputText("NAME: ", kNoQuestionMark | kStayOnLine), std::string(90, 'z'));
+  EXPECT_EQ(row(25), "NAME: " + std::string(74, 'z')) << "row 25 never scrolls";
+  EXPECT_EQ(row(24), std::string(16, 'z'));
+  EXPECT_EQ(row(23), "ABOVE");
+  EXPECT_EQ(row(1), "");
+  EXPECT_EQ(con.cursorRow(), 24);
+  EXPECT_EQ(con.cursorColumn(), 17);
+}
+
+TEST_F(LineInputWrapTest, EditingAcrossTheRowEnd) {
+  struct Case {
+    const char* keys;
+    const char* row1;
+    const char* row2;
+    const char* answer;
+  } cases[] = {
+      {"abcdefghij<ret>", "abcdef", "ghij", "abcdefghij"},
+      {"abcdefghij<left><left><left><left><left><left><left><left><ins>XY<ret>", "abXYcd",
+       "efghij", "abXYcdefghij"},
+      {"abcdefghij<bs><bs><bs><bs><bs><ret>", "abcde", "", "abcde"},
+      {"abcdefghij<left><left><left><left><left><del><ret>", "abcdeg", "hij", "abcdeghij"},
+      {"abcdefghij<left><left><left><left><left><left><left><c-end><ret>", "abc", "", "abc"},
+      {"abcdefghij<esc>q<ret>", "q", "", "q"},
+  };
+  for (const Case& c : cases) {
+    con.clearScreen();
+    con.locate(1, 75);
+    EXPECT_EQ(type(c.keys), c.answer) << c.keys;
+    EXPECT_EQ(row(1), std::string(74, ' ') + c.row1) << c.keys;
+    EXPECT_EQ(row(2), c.row2) << c.keys;
+  }
+}
+
+TEST_F(LineInputWrapTest, TextFillingTheLastColumnPutsTheCursorOnTheNextRow) {
+  con.locate(24, 71);
+  m.terminal.type("0123456789");
+  m.terminal.onEmpty = [](platform::FakeTerminal& t) {
+    EXPECT_EQ(t.shown.cursorRow, 23);
+    EXPECT_EQ(t.shown.cursorColumn, 0);
+    t.onEmpty = nullptr;
+    t.type("<ret>");
+  };
+  con.writeAt(23, 1, "KEPT");
+  con.locate(24, 71);
+  EXPECT_EQ(type(""), "0123456789");
+  EXPECT_EQ(row(22), "KEPT");
+  EXPECT_EQ(row(23), std::string(70, ' ') + "0123456789");
+}
+
+}  // namespace
+}  // namespace vel
