@@ -66,14 +66,16 @@ void listingBlock(Merivalc& p) {
   divider(p, true);
 }
 
-// Two empty lines, then the blinking continue prompt and a key.
-void continuePrompt(Console& con) {
+// Two empty lines, then the blinking continue prompt and a key. The delete
+// utility goes back to colour 7 on 0 before the key; the directory utility
+// leaves the blinking colour in force.
+void continuePrompt(Console& con, bool normalColourAfter) {
   con.print("");
   con.print("");
   con.setColor(31, 0);
   con.locate(con.cursorRow(), 22);
   con.write(kContinue);
-  con.setColor(7, 0);
+  if (normalColourAfter) con.setColor(7, 0);
   con.waitKey();
 }
 
@@ -87,7 +89,7 @@ void directoryUtility(Merivalc& p) {
   con.print("");
   p.listingRow = con.cursorRow();
   listingBlock(p);
-  continuePrompt(con);
+  continuePrompt(con, false);
 }
 
 void deleteUtility(Merivalc& p) {
@@ -104,7 +106,7 @@ void deleteUtility(Merivalc& p) {
       listingBlock(p);
       con.print("");
       if (p.deletedFlag == 10) {
-        continuePrompt(con);
+        continuePrompt(con, true);
         return;
       }
       p.listingRow = con.cursorRow();

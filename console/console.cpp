@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <type_traits>
 
 #include "console/templates.hpp"
@@ -577,24 +578,33 @@ namespace vel {
 
 void Console::handOff(std::string_view name, Where w) {
   guarded(w, [&] {
+    // The name as DOS reads it: blanks and a drive dropped, upper case, the
+    // default extension of a program file (which here has none).
     std::string_view n = name;
     while (!n.empty() && n.front() == ' ') n.remove_prefix(1);
     while (!n.empty() && n.back() == ' ') n.remove_suffix(1);
     if (n.size() >= 2 && n[1] == ':') n.remove_prefix(2);
     std::string program(n);
-    if (program.empty() || program.find_first_of("/\\:*?\"<>|") != std::string::npos)
+    for (char& c : program) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (program.ends_with(".EXE")) program.resize(program.size() - 4);
+    else if (program.ends_with(".")) program.pop_back();
+    if (program.empty() || program.find_first_of("/\\:*?\"<>| ") != std::string::npos)
       raise(ErrorCode::BadFileNumber);
     for (char c : program)
       if (static_cast<unsigned char>(c) < 32) raise(ErrorCode::BadFileNumber);
-    // The default extension is that of a program file, which here has none.
-    std::string upper = program;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper.size() > 4 && upper.ends_with(".EXE")) program.resize(program.size() - 4);
     if (program.find('.') != std::string::npos || !dev_.launcher.exists(program))
       raise(ErrorCode::FileNotFound);
     newLine();
     present();
-    dev_.launcher.exec(program);
+    const int error = dev_.launcher.exec(program);
+    if (error == ENOEXEC) {
+      // Not a program file after all: the report of DOS, then back to the system.
+      putText("Error in EXE file");
+      newLine();
+      present();
+      throw ProgramEnded{1};
+    }
+    if (error == ENOMEM || error == E2BIG) raise(ErrorCode::OutOfMemory);
     raise(ErrorCode::FileNotFound);
   });
 }

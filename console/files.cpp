@@ -106,7 +106,11 @@ void listDirectory(Console& con, std::string_view pattern, Where w) {
         const std::string& data = con.devices().dataFolder;
         if (!platform::driveReady(data, p->drive)) raise(ErrorCode::DiskNotReady);
         std::vector<std::string> matches;
-        for (const auto& [dos, host] : platform::driveFiles(platform::drivePath(data, p->drive))) {
+        std::error_code error;
+        auto files = platform::driveFiles(platform::drivePath(data, p->drive), error);
+        if (error) throw RunError(platform::dosErrorOf(error.value(), false));
+        for (const auto& file : files) {
+          const std::string& dos = file.dosName;
           std::size_t dot = dos.find('.');
           std::string name = dos.substr(0, dot);
           std::string ext = dot == std::string::npos ? "" : dos.substr(dot + 1);
@@ -135,11 +139,15 @@ void deleteFile(Console& con, std::string_view name, Where w) {
         const std::string& data = con.devices().dataFolder;
         if (!platform::driveReady(data, f->drive)) raise(ErrorCode::DiskNotReady);
         const std::string folder = platform::drivePath(data, f->drive);
-        for (const auto& [dos, host] : platform::driveFiles(folder)) {
-          if (dos != f->text()) continue;
-          std::error_code ec;
-          std::filesystem::remove(std::filesystem::path(folder) / host, ec);
-          if (ec) throw RunError(platform::dosErrorOf(ec.value(), true));
+        std::error_code error;
+        auto files = platform::driveFiles(folder, error);
+        if (error) throw RunError(platform::dosErrorOf(error.value(), false));
+        for (const auto& file : files) {
+          if (file.dosName != f->text()) continue;
+          for (const std::string& host : file.hostNames) {
+            std::filesystem::remove(std::filesystem::path(folder) / host, error);
+            if (error) throw RunError(platform::dosErrorOf(error.value(), true));
+          }
           return;
         }
         raise(ErrorCode::FileNotFound);

@@ -69,8 +69,9 @@ class Launcher {
   virtual ~Launcher() = default;
   // Whether the program file `name` exists beside the running one.
   virtual bool exists(const std::string& name) = 0;
-  // Replaces the running program by `name`; returns only when that failed.
-  virtual void exec(const std::string& name) = 0;
+  // Replaces the running program by `name`; returns only when that failed, with
+  // the errno of the failure.
+  virtual int exec(const std::string& name) = 0;
 };
 
 // The devices one program run uses.

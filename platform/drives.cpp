@@ -1,5 +1,7 @@
 #include "platform/drives.hpp"
 
+#include "platform/screen.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -57,23 +59,60 @@ bool isDeviceName(std::string_view name) {
   return std::find(std::begin(kDevices), std::end(kDevices), base) != std::end(kDevices);
 }
 
-std::vector<std::pair<std::string, std::string>> driveFiles(const std::string& folder) {
-  std::vector<std::pair<std::string, std::string>> files;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+namespace {
+
+// The PC characters of a UTF-8 host name; false when a character has none.
+bool hostNameToPc(const std::string& host, std::string& pc) {
+  pc.clear();
+  for (std::size_t i = 0; i < host.size();) {
+    unsigned char b = static_cast<unsigned char>(host[i]);
+    char32_t cp;
+    int length;
+    if (b < 0x80) cp = b, length = 1;
+    else if ((b & 0xE0) == 0xC0) cp = b & 0x1F, length = 2;
+    else if ((b & 0xF0) == 0xE0) cp = b & 0x0F, length = 3;
+    else if ((b & 0xF8) == 0xF0) cp = b & 0x07, length = 4;
+    else return false;
+    if (i + static_cast<std::size_t>(length) > host.size()) return false;
+    for (int k = 1; k < length; ++k) {
+      unsigned char c = static_cast<unsigned char>(host[i + static_cast<std::size_t>(k)]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    i += static_cast<std::size_t>(length);
+    int ch = b < 0x80 ? static_cast<int>(b) : unicodeToPc(cp);
+    if (ch < 0) return false;
+    pc.push_back(static_cast<char>(ch));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<DriveFile> driveFiles(const std::string& folder, std::error_code& error) {
+  std::vector<DriveFile> files;
+  error.clear();
+  fs::directory_iterator it(folder, error);
+  for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
     std::error_code typeEc;
     if (!it->is_regular_file(typeEc)) continue;
-    std::string host = it->path().filename().string();
-    std::string dos = dosUpper(host);
+    std::string host = it->path().filename().string(), pc;
+    if (!hostNameToPc(host, pc)) continue;
+    std::string dos = dosUpper(pc);
     if (!isDosFileName(dos) || isDeviceName(dos)) continue;
-    files.emplace_back(dos, host);
+    files.push_back(DriveFile{dos, {host}});
   }
-  std::sort(files.begin(), files.end());
-  // Two host files that upper-case alike are one DOS file: keep the first.
-  files.erase(std::unique(files.begin(), files.end(),
-                          [](const auto& a, const auto& b) { return a.first == b.first; }),
-              files.end());
-  return files;
+  std::sort(files.begin(), files.end(),
+            [](const DriveFile& a, const DriveFile& b) { return a.dosName < b.dosName; });
+  // Host files that upper-case alike are one DOS file.
+  std::vector<DriveFile> merged;
+  for (DriveFile& f : files) {
+    if (!merged.empty() && merged.back().dosName == f.dosName)
+      merged.back().hostNames.push_back(f.hostNames.front());
+    else
+      merged.push_back(std::move(f));
+  }
+  return merged;
 }
 
 int dosErrorOf(int e, bool writing) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -22,10 +23,17 @@ bool isDeviceName(std::string_view name);
 // DOS upper-casing of a name (letters a-z only).
 std::string dosUpper(std::string_view text);
 
-// The files of a drive folder whose host names upper-case to valid DOS names:
-// pairs of (DOS name "NAME.EXT" or "NAME", host file name), sorted by DOS name.
-// Sub-folders and other names are left out.
-std::vector<std::pair<std::string, std::string>> driveFiles(const std::string& folder);
+// A file of a drive folder: its DOS name ("NAME.EXT" or "NAME", PC characters)
+// and the host file names that upper-case to it (normally one).
+struct DriveFile {
+  std::string dosName;
+  std::vector<std::string> hostNames;
+};
+
+// The files of a drive folder whose host names (UTF-8) turn into valid DOS names
+// in the PC character set, sorted by DOS name; sub-folders and other names are
+// left out. A folder that cannot be read sets `error`.
+std::vector<DriveFile> driveFiles(const std::string& folder, std::error_code& error);
 
 // The DOS error a failed host operation gives: 70 write protect (on a write),
 // 61 disk full, 53 not found, 72 otherwise.

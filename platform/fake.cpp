@@ -1,6 +1,7 @@
 #include "platform/fake.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,8 +49,9 @@ bool FakeLauncher::exists(const std::string& name) {
   return std::find(programs.begin(), programs.end(), name) != programs.end();
 }
 
-void FakeLauncher::exec(const std::string& name) {
-  if (!exists(name)) return;
+int FakeLauncher::exec(const std::string& name) {
+  if (!exists(name)) return ENOENT;
+  if (failWith != 0) return failWith;
   handOffs.push_back(name);
   throw HandedOff{name};
 }

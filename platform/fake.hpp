@@ -68,7 +68,10 @@ class FakeLauncher : public Launcher {
     std::string program;
   };
   bool exists(const std::string& name) override;
-  void exec(const std::string& name) override;
+  int exec(const std::string& name) override;
+
+  // The errno an exec of a program that exists fails with (0: it succeeds).
+  int failWith = 0;
 
   std::vector<std::string> programs{"MERIVTTL", "MERIVALC", "MERIVSCH", "Keystrel"};
   std::vector<std::string> handOffs;

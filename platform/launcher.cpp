@@ -1,5 +1,7 @@
 #include "platform/launcher.hpp"
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,13 +64,15 @@ bool ExecLauncher::exists(const std::string& name) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-void ExecLauncher::exec(const std::string& name) {
-  if (!exists(name)) return;
+int ExecLauncher::exec(const std::string& name) {
+  if (!exists(name)) return ENOENT;
   std::string path = pathOf(name);
   char* argv[] = {const_cast<char*>(name.c_str()), nullptr};
   suspendTerminal();
   execv(path.c_str(), argv);
+  const int error = errno;
   resumeTerminal();
+  return error;
 }
 
 }  // namespace vel::platform

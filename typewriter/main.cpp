@@ -1,4 +1,5 @@
 // Keystrel: the typewriter utility, on the real terminal, printer and clock.
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -24,7 +25,7 @@ class NoPrinter : public vel::platform::Printer {
 class NoHandOff : public vel::platform::Launcher {
  public:
   bool exists(const std::string&) override { return false; }
-  void exec(const std::string&) override {}
+  int exec(const std::string&) override { return ENOENT; }
 };
 
 }  // namespace

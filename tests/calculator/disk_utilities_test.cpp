@@ -53,6 +53,9 @@ TEST_F(DiskUtilityTest, DirectoryOfSevenFilesOnTheDefaultDrive) {
   for (int c = 22; c < 62; ++c) EXPECT_EQ(waits[2].at(10, c - 1).attr, 0x8F) << c;
   EXPECT_EQ(waits[2].at(3, 40).attr, 0x07);
   EXPECT_FALSE(waits[2].cursorVisible);
+  // The blinking colour stays in force until the main menu sets its own: the
+  // menu's clear screen blanks with it.
+  EXPECT_EQ(waits[3].at(22, 40).attr, 0x8F);
 }
 
 TEST_F(DiskUtilityTest, LowerCaseDriveIsShownAsTyped) {
@@ -136,6 +139,7 @@ TEST_F(DiskUtilityTest, DeleteAFileAndListTheDriveAgain) {
   EXPECT_TRUE(screenTextIs(waits[4], after));
   EXPECT_FALSE(fs::exists(fs::path(m.data.drive('A')) / "SMITH.LN"));
   EXPECT_EQ(m.clock.waitedSteps, 3000);
+  EXPECT_EQ(waits[5].at(22, 40).attr, 0x07) << "the delete utility ends in colour 7 on 0";
 }
 
 TEST_F(DiskUtilityTest, DeletingAMissingFileShowsTheMessageAndListsAgain) {

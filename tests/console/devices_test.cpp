@@ -1,10 +1,12 @@
 // The printer channel, DOS names, directory listings and deletes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
 #include "console/files.hpp"
+#include "platform/drives.hpp"
 #include "support/console_fixture.hpp"
 
 namespace vel {
@@ -192,6 +194,49 @@ TEST_F(DiskTest, DeleteNeverReachesOutsideTheDrive) {
   for (const Case& c : cases) EXPECT_EQ(trapped([&] { deleteFile(con, c.name); }), c.error) << c.name;
   EXPECT_TRUE(fs::exists(outside));
   EXPECT_TRUE(fs::exists(fs::path(m.data.drive('A')) / "victim"));
+}
+
+TEST_F(DiskTest, HostNamesInUtf8AreShownInThePcCharacterSet) {
+  m.data.write('A', "\xC3\x89" "cole.txt");          // École.txt: É is PC 0x90
+  m.data.write('A', "\xE4\xB8\xAD" ".TXT");         // a Chinese character has no PC character
+  m.data.write('A', "\xFF" "BAD");                    // not UTF-8
+  con.locate(1, 1);
+  listDirectory(con, "A:*.*");
+  EXPECT_EQ(row(1), "\x90" "COLE   .TXT");
+  EXPECT_EQ(row(2), "");
+  deleteFile(con, "A:\x90" "cole.txt");
+  EXPECT_FALSE(fs::exists(fs::path(m.data.drive('A')) / "\xC3\x89" "cole.txt"));
+}
+
+TEST_F(DiskTest, HostFilesThatUpperCaseAlikeAreOneFile) {
+  m.data.write('B', "smith.ln");
+  m.data.write('B', "SMITH.LN");
+  m.data.write('B', "Smith.Ln");
+  con.locate(1, 1);
+  listDirectory(con, "B:*.*");
+  EXPECT_EQ(row(1), "SMITH   .LN");
+  EXPECT_EQ(row(2), "");
+  deleteFile(con, "B:SMITH.LN");
+  EXPECT_TRUE(fs::is_empty(m.data.drive('B')));
+}
+
+TEST(DiskErrors, HostFailuresMapToDosErrors) {
+  struct Case {
+    int host;
+    bool writing;
+    int dos;
+  } cases[] = {{ENOENT, false, 53}, {ENOSPC, true, 61}, {EDQUOT, true, 61}, {EROFS, true, 70},
+               {EACCES, true, 70},  {EPERM, true, 70},  {EACCES, false, 72}, {EIO, true, 72},
+               {ENOTDIR, false, 72}};
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::dosErrorOf(c.host, c.writing), c.dos) << c.host << " " << c.writing;
+}
+
+TEST_F(DiskTest, DriveFolderThatIsNotAFolderIsADiskError) {
+  // A drive "folder" that is a file cannot be listed: not "no files".
+  fs::remove(m.data.drive('C'));
+  { std::ofstream(m.data.drive('C')) << "x"; }
+  EXPECT_EQ(trapped([&] { listDirectory(con, "C:*.*"); }), 71);
 }
 
 TEST_F(DiskTest, DeleteOnAMissingOrReadOnlyDrive) {

@@ -2,6 +2,8 @@
 // place, untrapped reports, program end and hand-off, key codes of pollKey.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "support/console_fixture.hpp"
 
 namespace vel {
@@ -275,6 +277,31 @@ TEST_F(EndTest, HandOffToAProgramFileBesideThisOne) {
   });
   EXPECT_EQ(result.handedOffTo, "MERIVSCH");
   EXPECT_EQ(con.cursorRow(), 13) << "one new line on the old screen";
+}
+
+TEST_F(EndTest, HandOffNamesAreReadTheWayDosReadsThem) {
+  for (const char* name : {"merivsch", " MERIVSCH ", "B:MERIVSCH", "MERIVSCH.", "merivsch.exe"}) {
+    auto result = runProgram([&](int) { con.handOff(name); });
+    EXPECT_EQ(result.handedOffTo, "MERIVSCH") << name;
+  }
+}
+
+TEST_F(EndTest, ExecFailures) {
+  m.launcher.failWith = ENOMEM;
+  int seen = 0;
+  con.setErrorHandler([&](Console& c) {
+    seen = c.errorNumber();
+    return Resume::next();
+  });
+  con.handOff("MERIVSCH");
+  EXPECT_EQ(seen, 7);
+  m.launcher.failWith = ENOEXEC;
+  auto result = runProgram([&](int) {
+    con.locate(5, 1);
+    con.handOff("MERIVSCH");
+  });
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(row(6), "Error in EXE file") << "after the hand-off's own line end";
 }
 
 TEST_F(EndTest, HandOffToAMissingOrBadNameIsTrappable) {
