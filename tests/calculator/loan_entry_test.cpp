@@ -8,6 +8,9 @@
 namespace vel {
 namespace {
 
+using testing::erasedRow;
+using testing::fillTo80;
+
 using testing::screenTextIs;
 
 // A row (1-based) of a shown screen as UTF-8 text, trailing blanks removed.
@@ -80,26 +83,6 @@ const char* const kReentryScreen =
     "\n"
     "\n"
     "                   ENTER NEW PAYMENT AMOUNT HERE $\n";
-
-// An entry from `entryColumn` to column 80, so that what its erasure leaves
-// shows: `first`, then `filler` up to the closing `last`.
-std::string fillTo80(int entryColumn, const std::string& first, char filler,
-                     const std::string& last) {
-  std::string typed = first;
-  typed.resize(static_cast<std::size_t>(81 - entryColumn) - last.size(), filler);
-  return typed + last;
-}
-
-// A prompt row after a refused entry: the prompt asked again over the row as
-// typed, with `count` blanks written from `eraseColumn`.
-std::string erasedRow(int promptColumn, const std::string& prompt, const std::string& typed,
-                      int eraseColumn, int count) {
-  std::string row = std::string(static_cast<std::size_t>(promptColumn - 1), ' ') + prompt + typed;
-  row.replace(static_cast<std::size_t>(eraseColumn - 1), static_cast<std::size_t>(count),
-              static_cast<std::size_t>(count), ' ');
-  row.replace(static_cast<std::size_t>(promptColumn - 1), prompt.size(), prompt);
-  return testing::trimRight(row, ' ');
-}
 
 class LoanEntryTest : public testing::MerivalcTest {};
 

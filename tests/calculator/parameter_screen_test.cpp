@@ -11,6 +11,9 @@
 namespace vel {
 namespace {
 
+using testing::erasedRow;
+using testing::fillTo80;
+
 using testing::screenAttributesAre;
 using testing::screenTextIs;
 
@@ -110,26 +113,6 @@ const std::string kSpecifiedScreen =
         "  OF      $300.00 PAYABLE OVER A LOAN TERM OF  0.25 YEARS WHICH IS    3 MONTHS;\n"
         "  AND   3 MONTHLY PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.\n") +
     kMenuRows;
-
-// An entry from `entryColumn` to column 80, so that what its erasure leaves
-// shows: `first`, then `filler` up to the closing `last`.
-std::string fillTo80(int entryColumn, const std::string& first, char filler,
-                     const std::string& last) {
-  std::string typed = first;
-  typed.resize(static_cast<std::size_t>(81 - entryColumn) - last.size(), filler);
-  return typed + last;
-}
-
-// A prompt row after a refused entry: the prompt asked again over the row as
-// typed, with `count` blanks written from `eraseColumn`.
-std::string erasedRow(int promptColumn, const std::string& prompt, const std::string& typed,
-                      int eraseColumn, int count) {
-  std::string row = std::string(static_cast<std::size_t>(promptColumn - 1), ' ') + prompt + typed;
-  row.replace(static_cast<std::size_t>(eraseColumn - 1), static_cast<std::size_t>(count),
-              static_cast<std::size_t>(count), ' ');
-  row.replace(static_cast<std::size_t>(promptColumn - 1), prompt.size(), prompt);
-  return testing::trimRight(row, ' ');
-}
 
 class ParameterScreenTest : public testing::MerivalcTest {
  protected:
