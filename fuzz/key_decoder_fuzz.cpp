@@ -5,15 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/fuzz_check.hpp"
 #include "platform/key_decoder.hpp"
-
-namespace {
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

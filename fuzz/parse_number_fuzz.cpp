@@ -8,13 +8,10 @@
 #include <string_view>
 #include <type_traits>
 
+#include "fuzz/fuzz_check.hpp"
 #include "console/numbers.hpp"
 
 namespace {
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
 
 // Position of a value on the ladder of representable magnitudes: neighbours
 // differ by one, across binades too.
