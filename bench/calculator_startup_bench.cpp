@@ -70,7 +70,8 @@ BENCHMARK(BM_RenderBytes);
 // selection prompt (the last thing of the first frame) has arrived.
 void BM_MainMenuFirstFrameProcess(benchmark::State& state) {
   namespace fs = std::filesystem;
-  const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / ".." / "bin" / "MERIVALC";
+  const fs::path program =
+      fs::read_symlink("/proc/self/exe").parent_path() / ".." / "bin" / "MERIVALC";
   if (!fs::exists(program)) {
     state.SkipWithError("MERIVALC is not built");
     return;

@@ -35,7 +35,8 @@ Resume recoverFromError(Merivalc& p) {
       // Two rows below the listing row; a listing row of 24 would put it below
       // the screen, so it goes on the last row.
       con.locate(std::min(p.listingRow + 2, 25), 4);
-      con.print("THERE ARE NO FILES ON THIS DISK OR THE FILE <" + p.fileName + "> CANNOT BE FOUND.");
+      con.print("THERE ARE NO FILES ON THIS DISK OR THE FILE <" + p.fileName +
+                "> CANNOT BE FOUND.");
       con.pause(2000);
       return Resume::next();
     case 71:

@@ -1,8 +1,8 @@
-#include "calculator/merivalc.hpp"
-#include "calculator/loan_calculator.hpp"
-
 #include <cctype>
 #include <string>
+
+#include "calculator/loan_calculator.hpp"
+#include "calculator/merivalc.hpp"
 
 namespace vel::merivalc {
 
@@ -140,19 +140,32 @@ int run(Console& con) {
       for (;;) {
         con.locate(20, 24);
         std::string entry = con.inputText(kMainPrompt, kNoQuestionMark);
-        choice = entry.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(entry[0])));
-        if (choice == 'A' || choice == 'B' || choice == 'C' || choice == 'D' || choice == 'X') break;
+        choice = entry.empty()
+                     ? 0
+                     : static_cast<char>(std::toupper(static_cast<unsigned char>(entry[0])));
+        if (choice == 'A' || choice == 'B' || choice == 'C' || choice == 'D' || choice == 'X')
+          break;
         con.beep();
         con.writeAt(20, 24 + static_cast<int>(std::string_view(kMainPrompt).size()),
                     std::string(17, ' '));
       }
       con.clearScreen();
       switch (choice) {
-        case 'A': computationMenu(p); break;
-        case 'B': handOffToSchedule(con); break;
-        case 'C': directoryUtility(p); break;
-        case 'D': deleteUtility(p); break;
-        case 'X': exitToDos(con); break;
+        case 'A':
+          computationMenu(p);
+          break;
+        case 'B':
+          handOffToSchedule(con);
+          break;
+        case 'C':
+          directoryUtility(p);
+          break;
+        case 'D':
+          deleteUtility(p);
+          break;
+        case 'X':
+          exitToDos(con);
+          break;
       }
     }
   });

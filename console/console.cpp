@@ -31,30 +31,48 @@ int scanCode(const Key& k) {
     return 59 + i;
   }
   switch (k.code) {
-    case KeyCode::Up: return ctrl ? 141 : 72;
-    case KeyCode::Down: return ctrl ? 145 : 80;
-    case KeyCode::Left: return ctrl ? 115 : 75;
-    case KeyCode::Right: return ctrl ? 116 : 77;
-    case KeyCode::Home: return ctrl ? 119 : 71;
-    case KeyCode::End: return ctrl ? 117 : 79;
-    case KeyCode::PgUp: return ctrl ? 132 : 73;
-    case KeyCode::PgDn: return ctrl ? 118 : 81;
-    case KeyCode::Ins: return 82;
-    case KeyCode::Del: return 83;
-    default: return 0;
+    case KeyCode::Up:
+      return ctrl ? 141 : 72;
+    case KeyCode::Down:
+      return ctrl ? 145 : 80;
+    case KeyCode::Left:
+      return ctrl ? 115 : 75;
+    case KeyCode::Right:
+      return ctrl ? 116 : 77;
+    case KeyCode::Home:
+      return ctrl ? 119 : 71;
+    case KeyCode::End:
+      return ctrl ? 117 : 79;
+    case KeyCode::PgUp:
+      return ctrl ? 132 : 73;
+    case KeyCode::PgDn:
+      return ctrl ? 118 : 81;
+    case KeyCode::Ins:
+      return 82;
+    case KeyCode::Del:
+      return 83;
+    default:
+      return 0;
   }
 }
 
 // The text pollKey gives for a key.
 std::string keyText(const Key& k) {
   switch (k.code) {
-    case KeyCode::Char: return std::string(1, static_cast<char>(k.ch));
-    case KeyCode::Enter: return "\r";
-    case KeyCode::Tab: return "\t";
-    case KeyCode::Backspace: return "\b";
-    case KeyCode::Esc: return "\x1b";
-    case KeyCode::Break: return "\x03";
-    default: break;
+    case KeyCode::Char:
+      return std::string(1, static_cast<char>(k.ch));
+    case KeyCode::Enter:
+      return "\r";
+    case KeyCode::Tab:
+      return "\t";
+    case KeyCode::Backspace:
+      return "\b";
+    case KeyCode::Esc:
+      return "\x1b";
+    case KeyCode::Break:
+      return "\x03";
+    default:
+      break;
   }
   std::string s(1, '\0');
   s.push_back(static_cast<char>(scanCode(k)));
@@ -67,11 +85,16 @@ int trapNumber(const Key& k) {
   if (k.code >= KeyCode::F1 && k.code <= KeyCode::F10)
     return 1 + static_cast<int>(k.code) - static_cast<int>(KeyCode::F1);
   switch (k.code) {
-    case KeyCode::Up: return 11;
-    case KeyCode::Left: return 12;
-    case KeyCode::Right: return 13;
-    case KeyCode::Down: return 14;
-    default: return 0;
+    case KeyCode::Up:
+      return 11;
+    case KeyCode::Left:
+      return 12;
+    case KeyCode::Right:
+      return 13;
+    case KeyCode::Down:
+      return 14;
+    default:
+      return 0;
   }
 }
 
@@ -324,12 +347,16 @@ void Console::newLine() {
 void Console::putChar(std::uint8_t ch) {
   switch (ch) {
     case 13:
-    case 10: newLine(); return;
+    case 10:
+      newLine();
+      return;
     case 9:
       do putChar(' ');
       while ((column_ - 1) % 8 != 0);
       return;
-    case 7: dev_.terminal.bell(); return;
+    case 7:
+      dev_.terminal.bell();
+      return;
     case 12: {
       for (int r = 1; r <= platform::kRows; ++r) blankRow(r);
       if (keyLineShown_) drawKeyLine();
@@ -337,14 +364,19 @@ void Console::putChar(std::uint8_t ch) {
       return;
     }
     case 28:
-      if (column_ < width_) ++column_;
-      else if (row_ < kScrollBottom) row_++, column_ = 1;
+      if (column_ < width_)
+        ++column_;
+      else if (row_ < kScrollBottom)
+        row_++, column_ = 1;
       return;
     case 29:
-      if (column_ > 1) --column_;
-      else if (row_ > 1) --row_, column_ = width_;
+      if (column_ > 1)
+        --column_;
+      else if (row_ > 1)
+        --row_, column_ = width_;
       return;
-    default: break;
+    default:
+      break;
   }
   screen_.at(row_ - 1, column_ - 1) = platform::Cell{ch, attribute_};
   if (++column_ > width_) newLine();
@@ -364,7 +396,8 @@ void Console::drawKeyLine() {
     std::string text = softKeys_[n].substr(0, 6);
     for (int i = 0; i < 8; ++i) {
       platform::Cell cell{' ', saved};
-      if (i < static_cast<int>(label.size())) cell.ch = static_cast<std::uint8_t>(label[i]);
+      if (i < static_cast<int>(label.size()))
+        cell.ch = static_cast<std::uint8_t>(label[i]);
       else if (i - static_cast<int>(label.size()) < 6) {
         std::size_t t = i - label.size();
         std::uint8_t ch = t < text.size() ? static_cast<std::uint8_t>(text[t]) : ' ';
@@ -451,15 +484,19 @@ class Console::Output {
   }
   int spaceLeft() const { return width() == 0 ? 1 << 20 : width() - column() + 1; }
   void put(std::uint8_t ch) {
-    if (t_ == Target::Screen) c_.putChar(ch);
-    else c_.printerChar(ch);
+    if (t_ == Target::Screen)
+      c_.putChar(ch);
+    else
+      c_.printerChar(ch);
   }
   void text(std::string_view s) {
     for (char ch : s) put(static_cast<std::uint8_t>(ch));
   }
   void newLine() {
-    if (t_ == Target::Screen) c_.newLine();
-    else c_.printerChar(13);
+    if (t_ == Target::Screen)
+      c_.newLine();
+    else
+      c_.printerChar(13);
   }
 
  private:
@@ -517,8 +554,8 @@ void Console::printItems(Target target, const std::vector<PrintItem>& items, Whe
   });
 }
 
-void Console::printUsing(Target target, std::string_view templ,
-                         const std::vector<PrintItem>& items, bool endLine, Where w) {
+void Console::printUsing(Target target, std::string_view templ, const std::vector<PrintItem>& items,
+                         bool endLine, Where w) {
   guarded(w, [&] { printRequest(target, items, &templ, endLine); });
 }
 
@@ -544,10 +581,14 @@ void Console::writeAt(std::span<const PlacedText> texts, Where w) {
 void Console::printerChar(std::uint8_t ch) {
   auto send = [this](std::uint8_t b) {
     switch (dev_.printer.send(b)) {
-      case platform::PrinterStatus::Ready: return;
-      case platform::PrinterStatus::Timeout: raise(ErrorCode::DeviceTimeout);
-      case platform::PrinterStatus::Fault: raise(ErrorCode::DeviceFault);
-      case platform::PrinterStatus::OutOfPaper: raise(ErrorCode::OutOfPaper);
+      case platform::PrinterStatus::Ready:
+        return;
+      case platform::PrinterStatus::Timeout:
+        raise(ErrorCode::DeviceTimeout);
+      case platform::PrinterStatus::Fault:
+        raise(ErrorCode::DeviceFault);
+      case platform::PrinterStatus::OutOfPaper:
+        raise(ErrorCode::OutOfPaper);
     }
   };
   send(ch);
@@ -586,8 +627,10 @@ void Console::handOff(std::string_view name, Where w) {
     if (n.size() >= 2 && n[1] == ':') n.remove_prefix(2);
     std::string program(n);
     for (char& c : program) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (program.ends_with(".EXE")) program.resize(program.size() - 4);
-    else if (program.ends_with(".")) program.pop_back();
+    if (program.ends_with(".EXE"))
+      program.resize(program.size() - 4);
+    else if (program.ends_with("."))
+      program.pop_back();
     if (program.empty() || program.find_first_of("/\\:*?\"<>| ") != std::string::npos)
       raise(ErrorCode::BadFileNumber);
     for (char c : program)
@@ -610,4 +653,3 @@ void Console::handOff(std::string_view name, Where w) {
 }
 
 }  // namespace vel
-

@@ -130,8 +130,7 @@ class Console {
   // Prints the items to the screen or the printer; a request whose last item
   // has Separator::End finishes with a new line. With a template in force the
   // items are formatted through it (errors 5 and 13 from the template).
-  void printItems(Target target, const std::vector<PrintItem>& items,
-                  Where w = Where::current());
+  void printItems(Target target, const std::vector<PrintItem>& items, Where w = Where::current());
   void printUsing(Target target, std::string_view templ, const std::vector<PrintItem>& items,
                   bool endLine, Where w = Where::current());
   // Shorthands: text and a new line; text with the cursor left after it.
@@ -162,8 +161,7 @@ class Console {
   std::string inputText(std::string_view prompt, unsigned options, Where w = Where::current());
   Single inputSingle(std::string_view prompt, unsigned options, Where w = Where::current());
   Double inputDouble(std::string_view prompt, unsigned options, Where w = Where::current());
-  std::int16_t inputInteger(std::string_view prompt, unsigned options,
-                            Where w = Where::current());
+  std::int16_t inputInteger(std::string_view prompt, unsigned options, Where w = Where::current());
 
   // --- Key traps (1-10 = F1-F10, 11 up, 12 left, 13 right, 14 down) ---------
 
@@ -296,12 +294,17 @@ inline auto Console::guarded(const Where& w, F&& body) -> decltype(body()) {
       Resume r = errorHandler_(*this);
       inErrorHandler_ = false;
       switch (r.kind) {
-        case Resume::Kind::Retry: continue;
+        case Resume::Kind::Retry:
+          continue;
         case Resume::Kind::Next:
-          if constexpr (std::is_void_v<R>) return;
-          else return R{};
-        case Resume::Kind::Place: throw Restart{r.place};
-        case Resume::Kind::None: reportAndEnd(static_cast<int>(ErrorCode::NoResume), w.line());
+          if constexpr (std::is_void_v<R>)
+            return;
+          else
+            return R{};
+        case Resume::Kind::Place:
+          throw Restart{r.place};
+        case Resume::Kind::None:
+          reportAndEnd(static_cast<int>(ErrorCode::NoResume), w.line());
       }
     }
   }

@@ -12,8 +12,8 @@ namespace {
 
 // DOS refuses these in a name (besides control characters).
 bool badNameChar(unsigned char c) {
-  return c < 32 || std::string_view("\"+,/;<=>[\\]|").find(static_cast<char>(c)) !=
-                       std::string_view::npos;
+  return c < 32 ||
+         std::string_view("\"+,/;<=>[\\]|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 // Matches a name or extension field against a pattern field ('?' any character,
@@ -43,9 +43,7 @@ std::string expandStar(std::string_view field, std::size_t width) {
 
 }  // namespace
 
-std::string DosFileName::text() const {
-  return extension.empty() ? name : name + "." + extension;
-}
+std::string DosFileName::text() const { return extension.empty() ? name : name + "." + extension; }
 
 std::optional<DosFileName> parseDosName(std::string_view text, bool wildcards) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -121,8 +119,10 @@ void listDirectory(Console& con, std::string_view pattern, Where w) {
         if (matches.empty()) raise(ErrorCode::FileNotFound);
         for (const std::string& entry : matches) {
           con.putText(entry);
-          if (con.cursorColumn() + 12 <= con.width()) con.putText(" ");
-          else con.newLine();
+          if (con.cursorColumn() + 12 <= con.width())
+            con.putText(" ");
+          else
+            con.newLine();
         }
         if (con.cursorColumn() != 1) con.newLine();
       },

@@ -16,8 +16,16 @@ constexpr std::size_t kMaxLine = 255;
 
 bool isRefusedControl(std::uint8_t ch) {
   switch (ch) {
-    case 2: case 6: case 10: case 11: case 12: case 30: case 31: return true;
-    default: return false;
+    case 2:
+    case 6:
+    case 10:
+    case 11:
+    case 12:
+    case 30:
+    case 31:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -48,7 +56,7 @@ Split splitFields(std::string_view line, const std::vector<FieldKind>& kinds,
         pos = end;
       }
     } else {
-      NumberKind kind = kinds[f] == FieldKind::Integer ? NumberKind::Integer
+      NumberKind kind = kinds[f] == FieldKind::Integer  ? NumberKind::Integer
                         : kinds[f] == FieldKind::Single ? NumberKind::Single
                                                         : NumberKind::Double;
       ParsedNumber n = parseNumber(line.substr(pos), kind);
@@ -147,8 +155,8 @@ std::string Console::editLine() {
       softKeyText_.erase(0, 1);
     } else {
       screen_.cursorVisible = true;
-      screen_.cursorShape = insertMode_ ? platform::CursorShape::Block
-                                        : platform::CursorShape::Underline;
+      screen_.cursorShape =
+          insertMode_ ? platform::CursorShape::Block : platform::CursorShape::Underline;
       std::optional<Key> got;
       try {
         got = nextKey(true);
@@ -162,8 +170,10 @@ std::string Console::editLine() {
     const bool plain = k.modifiers == 0;
     switch (k.code) {
       case KeyCode::Char:
-        if (isRefusedControl(k.ch)) refuse();
-        else insertChar(static_cast<char>(k.ch));
+        if (isRefusedControl(k.ch))
+          refuse();
+        else
+          insertChar(static_cast<char>(k.ch));
         continue;
       case KeyCode::Tab: {
         int col = e.offset(e.cursor) % width_ + 1;
@@ -228,9 +238,16 @@ std::string Console::editLine() {
         e.redrawFrom(0, len);
         continue;
       }
-      case KeyCode::F1: case KeyCode::F2: case KeyCode::F3: case KeyCode::F4:
-      case KeyCode::F5: case KeyCode::F6: case KeyCode::F7: case KeyCode::F8:
-      case KeyCode::F9: case KeyCode::F10: {
+      case KeyCode::F1:
+      case KeyCode::F2:
+      case KeyCode::F3:
+      case KeyCode::F4:
+      case KeyCode::F5:
+      case KeyCode::F6:
+      case KeyCode::F7:
+      case KeyCode::F8:
+      case KeyCode::F9:
+      case KeyCode::F10: {
         if (!plain) break;
         const std::string& soft =
             softKeys_[static_cast<int>(k.code) - static_cast<int>(KeyCode::F1)];
@@ -238,7 +255,8 @@ std::string Console::editLine() {
         softKeyText_ = soft;
         continue;
       }
-      default: break;
+      default:
+        break;
     }
     refuse();
   }
@@ -253,7 +271,8 @@ std::optional<std::vector<FieldValue>> Console::readAnswer(std::string_view prom
   if (!(options & kStayOnLine)) newLine();
   std::vector<FieldValue> values;
   switch (splitFields(line, fields, values)) {
-    case Split::Ok: return values;
+    case Split::Ok:
+      return values;
     case Split::Overflow:
       putText("Overflow");
       newLine();

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "fuzz/fuzz_check.hpp"
 #include "console/numbers.hpp"
+#include "fuzz/fuzz_check.hpp"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_check.hpp"
 #include "console/run_error.hpp"
 #include "console/templates.hpp"
+#include "fuzz/fuzz_check.hpp"
 
 // Input: one byte giving the item count (low 3 bits) and kinds, then for
 // each item its bytes (8 for a double, 4 for a single, 2 for an integer, a

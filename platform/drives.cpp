@@ -1,10 +1,10 @@
 #include "platform/drives.hpp"
 
-#include "platform/screen.hpp"
-
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+
+#include "platform/screen.hpp"
 
 namespace vel::platform {
 
@@ -51,9 +51,9 @@ bool isDosFileName(std::string_view name) {
 }
 
 bool isDeviceName(std::string_view name) {
-  static constexpr std::string_view kDevices[] = {
-      "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "LPT1",
-      "LPT2", "LPT3", "KYBD", "SCRN", "CAS1", "CLOCK$"};
+  static constexpr std::string_view kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1",
+                                                  "COM2", "COM3", "COM4", "LPT1", "LPT2",
+                                                  "LPT3", "KYBD", "SCRN", "CAS1", "CLOCK$"};
   std::string_view base = name.substr(0, name.find('.'));
   if (!base.empty() && base.back() == ':') base.remove_suffix(1);
   return std::find(std::begin(kDevices), std::end(kDevices), base) != std::end(kDevices);
@@ -68,11 +68,16 @@ bool hostNameToPc(const std::string& host, std::string& pc) {
     unsigned char b = static_cast<unsigned char>(host[i]);
     char32_t cp;
     int length;
-    if (b < 0x80) cp = b, length = 1;
-    else if ((b & 0xE0) == 0xC0) cp = b & 0x1F, length = 2;
-    else if ((b & 0xF0) == 0xE0) cp = b & 0x0F, length = 3;
-    else if ((b & 0xF8) == 0xF0) cp = b & 0x07, length = 4;
-    else return false;
+    if (b < 0x80)
+      cp = b, length = 1;
+    else if ((b & 0xE0) == 0xC0)
+      cp = b & 0x1F, length = 2;
+    else if ((b & 0xF0) == 0xE0)
+      cp = b & 0x0F, length = 3;
+    else if ((b & 0xF8) == 0xF0)
+      cp = b & 0x07, length = 4;
+    else
+      return false;
     if (i + static_cast<std::size_t>(length) > host.size()) return false;
     for (int k = 1; k < length; ++k) {
       unsigned char c = static_cast<unsigned char>(host[i + static_cast<std::size_t>(k)]);
@@ -117,13 +122,17 @@ std::vector<DriveFile> driveFiles(const std::string& folder, std::error_code& er
 
 int dosErrorOf(int e, bool writing) {
   switch (e) {
-    case ENOENT: return 53;
+    case ENOENT:
+      return 53;
     case ENOSPC:
-    case EDQUOT: return 61;
+    case EDQUOT:
+      return 61;
     case EROFS:
     case EACCES:
-    case EPERM: return writing ? 70 : 72;
-    default: return 72;
+    case EPERM:
+      return writing ? 70 : 72;
+    default:
+      return 72;
   }
 }
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <string>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 

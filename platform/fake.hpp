@@ -22,8 +22,8 @@ class FakeTerminal : public Terminal {
   void type(std::string_view script);
   void type(const std::vector<Key>& keys);
 
-  Screen shown;          // what the last present() showed
-  int presents = 0;      // how many times present() was called
+  Screen shown;      // what the last present() showed
+  int presents = 0;  // how many times present() was called
   int bells = 0;
   bool caps = false;
   std::deque<Key> pending;

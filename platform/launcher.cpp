@@ -1,10 +1,9 @@
 #include "platform/launcher.hpp"
 
-#include <cerrno>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>

@@ -17,7 +17,9 @@ namespace {
 // there is nowhere to print, so the start-up check reports it not ready.
 class NoPrinter : public vel::platform::Printer {
  public:
-  vel::platform::PrinterStatus send(std::uint8_t) override { return vel::platform::PrinterStatus::Fault; }
+  vel::platform::PrinterStatus send(std::uint8_t) override {
+    return vel::platform::PrinterStatus::Fault;
+  }
   vel::platform::PrinterStatus status() override { return vel::platform::PrinterStatus::Fault; }
 };
 
@@ -44,7 +46,8 @@ int main() {
   const bool printerKnown = !dataFolder.empty() || (lpt1 && *lpt1);
   platform::FilePrinter filePrinter(printerKnown ? platform::lpt1Path(dataFolder) : std::string());
   NoPrinter noPrinter;
-  platform::Printer& printer = printerKnown ? static_cast<platform::Printer&>(filePrinter) : noPrinter;
+  platform::Printer& printer =
+      printerKnown ? static_cast<platform::Printer&>(filePrinter) : noPrinter;
   platform::RealClock clock;
   NoHandOff launcher;
   platform::RealTerminal terminal;

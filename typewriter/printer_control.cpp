@@ -17,10 +17,19 @@ constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr int kStatusRow = 24;
 constexpr int kStatusNamesColumn = 14;
 
-enum Entry { kEmphasized = 1, kDoubleStrike, kCompressed, kEnlarged, kSuperscript, kSubscript, kUnderlined };
+enum Entry {
+  kEmphasized = 1,
+  kDoubleStrike,
+  kCompressed,
+  kEnlarged,
+  kSuperscript,
+  kSubscript,
+  kUnderlined
+};
 
 const char* const kModeTexts[8] = {
-    "", "EMPHASIZED  ", "DOUBLE-STRIKE  ", "COMPRESSED  ", "ENLARGED  ", "SUPERSCRIPT  ", "SUBSCRIPT  ", "UNDERLINED  ",
+    "",           "EMPHASIZED  ",  "DOUBLE-STRIKE  ", "COMPRESSED  ",
+    "ENLARGED  ", "SUPERSCRIPT  ", "SUBSCRIPT  ",     "UNDERLINED  ",
 };
 // Used when the full names of the modes switched on do not fit on the row;
 // all seven together take 58 columns.
@@ -77,7 +86,8 @@ std::string modeNamesText(const PrintModeTable& modes) {
   for (int entry = 1; entry < 8; ++entry)
     if (modes[entry].on) full += modes[entry].text;
   // The blanks after the last name need no room.
-  if (withoutTrailingBlanks(full).size() <= static_cast<std::size_t>(kStatusNameColumns)) return full;
+  if (withoutTrailingBlanks(full).size() <= static_cast<std::size_t>(kStatusNameColumns))
+    return full;
   return joinedNames(modes, kShortModeTexts);
 }
 
@@ -98,7 +108,8 @@ void Typewriter::modeKey(int functionNumber, bool shifted) {
   const ModeKeyAction& action = kModeKeys[functionNumber][shifted ? 1 : 0];
   // A code that does not fit in the line is refused whole, and the modes stay
   // as they are, so the status line keeps telling what the printer will get.
-  if (!append(action.code.data(), static_cast<int>(action.code.size()), ByteKind::PrinterCode)) return;
+  if (!append(action.code.data(), static_cast<int>(action.code.size()), ByteKind::PrinterCode))
+    return;
   click();
   for (int entry : action.entries) printModes[entry].on = action.switchesOn;
   showStatusLine();

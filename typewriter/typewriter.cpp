@@ -5,9 +5,9 @@
 namespace vel::typewriter {
 
 using platform::CursorShape;
+using platform::kColumns;
 using platform::Key;
 using platform::KeyCode;
-using platform::kColumns;
 using platform::kRows;
 
 namespace {
@@ -209,7 +209,8 @@ void Typewriter::backspace() {
   int last = lineLength - 1;
   while (last >= 0 && byteKinds[last] == ByteKind::PrinterCode) --last;
   if (last < 0) return;
-  std::copy(lineBuffer.begin() + last + 1, lineBuffer.begin() + lineLength, lineBuffer.begin() + last);
+  std::copy(lineBuffer.begin() + last + 1, lineBuffer.begin() + lineLength,
+            lineBuffer.begin() + last);
   std::copy(byteKinds.begin() + last + 1, byteKinds.begin() + lineLength, byteKinds.begin() + last);
   --lineLength;
   lineBuffer[lineLength] = 0;
@@ -277,9 +278,11 @@ void Typewriter::newLine() {
   showLineNumber();
   if (linesOnScreen >= kLinesBeforeScrolling) {
     for (int row = kFirstTypingRow; row < kLastTypingRow; ++row)
-      for (int column = 0; column < kColumns; ++column) screen_.at(row, column) = screen_.at(row + 1, column);
+      for (int column = 0; column < kColumns; ++column)
+        screen_.at(row, column) = screen_.at(row + 1, column);
     typingRow = kLastTypingRow;
-    for (int column = 0; column < kColumns; ++column) screen_.at(kLastTypingRow, column) = {kDot, kNormal};
+    for (int column = 0; column < kColumns; ++column)
+      screen_.at(kLastTypingRow, column) = {kDot, kNormal};
   } else {
     ++typingRow;
   }
@@ -338,7 +341,8 @@ void Typewriter::clearScreen() {
   putCursor(0, 0);
 }
 
-void Typewriter::writeText(int row, int column, const std::string& text, std::optional<std::uint8_t> attr) {
+void Typewriter::writeText(int row, int column, const std::string& text,
+                           std::optional<std::uint8_t> attr) {
   for (char c : text) {
     if (column > kLastColumn) break;
     platform::Cell& cell = screen_.at(row, column++);
@@ -400,7 +404,8 @@ Key Typewriter::waitForKey() {
 // The line buffer.
 
 int Typewriter::characterCount() const {
-  return static_cast<int>(lineLength - std::count(byteKinds.begin(), byteKinds.begin() + lineLength, ByteKind::PrinterCode));
+  return static_cast<int>(lineLength - std::count(byteKinds.begin(), byteKinds.begin() + lineLength,
+                                                  ByteKind::PrinterCode));
 }
 
 bool Typewriter::append(const std::uint8_t* bytes, int count, ByteKind kind) {

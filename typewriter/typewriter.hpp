@@ -112,7 +112,8 @@ class Typewriter {
 
   // Screen writing: every write is clipped to its row.
   void clearScreen();
-  void writeText(int row, int column, const std::string& text, std::optional<std::uint8_t> attr = {});
+  void writeText(int row, int column, const std::string& text,
+                 std::optional<std::uint8_t> attr = {});
   void writeCentred(int row, const std::string& text, std::uint8_t attr);
   void fillRow(int row, std::uint8_t ch);
   void blankToEndOfRow(int row, int column);

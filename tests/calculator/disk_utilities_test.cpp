@@ -25,9 +25,9 @@ const char* const kDirectoryQuestion =
     "   ON WHICH DISK DRIVE DO YOU WANT THE DIRECTORY DISPLAYED (A,B,C, or D):";
 const char* const kDeleteQuestion =
     "ON WHICH DISK DRIVE IS THE FILE YOU WANT TO DELETE LOCATED? (A,B,C, or D):";
-const char* const kHitting = "        Hitting the RETURN/ENTER Key will select the default B Drive.";
-const std::string kContinue =
-    std::string(21, ' ') + ">>----> PUSH ANY KEY TO CONTINUE <----<<";
+const char* const kHitting =
+    "        Hitting the RETURN/ENTER Key will select the default B Drive.";
+const std::string kContinue = std::string(21, ' ') + ">>----> PUSH ANY KEY TO CONTINUE <----<<";
 
 class DiskUtilityTest : public testing::MerivalcTest {
  protected:
@@ -121,15 +121,16 @@ TEST_F(DiskUtilityTest, DeleteAFileAndListTheDriveAgain) {
   answer({"d<ret>", "a<ret>", "y<ret>", "smith.ln<ret>", " ", "x<ret>"});
   EXPECT_EQ(start().exitCode, 0);
   ASSERT_EQ(waits.size(), 6u);
-  std::string before = std::string(kDeleteQuestion) + " a\n" + kHitting + "\n\n" + dividerRow() +
-                       "\n" + std::string(17, ' ') +
-                       "DIRECTORY LISTING OF THE FILES ON THE <a> DRIVE:\n\n"
-                       "JONES        SMITH   .LN\n" +
-                       dividerRow() +
-                       "\n  IS THE FILE YOU WANT DELETED ON THE DIRECTORY OF THIS DISK DRIVE? (Y/N): y\n"
-                       "\n" +
-                       std::string(15, ' ') + "PLEASE SPECIFY THE NAME OF THE FILE YOU WANT DELETED.\n\n" +
-                       std::string(30, ' ') + "ENTER FILE NAME: \n";
+  std::string before =
+      std::string(kDeleteQuestion) + " a\n" + kHitting + "\n\n" + dividerRow() + "\n" +
+      std::string(17, ' ') +
+      "DIRECTORY LISTING OF THE FILES ON THE <a> DRIVE:\n\n"
+      "JONES        SMITH   .LN\n" +
+      dividerRow() +
+      "\n  IS THE FILE YOU WANT DELETED ON THE DIRECTORY OF THIS DISK DRIVE? (Y/N): y\n"
+      "\n" +
+      std::string(15, ' ') + "PLEASE SPECIFY THE NAME OF THE FILE YOU WANT DELETED.\n\n" +
+      std::string(30, ' ') + "ENTER FILE NAME: \n";
   EXPECT_TRUE(screenTextIs(waits[3], before));
   EXPECT_EQ(waits[3].cursorRow, 12);
   EXPECT_EQ(waits[3].cursorColumn, 47);
@@ -170,7 +171,8 @@ TEST_F(DiskUtilityTest, NameOfNineCharactersOrNoneIsRefusedWithTheMarker) {
   start();
   ASSERT_EQ(waits.size(), 8u);
   for (int i : {4, 5}) {
-    EXPECT_EQ(testing::rowText(waits[i], 13), std::string(30, ' ') + "ENTER FILE NAME: [      ]") << i;
+    EXPECT_EQ(testing::rowText(waits[i], 13), std::string(30, ' ') + "ENTER FILE NAME: [      ]")
+        << i;
     EXPECT_EQ(waits[i].cursorColumn, 47) << i;
   }
   EXPECT_EQ(m.terminal.bells, 2);

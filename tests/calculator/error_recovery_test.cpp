@@ -25,7 +25,8 @@ TEST_F(RecoveryTest, PrinterOutOfPaperRetriesUntilThePrinterWorks) {
   m.printer.failuresLeft = 2;
   std::vector<std::string> duringPauses;
   m.clock.onWait = [&](long) {
-    if (m.clock.waitedSteps % 3500 == 100) duringPauses.push_back(testing::rowText(con.screen(), 12));
+    if (m.clock.waitedSteps % 3500 == 100)
+      duringPauses.push_back(testing::rowText(con.screen(), 12));
   };
   con.printItems(Target::Printer, {PrintItem("   LOAN AMOUNT", Separator::End)});
   EXPECT_EQ(m.printer.bytes, "   LOAN AMOUNT\r\n");
@@ -57,8 +58,7 @@ TEST_F(RecoveryTest, TypeMismatchShowsTheDataMessageAndRetries) {
     if (++tries == 1) raise(ErrorCode::TypeMismatch);
   });
   EXPECT_EQ(tries, 2);
-  EXPECT_EQ(during,
-            "      YOU HAVE MADE AN ERROR IN ENTERING DATA - SEE EXAMPLES - TRY AGAIN!");
+  EXPECT_EQ(during, "      YOU HAVE MADE AN ERROR IN ENTERING DATA - SEE EXAMPLES - TRY AGAIN!");
   EXPECT_EQ(m.clock.waitedSteps, 2500);
 }
 
@@ -134,9 +134,9 @@ TEST(RecoveryWithTheFilePrinter, ParameterSheetOutOfPaperThenPrinterBack) {
   fs::create_symlink("/dev/full", lpt1);
   platform::FilePrinter printer(lpt1.string());
   Console con(platform::Devices{m.terminal, printer, m.clock, m.launcher, m.data.path()});
-  std::vector<std::string> keys = {"a<ret>",     "a<ret>",  "m<ret>", "l<ret>", "10000<ret>",
-                                   "12<ret>",    "5<ret>",  "<ret>",  "14<ret>", "15<ret>",
-                                   "x<ret>"};
+  std::vector<std::string> keys = {"a<ret>",     "a<ret>",  "m<ret>", "l<ret>",
+                                   "10000<ret>", "12<ret>", "5<ret>", "<ret>",
+                                   "14<ret>",    "15<ret>", "x<ret>"};
   std::size_t next = 0;
   m.terminal.onEmpty = [&](platform::FakeTerminal& t) {
     if (next < keys.size()) t.type(keys[next++]);
@@ -149,7 +149,8 @@ TEST(RecoveryWithTheFilePrinter, ParameterSheetOutOfPaperThenPrinterBack) {
     fs::create_symlink(paper, lpt1);
   };
   EXPECT_EQ(merivalc::run(con), 0);
-  EXPECT_EQ(message, "THE PRINTER IS EITHER NOT TURNED ON OR IS OUT OF PAPER-CHECK PRINTER-TRY AGAIN!");
+  EXPECT_EQ(message,
+            "THE PRINTER IS EITHER NOT TURNED ON OR IS OUT OF PAPER-CHECK PRINTER-TRY AGAIN!");
   EXPECT_EQ(m.clock.waitedSteps, 3500);
   std::ifstream in(paper, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

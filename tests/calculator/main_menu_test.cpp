@@ -97,8 +97,7 @@ TEST_F(MainMenuTest, WrongChoiceBeepsAndErasesWith17Blanks) {
   ASSERT_EQ(waits.size(), 3u);
   EXPECT_EQ(testing::rowText(waits[0], 20).substr(23, 37), "ENTER YOUR SELECTION (A,B,C,D or X): ");
   // After "q": one beep, the entry blanked (columns 61-77), the frame intact.
-  EXPECT_EQ(testing::rowText(waits[1], 20),
-            testing::rowText(waits[0], 20));
+  EXPECT_EQ(testing::rowText(waits[1], 20), testing::rowText(waits[0], 20));
   EXPECT_EQ(waits[1].at(19, 60).ch, ' ');
   EXPECT_EQ(waits[1].at(19, 79).ch, 186);
   EXPECT_EQ(waits[1].cursorRow, 19);
@@ -123,7 +122,8 @@ TEST_F(MainMenuTest, ComputationMenuTakesOnlyAWholeSingleLetter) {
   ASSERT_EQ(waits.size(), 5u);
   EXPECT_TRUE(screenTextIs(waits[1], kComputationMenuText));
   for (int i : {2, 3}) {
-    EXPECT_EQ(testing::rowText(waits[i], 20), "                       ENTER YOUR SELECTION (A or B):")
+    EXPECT_EQ(testing::rowText(waits[i], 20),
+              "                       ENTER YOUR SELECTION (A or B):")
         << "wait " << i;
     EXPECT_EQ(waits[i].cursorColumn, 54);
   }

@@ -42,8 +42,10 @@ TEST_F(MerivalcTerminal, MainMenuThenExitToDos) {
   TmuxSession t(program("MERIVALC"), env());
   ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (A,B,C,D or X):")) << t.capture();
   std::string screen = t.capture();
-  EXPECT_NE(screen.find("║                              \"VELLANTORO PROGRAM\"                            ║"),
-            std::string::npos)
+  EXPECT_NE(
+      screen.find(
+          "║                              \"VELLANTORO PROGRAM\"                            ║"),
+      std::string::npos)
       << screen;
   EXPECT_NE(screen.find("X = EXIT TO DISK OPERATING SYSTEM (DOS)"), std::string::npos);
   t.sendKeys("x Enter");

@@ -110,8 +110,8 @@ TEST_F(ScreenTest, ColoursMakeTheAttribute) {
   struct Case {
     int f, b;
     std::uint8_t attr;
-  } cases[] = {{7, 0, 0x07}, {15, 0, 0x0F}, {31, 0, 0x8F}, {0, 7, 0x70}, {16, 7, 0xF0},
-               {14, 9, 0x1E}};
+  } cases[] = {{7, 0, 0x07}, {15, 0, 0x0F}, {31, 0, 0x8F},
+               {0, 7, 0x70}, {16, 7, 0xF0}, {14, 9, 0x1E}};
   for (const Case& c : cases) {
     con.setColor(c.f, c.b);
     con.writeAt(1, 1, "X");
@@ -138,12 +138,19 @@ TEST_F(ScreenTest, KeyLineShownKeepsRow25AndHidingBlanksIt) {
 // Argument errors leave the screen unchanged and report error 5.
 TEST_F(ScreenTest, OutOfRangeArgumentsAreIllegalFunctionCalls) {
   std::vector<std::function<void()>> calls = {
-      [&] { con.locate(0, 1); },          [&] { con.locate(1, 81); },
-      [&] { con.locate(26, 1); },         [&] { con.setColor(32, 0); },
-      [&] { con.setColor(7, 16); },       [&] { con.setSoftKey(11, "X"); },
-      [&] { con.setKeyTrap(15, TrapState::On); }, [&] { con.playTone(36, 1); },
+      [&] { con.locate(0, 1); },
+      [&] { con.locate(1, 81); },
+      [&] { con.locate(26, 1); },
+      [&] { con.setColor(32, 0); },
+      [&] { con.setColor(7, 16); },
+      [&] { con.setSoftKey(11, "X"); },
+      [&] { con.setKeyTrap(15, TrapState::On); },
+      [&] { con.playTone(36, 1); },
       [&] { con.playTone(440, 65536); },
-      [&] { con.setKeyLine(true); con.locate(25, 1); },
+      [&] {
+        con.setKeyLine(true);
+        con.locate(25, 1);
+      },
   };
   for (std::size_t i = 0; i < calls.size(); ++i) {
     int seen = 0;

@@ -51,10 +51,12 @@ TEST_F(PrinterTest, FullWidthLineGetsAnAutomaticLineEnd) {
 }
 
 TEST_F(PrinterTest, ColumnCountsPrintableCharactersOnly) {
-  con.printItems(Target::Printer, {PrintItem(std::string("AB\x1b" "E"))});
+  con.printItems(Target::Printer, {PrintItem(std::string("AB\x1b"
+                                                         "E"))});
   EXPECT_EQ(con.printerColumn(), 3);
   con.printItems(Target::Printer, {TabTo{10}, PrintItem("X", Separator::End)});
-  EXPECT_EQ(m.printer.bytes, std::string("AB\x1b" "E      X\r\n"));
+  EXPECT_EQ(m.printer.bytes, std::string("AB\x1b"
+                                         "E      X\r\n"));
   EXPECT_EQ(con.printerColumn(), 0);
 }
 
@@ -103,13 +105,22 @@ TEST(DosNames, ParsedTheWayDosParsesThem) {
     bool wildcards;
     const char* expected;  // "D:NAME.EXT", or "" for a name DOS cannot parse
   } cases[] = {
-      {"loan1", false, "A:LOAN1"},        {"b:Loan.dat", false, "B:LOAN.DAT"},
-      {"B:*.*", true, "B:????????.???"}, {"c:AB*.D?T", true, "C:AB??????.D?T"},
-      {"ABCDEFGHIJ", false, "A:ABCDEFGH"}, {"A.BCDE", false, "A:A.BCD"},
-      {"../x", false, ""},                {"/etc/passwd", false, ""},
-      {"A:..\\X", false, ""},             {"a\x01" "b", false, ""},
-      {"", false, ""},                    {"   ", false, ""},
-      {"A.B.C", false, ""},               {"*.*", false, ""},
+      {"loan1", false, "A:LOAN1"},
+      {"b:Loan.dat", false, "B:LOAN.DAT"},
+      {"B:*.*", true, "B:????????.???"},
+      {"c:AB*.D?T", true, "C:AB??????.D?T"},
+      {"ABCDEFGHIJ", false, "A:ABCDEFGH"},
+      {"A.BCDE", false, "A:A.BCD"},
+      {"../x", false, ""},
+      {"/etc/passwd", false, ""},
+      {"A:..\\X", false, ""},
+      {"a\x01"
+       "b",
+       false, ""},
+      {"", false, ""},
+      {"   ", false, ""},
+      {"A.B.C", false, ""},
+      {"*.*", false, ""},
       {"a b", false, ""},
   };
   for (const Case& c : cases) {
@@ -145,8 +156,7 @@ TEST_F(DiskTest, SevenFilesMakeTwoRows) {
   m.data.write('B', "toolongname.txt");
   con.locate(3, 1);
   listDirectory(con, "B:*.*");
-  EXPECT_EQ(row(3),
-            "ALPHA   .DAT B            CHARLIE .TXT DELTA        ECHO    .X   FOX     .1");
+  EXPECT_EQ(row(3), "ALPHA   .DAT B            CHARLIE .TXT DELTA        ECHO    .X   FOX     .1");
   EXPECT_EQ(row(4), "GOLF    .LN");
   EXPECT_EQ(con.cursorRow(), 5);
   EXPECT_EQ(con.cursorColumn(), 1);
@@ -187,25 +197,37 @@ TEST_F(DiskTest, DeleteNeverReachesOutsideTheDrive) {
   struct Case {
     std::string name;
     int error;
-  } cases[] = {{"../victim", 52},       {"A:../victim", 52}, {"A:..\\VICTIM", 52},
-               {outside.string(), 52},  {"/etc/passwd", 52}, {"VIC\x01TIM", 52},
-               {"LPT1:", 64},           {"CON", 64},         {"A:*.*", 52},
+  } cases[] = {{"../victim", 52},      {"A:../victim", 52}, {"A:..\\VICTIM", 52},
+               {outside.string(), 52}, {"/etc/passwd", 52}, {"VIC\x01TIM", 52},
+               {"LPT1:", 64},          {"CON", 64},         {"A:*.*", 52},
                {"E:VICTIM", 68}};
-  for (const Case& c : cases) EXPECT_EQ(trapped([&] { deleteFile(con, c.name); }), c.error) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(trapped([&] { deleteFile(con, c.name); }), c.error) << c.name;
   EXPECT_TRUE(fs::exists(outside));
   EXPECT_TRUE(fs::exists(fs::path(m.data.drive('A')) / "victim"));
 }
 
 TEST_F(DiskTest, HostNamesInUtf8AreShownInThePcCharacterSet) {
-  m.data.write('A', "\xC3\x89" "cole.txt");          // École.txt: É is PC 0x90
-  m.data.write('A', "\xE4\xB8\xAD" ".TXT");         // a Chinese character has no PC character
-  m.data.write('A', "\xFF" "BAD");                    // not UTF-8
+  m.data.write('A',
+               "\xC3\x89"
+               "cole.txt");  // École.txt: É is PC 0x90
+  m.data.write('A',
+               "\xE4\xB8\xAD"
+               ".TXT");  // a Chinese character has no PC character
+  m.data.write('A',
+               "\xFF"
+               "BAD");  // not UTF-8
   con.locate(1, 1);
   listDirectory(con, "A:*.*");
-  EXPECT_EQ(row(1), "\x90" "COLE   .TXT");
+  EXPECT_EQ(row(1),
+            "\x90"
+            "COLE   .TXT");
   EXPECT_EQ(row(2), "");
-  deleteFile(con, "A:\x90" "cole.txt");
-  EXPECT_FALSE(fs::exists(fs::path(m.data.drive('A')) / "\xC3\x89" "cole.txt"));
+  deleteFile(con,
+             "A:\x90"
+             "cole.txt");
+  EXPECT_FALSE(fs::exists(fs::path(m.data.drive('A')) / "\xC3\x89"
+                                                        "cole.txt"));
 }
 
 TEST_F(DiskTest, HostFilesThatUpperCaseAlikeAreOneFile) {
@@ -225,9 +247,9 @@ TEST(DiskErrors, HostFailuresMapToDosErrors) {
     int host;
     bool writing;
     int dos;
-  } cases[] = {{ENOENT, false, 53}, {ENOSPC, true, 61}, {EDQUOT, true, 61}, {EROFS, true, 70},
-               {EACCES, true, 70},  {EPERM, true, 70},  {EACCES, false, 72}, {EIO, true, 72},
-               {ENOTDIR, false, 72}};
+  } cases[] = {{ENOENT, false, 53}, {ENOSPC, true, 61}, {EDQUOT, true, 61},
+               {EROFS, true, 70},   {EACCES, true, 70}, {EPERM, true, 70},
+               {EACCES, false, 72}, {EIO, true, 72},    {ENOTDIR, false, 72}};
   for (const Case& c : cases)
     EXPECT_EQ(platform::dosErrorOf(c.host, c.writing), c.dos) << c.host << " " << c.writing;
 }

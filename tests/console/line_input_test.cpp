@@ -88,9 +88,9 @@ TEST_F(LineInputTest, QuestionMarkAndStayOnLine) {
 }
 
 TEST_F(LineInputTest, RefusedKeysSoundTwoTonesAndChangeNothing) {
-  const char* refused[] = {"<up>", "<down>", "<home>", "<c-home>", "<c-left>", "<c-right>",
-                           "<x02>", "<x06>", "<x0B>", "<x0C>", "<x1E>", "<x1F>", "<pgup>",
-                           "<f1>", "<s-f2>"};
+  const char* refused[] = {"<up>",      "<down>", "<home>", "<c-home>", "<c-left>",
+                           "<c-right>", "<x02>",  "<x06>",  "<x0B>",    "<x0C>",
+                           "<x1E>",     "<x1F>",  "<pgup>", "<f1>",     "<s-f2>"};
   for (const char* key : refused) {
     con.clearScreen();
     m.terminal.bells = 0;
@@ -126,7 +126,10 @@ TEST_F(LineInputTest, NumberFields) {
   struct Case {
     const char* keys;
     double expected;
-  } cases[] = {{"12<ret>", 12}, {"<ret>", 0}, {"  -2.5 <ret>", -2.5}, {"12 500<ret>", 12500},
+  } cases[] = {{"12<ret>", 12},
+               {"<ret>", 0},
+               {"  -2.5 <ret>", -2.5},
+               {"12 500<ret>", 12500},
                {"1E3<ret>", 1000}};
   for (const Case& c : cases) {
     con.clearScreen();
@@ -216,14 +219,16 @@ TEST_F(LineInputTest, EndOfInputEndsTheProgramCleanly) {
 TEST_F(LineInputTest, RandomKeysNeverBreakTheInput) {
   std::uint32_t seed = 12345;
   auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
-  const char* named[] = {"<left>", "<right>", "<bs>", "<del>", "<ins>", "<end>", "<c-end>",
-                         "<esc>", "<tab>", "<up>", "<home>", "<f4>"};
+  const char* named[] = {"<left>",  "<right>", "<bs>",  "<del>", "<ins>",  "<end>",
+                         "<c-end>", "<esc>",   "<tab>", "<up>",  "<home>", "<f4>"};
   for (int round = 0; round < 40; ++round) {
     std::string keys;
     for (int i = 0; i < 120; ++i) {
       std::uint32_t r = next() % 100;
-      if (r < 70) keys += static_cast<char>('a' + r % 26);
-      else keys += named[r % std::size(named)];
+      if (r < 70)
+        keys += static_cast<char>('a' + r % 26);
+      else
+        keys += named[r % std::size(named)];
     }
     con.locate(1 + static_cast<int>(next() % 24), 1 + static_cast<int>(next() % 80));
     std::string got = text(keys + "<ret>");
@@ -267,8 +272,8 @@ TEST_F(LineInputWrapTest, EditingAcrossTheRowEnd) {
     const char* answer;
   } cases[] = {
       {"abcdefghij<ret>", "abcdef", "ghij", "abcdefghij"},
-      {"abcdefghij<left><left><left><left><left><left><left><left><ins>XY<ret>", "abXYcd",
-       "efghij", "abXYcdefghij"},
+      {"abcdefghij<left><left><left><left><left><left><left><left><ins>XY<ret>", "abXYcd", "efghij",
+       "abXYcdefghij"},
       {"abcdefghij<bs><bs><bs><bs><bs><ret>", "abcde", "", "abcde"},
       {"abcdefghij<left><left><left><left><left><del><ret>", "abcdeg", "hij", "abcdeghij"},
       {"abcdefghij<left><left><left><left><left><left><left><c-end><ret>", "abc", "", "abc"},

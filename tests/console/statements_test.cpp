@@ -162,7 +162,10 @@ TEST_F(ErrorTest, PlaceRestartsTheProgramThere) {
     places.push_back(place);
     con.setErrorHandler([](Console&) { return Resume::at(3); });
     if (place == 3) con.endProgram();
-    con.statement([] { Double one = Double::fromInteger(1); (void)(one / Double()); });
+    con.statement([] {
+      Double one = Double::fromInteger(1);
+      (void)(one / Double());
+    });
   });
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(places, (std::vector<int>{0, 3}));
@@ -247,12 +250,24 @@ TEST_F(ErrorTest, EveryNumberHasItsMessage) {
   struct Case {
     int number;
     const char* message;
-  } cases[] = {{5, "Illegal function call"}, {6, "Overflow"},       {11, "Division by zero"},
-               {13, "Type mismatch"},         {19, "No RESUME"},     {20, "RESUME without error"},
-               {24, "Device Timeout"},        {25, "Device Fault"},  {27, "Out of Paper"},
-               {52, "Bad file number"},       {53, "File not found"}, {55, "File already open"},
-               {61, "Disk full"},             {64, "Bad file name"}, {70, "Disk Write Protect"},
-               {71, "Disk not Ready"},        {72, "Disk Media Error"}, {1, "Unprintable error"},
+  } cases[] = {{5, "Illegal function call"},
+               {6, "Overflow"},
+               {11, "Division by zero"},
+               {13, "Type mismatch"},
+               {19, "No RESUME"},
+               {20, "RESUME without error"},
+               {24, "Device Timeout"},
+               {25, "Device Fault"},
+               {27, "Out of Paper"},
+               {52, "Bad file number"},
+               {53, "File not found"},
+               {55, "File already open"},
+               {61, "Disk full"},
+               {64, "Bad file name"},
+               {70, "Disk Write Protect"},
+               {71, "Disk not Ready"},
+               {72, "Disk Media Error"},
+               {1, "Unprintable error"},
                {73, "Unprintable error"}};
   for (const Case& c : cases) EXPECT_STREQ(errorMessage(c.number), c.message) << c.number;
 }
@@ -308,8 +323,8 @@ TEST_F(EndTest, HandOffToAMissingOrBadNameIsTrappable) {
   struct Case {
     const char* name;
     int error;
-  } cases[] = {{"NOSUCH", 53}, {"", 52}, {"   ", 52}, {"../MERIVSCH", 52}, {"A/B", 52},
-               {"MERIVSCH.COM", 53}};
+  } cases[] = {{"NOSUCH", 53},      {"", 52},    {"   ", 52},
+               {"../MERIVSCH", 52}, {"A/B", 52}, {"MERIVSCH.COM", 53}};
   for (const Case& c : cases) {
     int seen = 0;
     con.setErrorHandler([&](Console& k) {

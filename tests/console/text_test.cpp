@@ -1,10 +1,11 @@
 // Text operations and 16-bit integer arithmetic with their error cases.
+#include "console/text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "console/run_error.hpp"
-#include "console/text.hpp"
 
 namespace vel {
 namespace {
@@ -32,13 +33,14 @@ TEST(TextOperations, Results) {
     int at;
   } positions[] = {{"MONTHLY", "TH", 4}, {"MONTHLY", "X", 0}, {"", "A", 0},
                    {"ABC", "", 1},       {"", "", 0},         {"ABAB", "AB", 1}};
-  for (const Pos& p : positions) EXPECT_EQ(position(p.text, p.pattern), p.at) << p.text << "/" << p.pattern;
+  for (const Pos& p : positions)
+    EXPECT_EQ(position(p.text, p.pattern), p.at) << p.text << "/" << p.pattern;
   struct Cmp {
     const char* a;
     const char* b;
     int sign;
-  } compares[] = {{"A", "B", -1}, {"AB", "A", 1}, {"A", "A", 0}, {"a", "A", 1}, {"", "A", -1},
-                  {"\xCD", "z", 1}};
+  } compares[] = {{"A", "B", -1}, {"AB", "A", 1}, {"A", "A", 0},
+                  {"a", "A", 1},  {"", "A", -1},  {"\xCD", "z", 1}};
   for (const Cmp& c : compares) EXPECT_EQ(compareTexts(c.a, c.b), c.sign) << c.a << "/" << c.b;
 }
 

@@ -15,8 +15,8 @@ namespace vel::testing {
 
 // The legend the golden attribute rows use; '.' is normal text (7 on 0).
 inline const std::map<std::uint8_t, char>& attributeLegend() {
-  static const std::map<std::uint8_t, char> legend = {
-      {0x07, '.'}, {0x0F, 'W'}, {0x8F, 'B'}, {0x70, 'R'}, {0xF0, 'L'}, {0x00, '0'}};
+  static const std::map<std::uint8_t, char> legend = {{0x07, '.'}, {0x0F, 'W'}, {0x8F, 'B'},
+                                                      {0x70, 'R'}, {0xF0, 'L'}, {0x00, '0'}};
   return legend;
 }
 
@@ -39,14 +39,15 @@ inline std::string screenRow(const platform::Screen& screen, int row) {
 
 // Compares the screen's text rows with `expected` (one string, rows separated by '\n').
 inline ::testing::AssertionResult screenTextIs(const platform::Screen& screen,
-                                                const std::string& expected) {
+                                               const std::string& expected) {
   std::vector<std::string> want = splitRows(expected);
   want.resize(platform::kRows);
   std::vector<std::string> got = splitRows(screen.text());
   std::string diff;
   for (int r = 0; r < platform::kRows; ++r) {
     std::string g = trimRight(got[r], ' '), w = trimRight(want[r], ' ');
-    if (g != w) diff += "row " + std::to_string(r + 1) + "\n  want |" + w + "|\n  got  |" + g + "|\n";
+    if (g != w)
+      diff += "row " + std::to_string(r + 1) + "\n  want |" + w + "|\n  got  |" + g + "|\n";
   }
   if (diff.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "\n" << diff;
@@ -61,7 +62,8 @@ inline ::testing::AssertionResult screenAttributesAre(const platform::Screen& sc
   std::string diff;
   for (int r = 0; r < platform::kRows; ++r) {
     std::string g = trimRight(got[r], '.'), w = trimRight(want[r], '.');
-    if (g != w) diff += "row " + std::to_string(r + 1) + "\n  want |" + w + "|\n  got  |" + g + "|\n";
+    if (g != w)
+      diff += "row " + std::to_string(r + 1) + "\n  want |" + w + "|\n  got  |" + g + "|\n";
   }
   if (diff.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "\n" << diff;

@@ -34,22 +34,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The code goes into the line where the cursor stands; the screen
         // cursor does not move.
-        PrinterCase{"ab<f3>cd<ret>", "ab\x1b" "Ecd\r\n", "EMPHASIZED"},
-        PrinterCase{"<f2><s-f3><ret>", "\x1b" "E\x1bG\x1b" "F\r\n", "DOUBLE-STRIKE"},
+        PrinterCase{"ab<f3>cd<ret>",
+                    "ab\x1b"
+                    "Ecd\r\n",
+                    "EMPHASIZED"},
+        PrinterCase{"<f2><s-f3><ret>",
+                    "\x1b"
+                    "E\x1bG\x1b"
+                    "F\r\n",
+                    "DOUBLE-STRIKE"},
         PrinterCase{"<f7><f8>", "", "SUPERSCRIPT  SUBSCRIPT"},
         PrinterCase{"<f7><f8><s-f7><ret>", "\x1bS\x00\x1bS\x01\x1bT\r\n"s, ""},
         PrinterCase{"<f8><f7><s-f8><ret>", "\x1bS\x01\x1bS\x00\x1bT\r\n"s, ""},
-        PrinterCase{"<ret>", "\r\n", ""},
-        PrinterCase{"<ret><ret>", "\r\n\r\n", ""},
+        PrinterCase{"<ret>", "\r\n", ""}, PrinterCase{"<ret><ret>", "\r\n\r\n", ""},
         // The unsent line and its code are dropped; the mode stays on.
         PrinterCase{"<f9>x<end>", "\f", "UNDERLINED"},
         PrinterCase{"<f9>x<home>y<ret>", "y\r\n", "UNDERLINED"},
-        PrinterCase{"<f6><f2>wide<ret>", "\x0e\x1b" "E\x1bGwide\r\n", "EMPHASIZED  DOUBLE-STRIKE  ENLARGED"},
+        PrinterCase{"<f6><f2>wide<ret>",
+                    "\x0e\x1b"
+                    "E\x1bGwide\r\n",
+                    "EMPHASIZED  DOUBLE-STRIKE  ENLARGED"},
         // A mode code stays whole when Backspace takes back the character
         // before it.
-        PrinterCase{"ab<f9><bs>c<ret>", "a\x1b-\x01" "c\r\n"s, "UNDERLINED"},
+        PrinterCase{"ab<f9><bs>c<ret>",
+                    "a\x1b-\x01"
+                    "c\r\n"s,
+                    "UNDERLINED"},
         PrinterCase{"<f5><bs>x<ret>", "\x0fx\r\n", "COMPRESSED"},
-        PrinterCase{"<f3><s-f2><f4><ret>", "\x1b" "E\x1b" "F\x1bH\x1bG\r\n", "DOUBLE-STRIKE"},
+        PrinterCase{"<f3><s-f2><f4><ret>",
+                    "\x1b"
+                    "E\x1b"
+                    "F\x1bH\x1bG\r\n",
+                    "DOUBLE-STRIKE"},
         PrinterCase{"one<ret><f9>two<ret>", "one\r\n\x1b-\x01two\r\n"s, "UNDERLINED"}));
 
 struct ModeKeyCase {
@@ -67,15 +83,17 @@ TEST_P(KeystrelModeKey, AppendsItsEpsonCodeAndClicks) {
   EXPECT_EQ(k.machine.clock.waits, std::vector<long>{3 * kToneUnitSteps});
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, KeystrelModeKey,
-                         ::testing::Values(ModeKeyCase{"<f2>", "\x1b\x45\x1b\x47"}, ModeKeyCase{"<s-f2>", "\x1b\x46\x1b\x48"},
-                                           ModeKeyCase{"<f3>", "\x1b\x45"}, ModeKeyCase{"<s-f3>", "\x1b\x46"},
-                                           ModeKeyCase{"<f4>", "\x1b\x47"}, ModeKeyCase{"<s-f4>", "\x1b\x48"},
-                                           ModeKeyCase{"<f5>", "\x0f"}, ModeKeyCase{"<s-f5>", "\x12"},
-                                           ModeKeyCase{"<f6>", "\x0e"}, ModeKeyCase{"<s-f6>", "\x14"},
-                                           ModeKeyCase{"<f7>", "\x1b\x53\x00"s}, ModeKeyCase{"<s-f7>", "\x1b\x54"},
-                                           ModeKeyCase{"<f8>", "\x1b\x53\x01"}, ModeKeyCase{"<s-f8>", "\x1b\x54"},
-                                           ModeKeyCase{"<f9>", "\x1b\x2d\x01"}, ModeKeyCase{"<s-f9>", "\x1b\x2d\x00"s}));
+INSTANTIATE_TEST_SUITE_P(
+    Codes, KeystrelModeKey,
+    ::testing::Values(ModeKeyCase{"<f2>", "\x1b\x45\x1b\x47"},
+                      ModeKeyCase{"<s-f2>", "\x1b\x46\x1b\x48"}, ModeKeyCase{"<f3>", "\x1b\x45"},
+                      ModeKeyCase{"<s-f3>", "\x1b\x46"}, ModeKeyCase{"<f4>", "\x1b\x47"},
+                      ModeKeyCase{"<s-f4>", "\x1b\x48"}, ModeKeyCase{"<f5>", "\x0f"},
+                      ModeKeyCase{"<s-f5>", "\x12"}, ModeKeyCase{"<f6>", "\x0e"},
+                      ModeKeyCase{"<s-f6>", "\x14"}, ModeKeyCase{"<f7>", "\x1b\x53\x00"s},
+                      ModeKeyCase{"<s-f7>", "\x1b\x54"}, ModeKeyCase{"<f8>", "\x1b\x53\x01"},
+                      ModeKeyCase{"<s-f8>", "\x1b\x54"}, ModeKeyCase{"<f9>", "\x1b\x2d\x01"},
+                      ModeKeyCase{"<s-f9>", "\x1b\x2d\x00"s}));
 
 TEST(KeystrelPrinterControl, StatusShowsTheModeAsSoonAsTheKeyIsPressed) {
   KeystrelRun k;
@@ -132,7 +150,10 @@ TEST(KeystrelLineBuffer, ACharacterBeyond100BytesIsRefusedWithTheBell) {
   EXPECT_EQ(k.bellsAt[3], 2);  // the click of F2 and the margin bell
   EXPECT_EQ(k.bellsAt[4], 3);
   EXPECT_EQ(k.screens[4], k.screens[3]);
-  EXPECT_EQ(k.printedAfterStart(), std::string(78, 'a') + "\x1b" "E\x1bG" + std::string(18, 'b') + "\r\n");
+  EXPECT_EQ(k.printedAfterStart(), std::string(78, 'a') +
+                                       "\x1b"
+                                       "E\x1bG" +
+                                       std::string(18, 'b') + "\r\n");
 }
 
 TEST(KeystrelLineBuffer, KeysThatDoNotFitAreRefusedWhole) {
@@ -145,8 +166,14 @@ TEST(KeystrelLineBuffer, KeysThatDoNotFitAreRefusedWhole) {
   const Case cases[] = {
       {"<f2>", "", ""},
       {"<f9>", "\x1b-\x01", "UNDERLINED"},
-      {"<f3><f5>", "\x1b" "E\x0f", "EMPHASIZED  COMPRESSED"},
-      {"<f3><f3>", "\x1b" "E", "EMPHASIZED"},
+      {"<f3><f5>",
+       "\x1b"
+       "E\x0f",
+       "EMPHASIZED  COMPRESSED"},
+      {"<f3><f3>",
+       "\x1b"
+       "E",
+       "EMPHASIZED"},
   };
   for (const Case& c : cases) {
     KeystrelRun k;
@@ -167,7 +194,10 @@ TEST(KeystrelLineBuffer, ATabThatNeedsMoreRoomThanIsLeftIsRefused) {
   EXPECT_EQ(k.bellsAt[4], k.bellsAt[3] + 1);
   EXPECT_EQ(k.screens[4].cursorColumn, 0);
   std::string codes;
-  for (int i = 0; i < 9; ++i) codes += "\x1b" "E\x1bG";
+  for (int i = 0; i < 9; ++i)
+    codes +=
+        "\x1b"
+        "E\x1bG";
   EXPECT_EQ(k.printedAfterStart(), codes + " \r\n");
 }
 
@@ -186,7 +216,8 @@ TEST_P(KeystrelNotReady, PrinterProblemEndsWithExitCode1AndSendsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, KeystrelNotReady,
-                         ::testing::Values(platform::PrinterStatus::Timeout, platform::PrinterStatus::Fault,
+                         ::testing::Values(platform::PrinterStatus::Timeout,
+                                           platform::PrinterStatus::Fault,
                                            platform::PrinterStatus::OutOfPaper));
 
 }  // namespace

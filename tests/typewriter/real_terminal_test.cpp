@@ -32,7 +32,9 @@ class KeystrelRealTerminal : public ::testing::Test {
   }
 
   std::map<std::string, std::string> environment(const std::string& lpt1) const {
-    return {{"VELLANTORO_HOME", home_}, {"VELLANTORO_LPT1", lpt1}, {"VELLANTORO_STEP_US", "0"},
+    return {{"VELLANTORO_HOME", home_},
+            {"VELLANTORO_LPT1", lpt1},
+            {"VELLANTORO_STEP_US", "0"},
             {"TERM", "xterm-256color"}};
   }
 
@@ -56,7 +58,8 @@ TEST_F(KeystrelRealTerminal, TypesALineWithAModeAndPrintsIt) {
   ASSERT_TRUE(session.waitFor("Hit any key")) << session.capture();
   EXPECT_NE(session.capture().find("An electronic typewriter"), std::string::npos);
   session.sendKeys("Space");
-  ASSERT_TRUE(session.waitFor("F1 means Function key 1, S1 means shift-Function key 1")) << session.capture();
+  ASSERT_TRUE(session.waitFor("F1 means Function key 1, S1 means shift-Function key 1"))
+      << session.capture();
   EXPECT_NE(session.capture().find("F9:underline on      S9:underline off"), std::string::npos);
   session.sendKeys("Space");
   ASSERT_TRUE(session.waitFor("Keystrel  v1.3")) << session.capture();
@@ -73,7 +76,9 @@ TEST_F(KeystrelRealTerminal, TypesALineWithAModeAndPrintsIt) {
   session.sendKeys("Escape");
   ASSERT_TRUE(session.waitForExit()) << session.capture();
   EXPECT_EQ(session.exitStatus(), 0);
-  EXPECT_EQ(contents(lpt1), "\fDear \x1b" "ESir\r\n");
+  EXPECT_EQ(contents(lpt1),
+            "\fDear \x1b"
+            "ESir\r\n");
   expectTerminalRestored(session);
 }
 

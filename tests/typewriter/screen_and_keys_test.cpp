@@ -12,7 +12,9 @@ namespace {
 using platform::CursorShape;
 using platform::Screen;
 
-std::string centred(const std::string& text) { return padded(std::string((80 - text.size()) / 2, ' ') + text); }
+std::string centred(const std::string& text) {
+  return padded(std::string((80 - text.size()) / 2, ' ') + text);
+}
 
 void expectRows(const Screen& screen, const std::vector<std::string>& rows) {
   ASSERT_EQ(rows.size(), 25u);
@@ -49,33 +51,35 @@ TEST(KeystrelScreens, IntroHelpAndTypingScreenAsDrawnAtStart) {
   EXPECT_FALSE(intro.cursorVisible);
 
   const Screen& help = k.screens[1];
-  expectRows(help, {
-      padded(""),
-      centred("Keystrel"),
-      padded(""),
-      padded("     Keystrel emulates a correcting, electric typewriter allowing you to"),
-      padded("     quickly and easily write short memos, letters, and labels without"),
-      padded("     the hassle of using a word processor.  In addition, you can easily"),
-      padded("     control some of the special features of the Epson family of dot-matrix"),
-      padded("     printers."),
-      padded(""),
-      padded(""),
-      padded(""),
-      padded("            F1 means Function key 1, S1 means shift-Function key 1"),
-      padded(""),
-      padded("F1:tab set           S1:tab clear            Home,PgUp: clear screen only"),
-      padded("F2:bold on           S2:bold off"),
-      padded("F3:emphasized on     S3:emphasized off       End, PgDn: advance printer page"),
-      padded("F4:double-strike on  S4:double-strike off"),
-      padded("F5:compressed on     S5:compressed off       RETURN: print the line"),
-      padded("F6:enlarged on       S6:enlarged off         Backspace,Left: correct"),
-      padded("F7:superscript on    S7:super/subscript off  Right: space"),
-      padded("F8:subscript on      S8:super/subscript off  Tab: to the next tab stop"),
-      padded("F9:underline on      S9:underline off        Esc: end Keystrel"),
-      padded("F10:help (this screen)"),
-      padded(""),
-      centred("Hit any key to start typing"),
-  });
+  expectRows(
+      help,
+      {
+          padded(""),
+          centred("Keystrel"),
+          padded(""),
+          padded("     Keystrel emulates a correcting, electric typewriter allowing you to"),
+          padded("     quickly and easily write short memos, letters, and labels without"),
+          padded("     the hassle of using a word processor.  In addition, you can easily"),
+          padded("     control some of the special features of the Epson family of dot-matrix"),
+          padded("     printers."),
+          padded(""),
+          padded(""),
+          padded(""),
+          padded("            F1 means Function key 1, S1 means shift-Function key 1"),
+          padded(""),
+          padded("F1:tab set           S1:tab clear            Home,PgUp: clear screen only"),
+          padded("F2:bold on           S2:bold off"),
+          padded("F3:emphasized on     S3:emphasized off       End, PgDn: advance printer page"),
+          padded("F4:double-strike on  S4:double-strike off"),
+          padded("F5:compressed on     S5:compressed off       RETURN: print the line"),
+          padded("F6:enlarged on       S6:enlarged off         Backspace,Left: correct"),
+          padded("F7:superscript on    S7:super/subscript off  Right: space"),
+          padded("F8:subscript on      S8:super/subscript off  Tab: to the next tab stop"),
+          padded("F9:underline on      S9:underline off        Esc: end Keystrel"),
+          padded("F10:help (this screen)"),
+          padded(""),
+          centred("Hit any key to start typing"),
+      });
   EXPECT_EQ(help.at(1, 36).attr, 0x0F);
   EXPECT_EQ(help.at(24, 26).attr, 0x87);
   EXPECT_EQ(help.at(13, 0).attr, 0x07);
@@ -147,7 +151,8 @@ TEST(KeystrelKeys, CtrlCEndsLikeEscWithoutPrintingTheLine) {
 
 TEST(KeystrelKeys, MarginBellRingsOncePerLineFromColumn72) {
   KeystrelRun k;
-  k.run({"x", "x", std::string(71, 'a'), "b", "cd<bs><bs><bs>ef", "<ret>" + std::string(75, 'g'), "<esc>"});
+  k.run({"x", "x", std::string(71, 'a'), "b", "cd<bs><bs><bs>ef", "<ret>" + std::string(75, 'g'),
+         "<esc>"});
   ASSERT_EQ(k.bellsAt.size(), 7u);
   EXPECT_EQ(k.screens[3].cursorColumn, 71);
   EXPECT_EQ(k.bellsAt[3], 0);
@@ -214,7 +219,8 @@ TEST(KeystrelKeys, BackspaceAtTheLastColumnTakesBackTheCharactersTypedOverIt) {
     const char* before;
     char shown;
   };
-  for (const Case& c : {Case{"<right>", kDot}, Case{" ", ' '}, Case{"<right><f3>", kDot}, Case{"b<f9>", 'b'}}) {
+  for (const Case& c :
+       {Case{"<right>", kDot}, Case{" ", ' '}, Case{"<right><f3>", kDot}, Case{"b<f9>", 'b'}}) {
     KeystrelRun over;
     over.run({"x", "x", std::string(79, 'a') + c.before + "X", "<bs>", "<esc>"});
     EXPECT_EQ(over.screens[3].rowText(2), std::string(79, 'a') + "X") << c.before;
@@ -255,17 +261,18 @@ TEST(KeystrelKeys, TabWithoutStopsGoesToColumn79WithBlanks) {
 TEST(KeystrelKeys, TabStopsAreSetAndClearedAndMarkedOnRow1) {
   // Stops at 10 and 20; then the one at 10 is cleared again.
   KeystrelRun stops;
-  stops.run({"x", "x", "0123456789<f1>0123456789<f1><ret><tab>", "<tab>", "<ret>0123456789<s-f1><ret><tab>",
-             "<ret><esc>"});
+  stops.run({"x", "x", "0123456789<f1>0123456789<f1><ret><tab>", "<tab>",
+             "<ret>0123456789<s-f1><ret><tab>", "<ret><esc>"});
   const Screen& afterFirstTab = stops.screens[3];
-  EXPECT_EQ(afterFirstTab.rowText(1),
-            std::string(10, kDoubleLine) + kTabMark + std::string(9, kDoubleLine) + kTabMark +
-                std::string(59, kDoubleLine));
+  EXPECT_EQ(afterFirstTab.rowText(1), std::string(10, kDoubleLine) + kTabMark +
+                                          std::string(9, kDoubleLine) + kTabMark +
+                                          std::string(59, kDoubleLine));
   EXPECT_EQ(afterFirstTab.cursorRow, 3);
   EXPECT_EQ(afterFirstTab.cursorColumn, 10);
   EXPECT_EQ(stops.screens[4].cursorColumn, 20);
   const Screen& afterClear = stops.screens[5];
-  EXPECT_EQ(afterClear.rowText(1), std::string(20, kDoubleLine) + kTabMark + std::string(59, kDoubleLine));
+  EXPECT_EQ(afterClear.rowText(1),
+            std::string(20, kDoubleLine) + kTabMark + std::string(59, kDoubleLine));
   EXPECT_EQ(afterClear.cursorColumn, 20);
   // Two clicks for F1, one for Shift-F1.
   EXPECT_EQ(stops.machine.terminal.bells, 3);
@@ -284,7 +291,8 @@ TEST(KeystrelKeys, TheTwentyFirstReturnScrollsTheTypingArea) {
   EXPECT_EQ(before.cursorRow, 22);
 
   const Screen& after = k.screens[4];
-  for (int r = 2; r <= 21; ++r) EXPECT_EQ(after.rowText(r), padded("L" + std::to_string(r), kDot)) << r;
+  for (int r = 2; r <= 21; ++r)
+    EXPECT_EQ(after.rowText(r), padded("L" + std::to_string(r), kDot)) << r;
   EXPECT_EQ(after.rowText(22), std::string(80, kDot));
   EXPECT_EQ(after.rowText(1), std::string(80, kDoubleLine));
   EXPECT_EQ(after.rowText(23), std::string(80, kDoubleLine));
@@ -301,7 +309,8 @@ TEST(KeystrelKeys, TheTwentyFirstReturnScrollsTheTypingArea) {
 TEST(KeystrelKeys, TabStopsOutliveHomeAndEnd) {
   KeystrelRun k;
   k.run({"x", "x", "abc<f1>de<home><tab>x", "<end><tab>y<ret>", "<esc>"});
-  const std::string ruleWithStop = std::string(3, kDoubleLine) + kTabMark + std::string(76, kDoubleLine);
+  const std::string ruleWithStop =
+      std::string(3, kDoubleLine) + kTabMark + std::string(76, kDoubleLine);
   EXPECT_EQ(k.screens[3].rowText(1), ruleWithStop);
   EXPECT_EQ(k.screens[3].rowText(2), padded(std::string(3, kDot) + "x", kDot));
   EXPECT_EQ(k.screens[3].cursorColumn, 4);
@@ -332,7 +341,8 @@ TEST(KeystrelKeys, HelpLeavesTheLineBeingTypedIntact) {
 
 TEST(KeystrelKeys, HomeClearsTheAreaButKeepsTheLineNumberAndEndResetsIt) {
   KeystrelRun k;
-  k.run({"x", "x", "one<ret>two<ret>unsent", "<home>", "<pgup>", "three<ret><pgdn>", "<end>", "<esc>"});
+  k.run({"x", "x", "one<ret>two<ret>unsent", "<home>", "<pgup>", "three<ret><pgdn>", "<end>",
+         "<esc>"});
   expectRows(k.screens[3], [] {
     auto rows = freshTypingRows("3");
     rows[2] = padded("one", kDot);
