@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "calculator/loan_calculator.hpp"
-#include "console/money.hpp"
+#include "loan/money.hpp"
 
 namespace vel::merivalc {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "calculator/loan_engine.hpp"
 #include "console/console.hpp"
+#include "loan/loan_engine.hpp"
 
 namespace vel::merivalc {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "calculator/loan_calculator.hpp"
-#include "console/money.hpp"
+#include "loan/money.hpp"
 
 namespace vel::merivalc {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/console.hpp"
-#include "console/preparer.hpp"
+#include "loan/preparer.hpp"
 
 namespace vel::merivttl {
 

@@ -1,5 +1,5 @@
 // The loan calculation on the figures the calculator shows.
-#include "calculator/loan_engine.hpp"
+#include "loan/loan_engine.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/money.hpp"
+#include "loan/money.hpp"
 
 namespace vel {
 

@@ -2,7 +2,7 @@
 // (two logarithms) for comparison.
 #include <benchmark/benchmark.h>
 
-#include "calculator/loan_engine.hpp"
+#include "loan/loan_engine.hpp"
 
 namespace {
 

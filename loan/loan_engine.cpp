@@ -1,10 +1,10 @@
 // The loan formulas, with the precision of every quantity as the calculator
 // and the schedule program keep them: rates divided in single precision and
 // widened, counts kept in single, money in double rounded to cents.
-#include "calculator/loan_engine.hpp"
+#include "loan/loan_engine.hpp"
 
-#include "console/money.hpp"
 #include "console/run_error.hpp"
+#include "loan/money.hpp"
 
 namespace vel {
 
@@ -83,20 +83,8 @@ LoanOutcome computeLoan(LoanParameters& loan) {
     }
   }
   if (loan.paymentType == PaymentType::Specified) return resumeAtSpecifiedPayment(loan);
-  switch (loan.frequencyCode) {
-    case PaymentFrequency::Monthly:
-      loan.paymentCount = loan.termYears * Single::fromInteger(12);
-      break;
-    case PaymentFrequency::Quarterly:
-      loan.paymentCount = loan.termYears * Single::fromInteger(4);
-      break;
-    case PaymentFrequency::SemiAnnual:
-      loan.paymentCount = loan.termYears * Single::fromInteger(2);
-      break;
-    case PaymentFrequency::Annual:
-      loan.paymentCount = loan.termYears;
-      break;
-  }
+  const Single perYear = Single::fromInteger(frequencyInfo(loan.frequencyCode).periodsPerYear);
+  loan.paymentCount = loan.termYears * perYear;
   return finishLoan(loan);
 }
 
@@ -112,21 +100,9 @@ LoanOutcome resumeAtSpecifiedPayment(LoanParameters& loan) {
     loan.paymentCount = narrowToSingle(naturalLog(ratio) / naturalLog(one() + i));
   }
   loan.paymentCount = wholeCount(loan.paymentCount);
-  Single years;
-  switch (loan.frequencyCode) {
-    case PaymentFrequency::Monthly:
-      years = loan.paymentCount / Single::fromInteger(12);
-      break;
-    case PaymentFrequency::Quarterly:
-      years = loan.paymentCount * Single::fromNative(0.25);
-      break;
-    case PaymentFrequency::SemiAnnual:
-      years = loan.paymentCount * Single::fromNative(0.5);
-      break;
-    case PaymentFrequency::Annual:
-      years = loan.paymentCount;
-      break;
-  }
+  // Dividing by 4, 2 or 1 is exact scaling, as multiplying by 0.25 or 0.5 is.
+  const Single perYear = Single::fromInteger(frequencyInfo(loan.frequencyCode).periodsPerYear);
+  const Single years = loan.paymentCount / perYear;
   loan.termYears = narrowToSingle(roundToCents(widenToDouble(years)));
   return finishLoan(loan);
 }

@@ -1,5 +1,5 @@
 // Rounding of money amounts to cents, half up on the stored double.
-#include "console/money.hpp"
+#include "loan/money.hpp"
 
 #include <gtest/gtest.h>
 
