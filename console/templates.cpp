@@ -119,16 +119,6 @@ std::size_t copyLiteral(std::string& out, std::string_view t, std::size_t pos) {
   return pos + 1;
 }
 
-bool hasField(std::string_view t) {
-  Field f;
-  std::string scratch;
-  for (std::size_t pos = 0; pos < t.size();) {
-    if (fieldAt(t, pos, f)) return true;
-    pos = t[pos] == '_' ? pos + 2 : pos + 1;
-  }
-  return false;
-}
-
 // Decimal digits rounded half away from zero so that the last kept digit has
 // the power of ten `lowest`, in place.
 void roundDigits(DigitBuffer& d, int lowest) {
@@ -302,7 +292,6 @@ void writeItem(std::string& out, const TemplateItem& item, const Field& f) {
 }  // namespace
 
 void formatUsingInto(std::string& out, std::string_view tmpl, std::span<const TemplateItem> items) {
-  if (!hasField(tmpl)) raise(ErrorCode::IllegalFunctionCall);
   std::size_t pos = 0;
   Field field;
   // Literal text up to the next field or the end; true when a field starts.
@@ -313,12 +302,12 @@ void formatUsingInto(std::string& out, std::string_view tmpl, std::span<const Te
     }
     return false;
   };
-  if (items.empty()) {
-    copyUpToField();
-    return;
-  }
+  // The scan copies the literal text as it goes, so a template without a
+  // field has written all of it by the time the missing field is known.
+  if (!copyUpToField()) raise(ErrorCode::IllegalFunctionCall);
+  if (items.empty()) return;
   for (const TemplateItem& item : items) {
-    if (!copyUpToField()) {
+    if (pos == tmpl.size()) {
       pos = 0;
       copyUpToField();
     }

@@ -184,6 +184,10 @@ TEST_F(ScreenTemplateTest, TemplatePrintingWrapsWithoutTheFitRuleAndKeepsTextBef
   con.printUsing(Target::Screen, "AMOUNT ###.##",
                  {PrintItem(Double::fromInteger(5)), PrintItem("text")}, true);
   EXPECT_EQ(row(5), "AMOUNT   5.00AMOUNT");
+  con.locate(7, 1);
+  con.printUsing(Target::Screen, "NO FIELD", {PrintItem(Double::fromInteger(5))}, true);
+  EXPECT_EQ(row(7), "NO FIELD") << "a template without a field is written, then error 5";
+  EXPECT_EQ(con.errorNumber(), 5);
 }
 
 }  // namespace

@@ -138,5 +138,25 @@ TEST(Templates, Errors) {
   EXPECT_EQ(out, "< 7><");
 }
 
+TEST(Templates, ATemplateWithoutAFieldWritesItsTextBeforeTheError) {
+  // The scan copies literal text until it finds a field, so a template with
+  // none is written out whole before error 5 is known.
+  const struct {
+    const char* tmpl;
+    const char* written;
+  } cases[] = {{"NO FIELDS HERE", "NO FIELDS HERE"}, {"_#_&", "#&"}, {"", ""}};
+  for (const auto& c : cases) {
+    std::string out;
+    const std::vector<TemplateItem> items{dbl("1"), dbl("2")};
+    try {
+      formatUsingInto(out, c.tmpl, items);
+      ADD_FAILURE() << c.tmpl;
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.number(), 5) << c.tmpl;
+    }
+    EXPECT_EQ(out, c.written) << "written once, not once per item: " << c.tmpl;
+  }
+}
+
 }  // namespace
 }  // namespace vel
