@@ -15,15 +15,15 @@ void clearMessageRows(Console& con) {
 
 Resume recoverFromError(Merivalc& p) {
   Console& con = p.con;
-  switch (con.errorNumber()) {
-    case 13:
+  switch (con.errorCode()) {
+    case ErrorCode::TypeMismatch:
       clearMessageRows(con);
       con.locate(12, 7);
       con.print("YOU HAVE MADE AN ERROR IN ENTERING DATA - SEE EXAMPLES - TRY AGAIN!");
       con.pause(2500);
       return Resume::retry();
-    case 25:
-    case 27:
+    case ErrorCode::DeviceFault:
+    case ErrorCode::OutOfPaper:
       con.beep();
       clearMessageRows(con);
       con.locate(12, 1);
@@ -31,7 +31,7 @@ Resume recoverFromError(Merivalc& p) {
       con.pause(3500);
       clearMessageRows(con);
       return Resume::retry();
-    case 53:
+    case ErrorCode::FileNotFound:
       // Two rows below the listing row; a listing row of 24 would put it below
       // the screen, so it goes on the last row.
       con.locate(std::min(p.listingRow + 2, 25), 4);
@@ -39,7 +39,7 @@ Resume recoverFromError(Merivalc& p) {
                 "> CANNOT BE FOUND.");
       con.pause(2000);
       return Resume::next();
-    case 71:
+    case ErrorCode::DiskNotReady:
       con.print("THERE IS EITHER NO DISK IN THE <" + p.drive +
                 "> DRIVE OR THE DISK DRIVE IS NOT CLOSED.");
       return Resume::next();

@@ -180,6 +180,8 @@ class Console {
   // while the handler runs reports the pending error.
   void setErrorHandler(ErrorHandler handler, Where w = Where::current());
   int errorNumber() const { return errorNumber_; }
+  // The trapped error by its name, for handlers that decide by code.
+  ErrorCode errorCode() const { return static_cast<ErrorCode>(errorNumber_); }
   bool inErrorHandler() const { return inErrorHandler_; }
   // Leaves a running error handler for a place (error 20 when none is running).
   [[noreturn]] void resumeAt(int place, Where w = Where::current());

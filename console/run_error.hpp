@@ -45,6 +45,50 @@ enum class ErrorCode : int {
   DiskMediaError = 72,
 };
 
+// One run error: its code and its fixed message.
+struct RunErrorInfo {
+  ErrorCode code;
+  const char* message;
+};
+
+// Every run error with its message, in the order of the numbers.
+inline constexpr RunErrorInfo kRunErrors[] = {
+    {ErrorCode::SyntaxError, "Syntax error"},
+    {ErrorCode::ReturnWithoutGosub, "RETURN without GOSUB"},
+    {ErrorCode::OutOfData, "Out of DATA"},
+    {ErrorCode::IllegalFunctionCall, "Illegal function call"},
+    {ErrorCode::Overflow, "Overflow"},
+    {ErrorCode::OutOfMemory, "Out of memory"},
+    {ErrorCode::SubscriptOutOfRange, "Subscript out of range"},
+    {ErrorCode::DivisionByZero, "Division by zero"},
+    {ErrorCode::TypeMismatch, "Type mismatch"},
+    {ErrorCode::OutOfStringSpace, "Out of string space"},
+    {ErrorCode::StringFormulaTooComplex, "String formula too complex"},
+    {ErrorCode::NoResume, "No RESUME"},
+    {ErrorCode::ResumeWithoutError, "RESUME without error"},
+    {ErrorCode::DeviceTimeout, "Device Timeout"},
+    {ErrorCode::DeviceFault, "Device Fault"},
+    {ErrorCode::OutOfPaper, "Out of Paper"},
+    {ErrorCode::FieldOverflow, "FIELD overflow"},
+    {ErrorCode::InternalError, "Internal error"},
+    {ErrorCode::BadFileNumber, "Bad file number"},
+    {ErrorCode::FileNotFound, "File not found"},
+    {ErrorCode::BadFileMode, "Bad file mode"},
+    {ErrorCode::FileAlreadyOpen, "File already open"},
+    {ErrorCode::DeviceIoError, "Device I/O Error"},
+    {ErrorCode::FileAlreadyExists, "File already exists"},
+    {ErrorCode::DiskFull, "Disk full"},
+    {ErrorCode::InputPastEnd, "Input past end"},
+    {ErrorCode::BadRecordNumber, "Bad record number"},
+    {ErrorCode::BadFileName, "Bad file name"},
+    {ErrorCode::TooManyFiles, "Too many files"},
+    {ErrorCode::DeviceUnavailable, "Device Unavailable"},
+    {ErrorCode::CommunicationBufferOverflow, "Communication buffer overflow"},
+    {ErrorCode::DiskWriteProtect, "Disk Write Protect"},
+    {ErrorCode::DiskNotReady, "Disk not Ready"},
+    {ErrorCode::DiskMediaError, "Disk Media Error"},
+};
+
 // The message of an error number ("Unprintable error" for a number not in the table).
 const char* errorMessage(int number);
 
