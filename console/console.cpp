@@ -143,6 +143,16 @@ void Console::reportAndEnd(int number, unsigned line) {
   throw ProgramEnded{1};
 }
 
+Resume Console::handleError(int number, unsigned line) {
+  if (!errorHandler_ || inErrorHandler_) reportAndEnd(number, line);
+  inErrorHandler_ = true;
+  errorNumber_ = number;
+  errorLine_ = line;
+  Resume r = errorHandler_(*this);
+  inErrorHandler_ = false;
+  return r;
+}
+
 void Console::setErrorHandler(ErrorHandler handler, Where w) {
   line_ = w.line();
   if (!handler && inErrorHandler_) reportAndEnd(errorNumber_, errorLine_);
@@ -187,12 +197,7 @@ int Console::run(const std::function<void(int)>& body) {
       } catch (const RunError& e) {
         // An error of program arithmetic outside any console statement: the
         // handler can only restart elsewhere.
-        if (!errorHandler_ || inErrorHandler_) reportAndEnd(e.number(), line_);
-        inErrorHandler_ = true;
-        errorNumber_ = e.number();
-        errorLine_ = line_;
-        Resume r = errorHandler_(*this);
-        inErrorHandler_ = false;
+        const Resume r = handleError(e.number(), line_);
         if (r.kind != Resume::Kind::Place) reportAndEnd(e.number(), line_);
         place = r.place;
       }

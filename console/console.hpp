@@ -228,6 +228,9 @@ class Console {
   template <class F>
   auto guarded(const Where& w, F&& body) -> decltype(body());
   [[noreturn]] void reportAndEnd(int number, unsigned line);
+  // Hands a run error raised at `line` to the program's handler and returns its
+  // choice; with no handler in force, or inside the handler, ends the program.
+  Resume handleError(int number, unsigned line);
   void takeKey(const platform::Key& key);
   void drainKeys();
   std::optional<platform::Key> nextKey(bool wait);
@@ -289,12 +292,7 @@ inline auto Console::guarded(const Where& w, F&& body) -> decltype(body()) {
       boundary(w);
       return body();
     } catch (const RunError& e) {
-      if (!errorHandler_ || inErrorHandler_) reportAndEnd(e.number(), w.line());
-      inErrorHandler_ = true;
-      errorNumber_ = e.number();
-      errorLine_ = w.line();
-      Resume r = errorHandler_(*this);
-      inErrorHandler_ = false;
+      const Resume r = handleError(e.number(), w.line());
       switch (r.kind) {
         case Resume::Kind::Retry:
           continue;
