@@ -1,10 +1,10 @@
 #include "console/console.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <type_traits>
 
+#include "console/files.hpp"
 #include "console/templates.hpp"
 
 namespace vel {
@@ -624,23 +624,13 @@ namespace vel {
 
 void Console::handOff(std::string_view name, Where w) {
   guarded(w, [&] {
-    // The name as DOS reads it: blanks and a drive dropped, upper case, the
-    // default extension of a program file (which here has none).
-    std::string_view n = name;
-    while (!n.empty() && n.front() == ' ') n.remove_prefix(1);
-    while (!n.empty() && n.back() == ' ') n.remove_suffix(1);
-    if (n.size() >= 2 && n[1] == ':') n.remove_prefix(2);
-    std::string program(n);
-    for (char& c : program) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (program.ends_with(".EXE"))
-      program.resize(program.size() - 4);
-    else if (program.ends_with("."))
-      program.pop_back();
-    if (program.empty() || program.find_first_of("/\\:*?\"<>| ") != std::string::npos)
-      raise(ErrorCode::BadFileNumber);
-    for (char c : program)
-      if (static_cast<unsigned char>(c) < 32) raise(ErrorCode::BadFileNumber);
-    if (program.find('.') != std::string::npos || !dev_.launcher.exists(program))
+    // The name as DOS reads it; a program file has the default extension EXE,
+    // which the sibling program files here do not carry.
+    const std::optional<DosFileName> parsed = parseDosName(name, false);
+    if (!parsed) raise(ErrorCode::BadFileNumber);
+    const std::string& program = parsed->name;
+    if (parsed->device || !(parsed->extension.empty() || parsed->extension == "EXE") ||
+        !dev_.launcher.exists(program))
       raise(ErrorCode::FileNotFound);
     newLine();
     present();

@@ -323,8 +323,9 @@ TEST_F(EndTest, HandOffToAMissingOrBadNameIsTrappable) {
   struct Case {
     const char* name;
     int error;
-  } cases[] = {{"NOSUCH", 53},      {"", 52},    {"   ", 52},
-               {"../MERIVSCH", 52}, {"A/B", 52}, {"MERIVSCH.COM", 53}};
+  } cases[] = {{"NOSUCH", 53},       {"", 52},      {"   ", 52},
+               {"../MERIVSCH", 52},  {"A/B", 52},   {"MERIV;SCH", 52},
+               {"MERIVSCH.COM", 53}, {"LPT1:", 53}, {"MERIV*", 52}};
   for (const Case& c : cases) {
     int seen = 0;
     con.setErrorHandler([&](Console& k) {
