@@ -1,8 +1,6 @@
 #include "console/files.hpp"
 
 #include <cctype>
-#include <cerrno>
-#include <filesystem>
 
 #include "platform/drives.hpp"
 
@@ -95,20 +93,42 @@ DosFileName programFileName(std::string_view text) {
   return *parsed;
 }
 
+ErrorCode driveError(platform::DriveStatus status) {
+  using platform::DriveStatus;
+  switch (status) {
+    case DriveStatus::NotFound:
+      return ErrorCode::FileNotFound;
+    case DriveStatus::NotReady:
+      return ErrorCode::DiskNotReady;
+    case DriveStatus::WriteProtected:
+      return ErrorCode::DiskWriteProtect;
+    case DriveStatus::DiskFull:
+      return ErrorCode::DiskFull;
+    case DriveStatus::TooManyFiles:
+      return ErrorCode::TooManyFiles;
+    case DriveStatus::BadName:
+      return ErrorCode::BadFileName;
+    case DriveStatus::Ok:
+    case DriveStatus::IoError:
+      break;
+  }
+  return ErrorCode::DiskMediaError;
+}
+
+void checkDrive(platform::DriveStatus status) {
+  if (status != platform::DriveStatus::Ok) raise(driveError(status));
+}
+
 void listDirectory(Console& con, std::string_view pattern, Where w) {
   con.statement(
       [&] {
         auto p = parseDosName(pattern, true);
         if (!p || p->device) raise(ErrorCode::FileNotFound);
         if (p->drive < 'A' || p->drive > 'D') raise(ErrorCode::DeviceUnavailable);
-        const std::string& data = con.devices().dataFolder;
-        if (!platform::driveReady(data, p->drive)) raise(ErrorCode::DiskNotReady);
+        std::vector<std::string> names;
+        checkDrive(con.devices().drives.list(p->drive, names));
         std::vector<std::string> matches;
-        std::error_code error;
-        auto files = platform::driveFiles(platform::drivePath(data, p->drive), error);
-        if (error) throw RunError(platform::dosErrorOf(error.value(), false));
-        for (const auto& file : files) {
-          const std::string& dos = file.dosName;
+        for (const std::string& dos : names) {
           std::size_t dot = dos.find('.');
           std::string name = dos.substr(0, dot);
           std::string ext = dot == std::string::npos ? "" : dos.substr(dot + 1);
@@ -136,21 +156,7 @@ void deleteFile(Console& con, std::string_view name, Where w) {
         if (!f) raise(ErrorCode::BadFileNumber);
         if (f->device) raise(ErrorCode::BadFileName);
         if (f->drive < 'A' || f->drive > 'D') raise(ErrorCode::DeviceUnavailable);
-        const std::string& data = con.devices().dataFolder;
-        if (!platform::driveReady(data, f->drive)) raise(ErrorCode::DiskNotReady);
-        const std::string folder = platform::drivePath(data, f->drive);
-        std::error_code error;
-        auto files = platform::driveFiles(folder, error);
-        if (error) throw RunError(platform::dosErrorOf(error.value(), false));
-        for (const auto& file : files) {
-          if (file.dosName != f->text()) continue;
-          for (const std::string& host : file.hostNames) {
-            std::filesystem::remove(std::filesystem::path(folder) / host, error);
-            if (error) throw RunError(platform::dosErrorOf(error.value(), true));
-          }
-          return;
-        }
-        raise(ErrorCode::FileNotFound);
+        checkDrive(con.devices().drives.remove(f->drive, f->text()));
       },
       w);
 }

@@ -1,4 +1,5 @@
-// DOS file names, the directory listing and file deletion on drives A: to D:.
+// DOS file names, the directory listing and file deletion on drives A: to D:,
+// all through the drive seam (platform/drives.hpp).
 #pragma once
 
 #include <optional>
@@ -6,6 +7,7 @@
 #include <string_view>
 
 #include "console/console.hpp"
+#include "platform/drives.hpp"
 
 namespace vel {
 
@@ -30,6 +32,12 @@ std::optional<DosFileName> parseDosName(std::string_view text, bool wildcards);
 // Error 52 for a point with no name before it, a point after more than 8 name
 // characters, a control character, or a name DOS cannot parse.
 DosFileName programFileName(std::string_view text);
+
+// The run error a failed drive operation raises: 53 not found, 71 no disk, 70
+// write protected, 61 disk full, 67 too many files, 64 a bad name, 72 otherwise.
+ErrorCode driveError(platform::DriveStatus status);
+// Raises driveError(status) unless the operation succeeded.
+void checkDrive(platform::DriveStatus status);
 
 // Writes the names of the files matching `pattern` ("B:*.*") at the cursor,
 // 12 characters an entry, six to a row. Errors 53 (no match), 71 (no disk), 52.

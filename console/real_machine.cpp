@@ -5,6 +5,7 @@
 
 #include "platform/clock.hpp"
 #include "platform/data_folder.hpp"
+#include "platform/drives.hpp"
 #include "platform/launcher.hpp"
 #include "platform/printer.hpp"
 #include "platform/terminal.hpp"
@@ -20,7 +21,8 @@ int runOnRealMachine(const std::function<int(Console&)>& program) {
     platform::FilePrinter printer(platform::lpt1Path(folder));
     platform::RealClock clock;
     platform::ExecLauncher launcher;
-    Console con(platform::Devices{terminal, printer, clock, launcher, folder});
+    platform::FolderDrives drives(folder);
+    Console con(platform::Devices{terminal, printer, clock, launcher, drives});
     code = program(con);
   } catch (const std::exception& e) {
     platform::restoreTerminal();

@@ -1,8 +1,7 @@
 // The seams in front of the PC's services: display and keyboard, tone, printer,
-// clock (counted waits) and program hand-off. Each has a real implementation
-// (terminal.hpp, printer.hpp, ...) and an in-memory one for tests (fake.hpp).
-// Drives are folders of the data folder (drives.hpp); tests give them a
-// temporary data folder.
+// clock (counted waits), drives (drives.hpp) and program hand-off. Each has a
+// real implementation (terminal.hpp, printer.hpp, ...) and an in-memory one
+// for tests (fake.hpp).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/drives.hpp"
 #include "platform/key.hpp"
 #include "platform/screen.hpp"
 
@@ -80,7 +80,7 @@ struct Devices {
   Printer& printer;
   Clock& clock;
   Launcher& launcher;
-  std::string dataFolder;  // holds the drive folders A-D
+  Drives& drives;
 };
 
 }  // namespace vel::platform

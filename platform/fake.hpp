@@ -1,13 +1,19 @@
 // In-memory devices for tests: a scripted keyboard, an inspectable screen,
-// recorded bells, printer bytes, waits and hand-offs, and a temporary data folder.
+// recorded bells, printer bytes, waits and hand-offs, drives in memory that
+// can be made to fail, and a temporary data folder.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/devices.hpp"
+#include "platform/drives.hpp"
 
 namespace vel::platform {
 
@@ -77,6 +83,55 @@ class FakeLauncher : public Launcher {
   std::vector<std::string> handOffs;
 };
 
+// Drives A-D in memory, each a map from DOS name to the file's bytes. A drive
+// can be without a disk or write protected, and any operation can be made to
+// fail with a chosen status (disk full, write protected, not ready, I/O error).
+class FakeDrives : public Drives {
+ public:
+  enum class Op : std::uint8_t { List, Open, Read, Write, Size, Commit, Remove };
+
+  DriveStatus list(char drive, std::vector<std::string>& names) override;
+  DriveStatus open(char drive, std::string_view name, OpenMode mode,
+                   std::unique_ptr<DriveFile>& file) override;
+  DriveStatus remove(char drive, std::string_view name) override;
+
+  // Calls of `op` fail with `status`: after the first `skip` of them, the next
+  // `times` (every one when negative). Later failures of the same op wait for
+  // the earlier ones to be used up.
+  void fail(Op op, DriveStatus status, int times = -1, int skip = 0);
+  // A drive without a disk (every operation on it is NotReady), and a disk
+  // that cannot be written (creating, writing and deleting are WriteProtected).
+  void setReady(char drive, bool ready);
+  void setWriteProtected(char drive, bool writeProtected);
+  // Puts a file on a drive (a DOS name), replacing one of that name.
+  void put(char drive, const std::string& name, const std::string& content = {});
+  // A file's bytes; nullopt when the drive has no such file.
+  std::optional<std::string> content(char drive, std::string_view name) const;
+  // The names of a drive's files, sorted (whether or not it is ready).
+  std::vector<std::string> names(char drive) const;
+
+ private:
+  friend class FakeDriveFile;
+  struct Drive {
+    bool ready = true;
+    bool writeProtected = false;
+    std::map<std::string, std::shared_ptr<std::string>, std::less<>> files;
+  };
+  struct Failure {
+    Op op;
+    DriveStatus status;
+    int times;
+    int skip;
+  };
+  // The status an injected failure gives this call of `op` (Ok when none).
+  DriveStatus injected(Op op);
+  Drive* drive(char letter);
+  const Drive* drive(char letter) const;
+
+  std::array<Drive, 4> drives_;
+  std::vector<Failure> failures_;
+};
+
 // A data folder under the system's temporary folder with the drives A-D,
 // removed again at destruction.
 class TempDataFolder {
@@ -101,8 +156,8 @@ struct FakeMachine {
   FakePrinter printer;
   FakeClock clock;
   FakeLauncher launcher;
-  TempDataFolder data;
-  Devices devices() { return Devices{terminal, printer, clock, launcher, data.path()}; }
+  FakeDrives drives;
+  Devices devices() { return Devices{terminal, printer, clock, launcher, drives}; }
 };
 
 }  // namespace vel::platform

@@ -7,6 +7,7 @@
 
 #include "platform/clock.hpp"
 #include "platform/data_folder.hpp"
+#include "platform/drives.hpp"
 #include "platform/printer.hpp"
 #include "platform/terminal.hpp"
 #include "typewriter/typewriter.hpp"
@@ -51,6 +52,7 @@ int main() {
   platform::RealClock clock;
   NoHandOff launcher;
   platform::RealTerminal terminal;
-  platform::Devices devices{terminal, printer, clock, launcher, dataFolder};
+  platform::FolderDrives drives(dataFolder);
+  platform::Devices devices{terminal, printer, clock, launcher, drives};
   return vel::typewriter::runKeystrel(devices);
 }

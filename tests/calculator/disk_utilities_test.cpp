@@ -2,16 +2,12 @@
 // error recovery's file-not-found and no-disk messages on them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "calculator/merivalc_fixture.hpp"
 #include "support/screen_golden.hpp"
 
 namespace vel {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::screenTextIs;
 
 // The divider row as the golden text shows it: columns 2 to 79.
@@ -33,7 +29,7 @@ class DiskUtilityTest : public testing::MerivalcTest {
  protected:
   static std::string row(const platform::Screen& s, int r) { return testing::screenRow(s, r); }
   void files(char drive, std::initializer_list<const char*> names) {
-    for (const char* n : names) m.data.write(drive, n);
+    for (const char* n : names) m.drives.put(drive, n);
   }
 };
 
@@ -93,7 +89,7 @@ TEST_F(DiskUtilityTest, EmptyDriveShowsFileNotFoundThenTheClosingDivider) {
 }
 
 TEST_F(DiskUtilityTest, MissingDriveIsNoDisk) {
-  fs::remove_all(m.data.drive('C'));
+  m.drives.setReady('C', false);
   answer({"c<ret>", "C<ret>", " ", "x<ret>"});
   start();
   ASSERT_EQ(waits.size(), 4u);
@@ -104,7 +100,7 @@ TEST_F(DiskUtilityTest, MissingDriveIsNoDisk) {
 }
 
 TEST_F(DiskUtilityTest, ListingThatReachesRow24GetsItsDividerOnRow23) {
-  for (int i = 0; i < 100; ++i) m.data.write('A', "F" + std::to_string(1000 + i));
+  for (int i = 0; i < 100; ++i) m.drives.put('A', "F" + std::to_string(1000 + i));
   answer({"c<ret>", "a<ret>", " ", "x<ret>"});
   start();
   ASSERT_EQ(waits.size(), 4u);
@@ -138,7 +134,7 @@ TEST_F(DiskUtilityTest, DeleteAFileAndListTheDriveAgain) {
                       "DIRECTORY LISTING OF THE FILES ON THE <a> DRIVE:\n\nJONES\n" + dividerRow() +
                       "\n\n\n" + kContinue + "\n";
   EXPECT_TRUE(screenTextIs(waits[4], after));
-  EXPECT_FALSE(fs::exists(fs::path(m.data.drive('A')) / "SMITH.LN"));
+  EXPECT_EQ(m.drives.names('A'), std::vector<std::string>{"JONES"});
   EXPECT_EQ(m.clock.waitedSteps, 3000);
   EXPECT_EQ(waits[5].at(22, 40).attr, 0x07) << "the delete utility ends in colour 7 on 0";
 }
@@ -176,7 +172,7 @@ TEST_F(DiskUtilityTest, NameOfNineCharactersOrNoneIsRefusedWithTheMarker) {
     EXPECT_EQ(waits[i].cursorColumn, 47) << i;
   }
   EXPECT_EQ(m.terminal.bells, 2);
-  EXPECT_FALSE(fs::exists(fs::path(m.data.drive('B')) / "KEEP"));
+  EXPECT_FALSE(m.drives.content('B', "KEEP"));
 }
 
 TEST_F(DiskUtilityTest, AnswerNStartsAgainWithTheDriveQuestion) {
@@ -188,19 +184,16 @@ TEST_F(DiskUtilityTest, AnswerNStartsAgainWithTheDriveQuestion) {
             "  IS THE FILE YOU WANT DELETED ON THE DIRECTORY OF THIS DISK DRIVE? (Y/N):");
   EXPECT_EQ(waits[3].cursorColumn, 75);
   EXPECT_TRUE(screenTextIs(waits[4], std::string(kDeleteQuestion) + "\n" + kHitting + "\n"));
-  EXPECT_TRUE(fs::exists(fs::path(m.data.drive('B')) / "KEEP"));
+  EXPECT_TRUE(m.drives.content('B', "KEEP"));
 }
 
-TEST_F(DiskUtilityTest, DeleteNamesNeverReachOutsideTheDrive) {
-  const fs::path outside = fs::path(m.data.path()) / "x";
-  { std::ofstream(outside) << "keep"; }
+TEST_F(DiskUtilityTest, DeleteNamesThatAreNoFileOfTheDriveDeleteNothing) {
   files('B', {"X"});
   for (const char* name : {"../x", "..\\x", "CON", "LPT1"}) {
     waits.clear();
     answer({"d<ret>", "b<ret>", "y<ret>", std::string(name) + "<ret>", " ", "x<ret>"});
     start();
-    EXPECT_TRUE(fs::exists(outside)) << name;
-    EXPECT_TRUE(fs::exists(fs::path(m.data.drive('B')) / "X")) << name;
+    EXPECT_EQ(m.drives.names('B'), std::vector<std::string>{"X"}) << name;
   }
 }
 

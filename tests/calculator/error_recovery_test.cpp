@@ -129,11 +129,12 @@ namespace {
 TEST(RecoveryWithTheFilePrinter, ParameterSheetOutOfPaperThenPrinterBack) {
   namespace fs = std::filesystem;
   platform::FakeMachine m;
-  const fs::path lpt1 = fs::path(m.data.path()) / "LPT1";
-  const fs::path paper = fs::path(m.data.path()) / "paper";
+  platform::TempDataFolder data;
+  const fs::path lpt1 = fs::path(data.path()) / "LPT1";
+  const fs::path paper = fs::path(data.path()) / "paper";
   fs::create_symlink("/dev/full", lpt1);
   platform::FilePrinter printer(lpt1.string());
-  Console con(platform::Devices{m.terminal, printer, m.clock, m.launcher, m.data.path()});
+  Console con(platform::Devices{m.terminal, printer, m.clock, m.launcher, m.drives});
   std::vector<std::string> keys = {"a<ret>",     "a<ret>",  "m<ret>", "l<ret>",
                                    "10000<ret>", "12<ret>", "5<ret>", "<ret>",
                                    "14<ret>",    "15<ret>", "x<ret>"};

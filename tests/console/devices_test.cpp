@@ -1,10 +1,6 @@
 // The printer channel, DOS names, directory listings and deletes.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-
 #include "console/files.hpp"
 #include "platform/drives.hpp"
 #include "support/console_fixture.hpp"
@@ -13,7 +9,6 @@ namespace vel {
 namespace {
 
 using testing::ConsoleTest;
-namespace fs = std::filesystem;
 
 class PrinterTest : public ConsoleTest {
  protected:
@@ -93,7 +88,7 @@ TEST_F(PrinterTest, FailedRequestIsRetriedWhole) {
     }
     platform::PrinterStatus status() override { return platform::PrinterStatus::Ready; }
   } printer;
-  Console c(platform::Devices{m.terminal, printer, m.clock, m.launcher, m.data.path()});
+  Console c(platform::Devices{m.terminal, printer, m.clock, m.launcher, m.drives});
   c.setErrorHandler([](Console&) { return Resume::retry(); });
   c.printItems(Target::Printer, {PrintItem("ABCDEF", Separator::End)});
   EXPECT_EQ(printer.bytes, "ABCABCDEF\r\n");
@@ -146,14 +141,15 @@ TEST(DosNames, NamesTheProgramOpens) {
   }
 }
 
-class DiskTest : public PrinterTest {};
+class DiskTest : public PrinterTest {
+ protected:
+  void files(char drive, std::initializer_list<const char*> names) {
+    for (const char* n : names) m.drives.put(drive, n);
+  }
+};
 
 TEST_F(DiskTest, SevenFilesMakeTwoRows) {
-  for (const char* n : {"ALPHA.DAT", "b", "Charlie.txt", "DELTA", "ECHO.X", "FOX.1", "GOLF.LN"})
-    m.data.write('B', n);
-  fs::create_directory(fs::path(m.data.drive('B')) / "SUBDIR");
-  m.data.write('B', "not a dos name.txt");
-  m.data.write('B', "toolongname.txt");
+  files('B', {"ALPHA.DAT", "B", "CHARLIE.TXT", "DELTA", "ECHO.X", "FOX.1", "GOLF.LN"});
   con.locate(3, 1);
   listDirectory(con, "B:*.*");
   EXPECT_EQ(row(3), "ALPHA   .DAT B            CHARLIE .TXT DELTA        ECHO    .X   FOX     .1");
@@ -163,7 +159,7 @@ TEST_F(DiskTest, SevenFilesMakeTwoRows) {
 }
 
 TEST_F(DiskTest, PatternsSelectNames) {
-  for (const char* n : {"SMITH.LN", "SMYTHE.LN", "JONES", "SMITH"}) m.data.write('A', n);
+  files('A', {"SMITH.LN", "SMYTHE.LN", "JONES", "SMITH"});
   con.locate(1, 1);
   listDirectory(con, "A:SM*.LN");
   EXPECT_EQ(row(1), "SMITH   .LN  SMYTHE  .LN");
@@ -173,102 +169,64 @@ TEST_F(DiskTest, PatternsSelectNames) {
 }
 
 TEST_F(DiskTest, ListingErrors) {
-  fs::remove(m.data.drive('C'));
-  m.data.write('A', "X.DAT");
+  m.drives.setReady('C', false);
+  files('A', {"X.DAT"});
   EXPECT_EQ(trapped([&] { listDirectory(con, "B:*.*"); }), 53);
   EXPECT_EQ(trapped([&] { listDirectory(con, "C:*.*"); }), 71);
   EXPECT_EQ(trapped([&] { listDirectory(con, "A:*.TXT"); }), 53);
+  EXPECT_EQ(trapped([&] { listDirectory(con, "E:*.*"); }), 68);
   EXPECT_EQ(trapped([&] { listDirectory(con, "A:*.*"); }), 0);
+  m.drives.fail(platform::FakeDrives::Op::List, platform::DriveStatus::IoError, 1);
+  EXPECT_EQ(trapped([&] { listDirectory(con, "A:*.*"); }), 72) << "not \"no files\"";
 }
 
-TEST_F(DiskTest, DeleteRemovesTheFileWhateverItsHostCase) {
-  m.data.write('B', "Smith.ln", "loan");
-  m.data.write('B', "OTHER");
+TEST_F(DiskTest, DeleteRemovesTheNamedFileOnly) {
+  m.drives.put('B', "SMITH.LN", "loan");
+  files('B', {"OTHER"});
   deleteFile(con, "b:smith.LN");
-  EXPECT_FALSE(fs::exists(fs::path(m.data.drive('B')) / "Smith.ln"));
-  EXPECT_TRUE(fs::exists(fs::path(m.data.drive('B')) / "OTHER"));
+  EXPECT_EQ(m.drives.names('B'), std::vector<std::string>{"OTHER"});
   EXPECT_EQ(trapped([&] { deleteFile(con, "B:SMITH.LN"); }), 53);
 }
 
-TEST_F(DiskTest, DeleteNeverReachesOutsideTheDrive) {
-  const fs::path outside = fs::path(m.data.path()) / "victim";
-  { std::ofstream(outside) << "keep"; }
-  m.data.write('A', "victim");
+TEST_F(DiskTest, DeleteOfANameThatIsNoFileOfTheDrive) {
+  files('A', {"VICTIM"});
   struct Case {
     std::string name;
     int error;
-  } cases[] = {{"../victim", 52},      {"A:../victim", 52}, {"A:..\\VICTIM", 52},
-               {outside.string(), 52}, {"/etc/passwd", 52}, {"VIC\x01TIM", 52},
-               {"LPT1:", 64},          {"CON", 64},         {"A:*.*", 52},
-               {"E:VICTIM", 68}};
+  } cases[] = {{"../victim", 52},   {"A:../victim", 52}, {"A:..\\VICTIM", 52},
+               {"/tmp/victim", 52}, {"VIC\x01TIM", 52},  {"LPT1:", 64},
+               {"CON", 64},         {"A:*.*", 52},       {"E:VICTIM", 68}};
   for (const Case& c : cases)
     EXPECT_EQ(trapped([&] { deleteFile(con, c.name); }), c.error) << c.name;
-  EXPECT_TRUE(fs::exists(outside));
-  EXPECT_TRUE(fs::exists(fs::path(m.data.drive('A')) / "victim"));
-}
-
-TEST_F(DiskTest, HostNamesInUtf8AreShownInThePcCharacterSet) {
-  m.data.write('A',
-               "\xC3\x89"
-               "cole.txt");  // École.txt: É is PC 0x90
-  m.data.write('A',
-               "\xE4\xB8\xAD"
-               ".TXT");  // a Chinese character has no PC character
-  m.data.write('A',
-               "\xFF"
-               "BAD");  // not UTF-8
-  con.locate(1, 1);
-  listDirectory(con, "A:*.*");
-  EXPECT_EQ(row(1),
-            "\x90"
-            "COLE   .TXT");
-  EXPECT_EQ(row(2), "");
-  deleteFile(con,
-             "A:\x90"
-             "cole.txt");
-  EXPECT_FALSE(fs::exists(fs::path(m.data.drive('A')) / "\xC3\x89"
-                                                        "cole.txt"));
-}
-
-TEST_F(DiskTest, HostFilesThatUpperCaseAlikeAreOneFile) {
-  m.data.write('B', "smith.ln");
-  m.data.write('B', "SMITH.LN");
-  m.data.write('B', "Smith.Ln");
-  con.locate(1, 1);
-  listDirectory(con, "B:*.*");
-  EXPECT_EQ(row(1), "SMITH   .LN");
-  EXPECT_EQ(row(2), "");
-  deleteFile(con, "B:SMITH.LN");
-  EXPECT_TRUE(fs::is_empty(m.data.drive('B')));
-}
-
-TEST(DiskErrors, HostFailuresMapToDosErrors) {
-  struct Case {
-    int host;
-    bool writing;
-    int dos;
-  } cases[] = {{ENOENT, false, 53}, {ENOSPC, true, 61}, {EDQUOT, true, 61},
-               {EROFS, true, 70},   {EACCES, true, 70}, {EPERM, true, 70},
-               {EACCES, false, 72}, {EIO, true, 72},    {ENOTDIR, false, 72}};
-  for (const Case& c : cases)
-    EXPECT_EQ(platform::dosErrorOf(c.host, c.writing), c.dos) << c.host << " " << c.writing;
-}
-
-TEST_F(DiskTest, DriveFolderThatIsNotAFolderIsADiskError) {
-  // A drive "folder" that is a file cannot be listed: not "no files".
-  fs::remove(m.data.drive('C'));
-  { std::ofstream(m.data.drive('C')) << "x"; }
-  EXPECT_EQ(trapped([&] { listDirectory(con, "C:*.*"); }), 71);
+  EXPECT_EQ(m.drives.names('A'), std::vector<std::string>{"VICTIM"});
 }
 
 TEST_F(DiskTest, DeleteOnAMissingOrReadOnlyDrive) {
-  fs::remove(m.data.drive('D'));
+  files('C', {"KEEP"});
+  m.drives.setReady('D', false);
+  m.drives.setWriteProtected('C', true);
   EXPECT_EQ(trapped([&] { deleteFile(con, "D:X"); }), 71);
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
-  m.data.write('C', "KEEP");
-  fs::permissions(m.data.drive('C'), fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_EQ(trapped([&] { deleteFile(con, "C:KEEP"); }), 70);
-  fs::permissions(m.data.drive('C'), fs::perms::owner_all);
+  EXPECT_EQ(trapped([&] { deleteFile(con, "C:GONE"); }), 53) << "looked up before it is deleted";
+  EXPECT_EQ(m.drives.names('C'), std::vector<std::string>{"KEEP"});
+}
+
+TEST_F(DiskTest, EveryDriveFailureIsItsRunError) {
+  using platform::DriveStatus;
+  struct Case {
+    DriveStatus status;
+    int error;
+  } cases[] = {{DriveStatus::NotFound, 53},       {DriveStatus::NotReady, 71},
+               {DriveStatus::WriteProtected, 70}, {DriveStatus::DiskFull, 61},
+               {DriveStatus::TooManyFiles, 67},   {DriveStatus::IoError, 72},
+               {DriveStatus::BadName, 64}};
+  files('A', {"X"});
+  for (const Case& c : cases) {
+    EXPECT_EQ(static_cast<int>(driveError(c.status)), c.error);
+    m.drives.fail(platform::FakeDrives::Op::Remove, c.status, 1);
+    EXPECT_EQ(trapped([&] { deleteFile(con, "A:X"); }), c.error);
+  }
+  EXPECT_EQ(m.drives.names('A'), std::vector<std::string>{"X"});
 }
 
 }  // namespace

@@ -1,0 +1,210 @@
+// The drives as folders of the data folder (host names, case, UTF-8, files
+// opened, written beside and replaced), and the in-memory drives of the tests.
+#include "platform/drives.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/fake.hpp"
+
+namespace vel::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string hostContent(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class FolderDrivesTest : public ::testing::Test {
+ protected:
+  TempDataFolder data;
+  FolderDrives drives{data.path()};
+  fs::path host(char drive, const std::string& name) const {
+    return fs::path(data.drive(drive)) / name;
+  }
+  std::vector<std::string> list(char drive) {
+    std::vector<std::string> names;
+    EXPECT_EQ(drives.list(drive, names), DriveStatus::Ok);
+    return names;
+  }
+  std::unique_ptr<DriveFile> open(char drive, const char* name, OpenMode mode) {
+    std::unique_ptr<DriveFile> file;
+    EXPECT_EQ(drives.open(drive, name, mode, file), DriveStatus::Ok) << name;
+    return file;
+  }
+};
+
+TEST_F(FolderDrivesTest, ListsTheDosNamesOfTheFolderSorted) {
+  for (const char* n : {"golf.ln", "ALPHA.DAT", "b", "Charlie.txt", "not a dos name.txt",
+                        "toolongname.txt", ".hidden", "CON", "a.b.c"})
+    data.write('B', n);
+  fs::create_directory(host('B', "SUBDIR"));
+  EXPECT_EQ(list('B'), (std::vector<std::string>{"ALPHA.DAT", "B", "CHARLIE.TXT", "GOLF.LN"}));
+}
+
+TEST_F(FolderDrivesTest, HostNamesInUtf8AreNamesInThePcCharacterSet) {
+  data.write('A',
+             "\xC3\x89"
+             "cole.txt");  // É is PC 0x90
+  data.write('A',
+             "\xE4\xB8\xAD"
+             ".TXT");  // a Chinese character has no PC character
+  data.write('A',
+             "\xFF"
+             "BAD");  // not UTF-8
+  EXPECT_EQ(list('A'), std::vector<std::string>{"\x90"
+                                                "COLE.TXT"});
+  EXPECT_EQ(drives.remove('A',
+                          "\x90"
+                          "COLE.TXT"),
+            DriveStatus::Ok);
+  EXPECT_FALSE(fs::exists(host('A',
+                               "\xC3\x89"
+                               "cole.txt")));
+  // A new file gets its PC characters in UTF-8.
+  open('A', "\x90T\x81.X", OpenMode::Create);
+  EXPECT_TRUE(fs::exists(host('A', "\xC3\x89T\xC3\xBC.X")));
+}
+
+TEST_F(FolderDrivesTest, HostFilesThatUpperCaseAlikeAreOneFile) {
+  data.write('B', "smith.ln", "lower");
+  data.write('B', "SMITH.LN", "upper");
+  data.write('B', "Smith.Ln", "mixed");
+  EXPECT_EQ(list('B'), std::vector<std::string>{"SMITH.LN"});
+  std::string bytes;
+  open('B', "SMITH.LN", OpenMode::Existing)->read(0, 10, bytes);
+  EXPECT_EQ(bytes, "upper") << "the first host name in byte order";
+  EXPECT_EQ(drives.remove('B', "SMITH.LN"), DriveStatus::Ok);
+  EXPECT_TRUE(fs::is_empty(data.drive('B'))) << "every host file of the name goes";
+  EXPECT_EQ(drives.remove('B', "SMITH.LN"), DriveStatus::NotFound);
+}
+
+TEST_F(FolderDrivesTest, MissingOrUnusableDriveFolders) {
+  fs::remove(data.drive('C'));
+  fs::remove(data.drive('D'));
+  { std::ofstream(data.drive('D')) << "x"; }  // a file where the folder should be
+  std::vector<std::string> names;
+  std::unique_ptr<DriveFile> file;
+  for (char d : {'C', 'D', 'E'}) {
+    EXPECT_EQ(drives.list(d, names), DriveStatus::NotReady) << d;
+    EXPECT_EQ(drives.open(d, "X", OpenMode::Create, file), DriveStatus::NotReady) << d;
+    EXPECT_EQ(drives.remove(d, "X"), DriveStatus::NotReady) << d;
+  }
+  // A drive may be a link to any folder; a dangling one is a drive without a disk.
+  fs::remove(data.drive('D'));
+  fs::create_directory(data.path() + "/elsewhere");
+  fs::create_directory_symlink(data.path() + "/elsewhere", data.drive('D'));
+  EXPECT_EQ(drives.list('D', names), DriveStatus::Ok);
+  fs::create_directory_symlink(data.path() + "/nowhere", data.drive('C'));
+  EXPECT_EQ(drives.list('C', names), DriveStatus::NotReady);
+}
+
+TEST_F(FolderDrivesTest, NamesThatAreNoDosNamesNeverReachTheHost) {
+  const fs::path outside = fs::path(data.path()) / "victim";
+  { std::ofstream(outside) << "keep"; }
+  std::unique_ptr<DriveFile> file;
+  for (const char* name : {"../victim", "..", "A/B", "a", "LPT1", "", "ABCDEFGHI", "X.ABCD"}) {
+    EXPECT_EQ(drives.remove('A', name), DriveStatus::BadName) << name;
+    EXPECT_EQ(drives.open('A', name, OpenMode::Create, file), DriveStatus::BadName) << name;
+  }
+  EXPECT_TRUE(fs::exists(outside));
+  EXPECT_TRUE(fs::is_empty(data.drive('A')));
+}
+
+TEST_F(FolderDrivesTest, ReadAndWriteAtOffsets) {
+  std::unique_ptr<DriveFile> missing;
+  EXPECT_EQ(drives.open('B', "LOAN", OpenMode::Existing, missing), DriveStatus::NotFound);
+  auto file = open('B', "LOAN", OpenMode::Create);
+  std::uint64_t size = 99;
+  EXPECT_EQ(file->size(size), DriveStatus::Ok);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(file->write(4, "WXYZ"), DriveStatus::Ok);
+  EXPECT_EQ(file->write(0, "ab"), DriveStatus::Ok);
+  EXPECT_EQ(file->commit(), DriveStatus::Ok);
+  EXPECT_EQ(hostContent(host('B', "LOAN")), std::string("ab\0\0WXYZ", 8)) << "a gap is zeros";
+  std::string bytes;
+  EXPECT_EQ(file->read(3, 10, bytes), DriveStatus::Ok);
+  EXPECT_EQ(bytes, std::string("\0WXYZ", 5)) << "fewer bytes at the end";
+  EXPECT_EQ(file->read(100, 10, bytes), DriveStatus::Ok);
+  EXPECT_EQ(bytes, "");
+  file.reset();
+  auto again = open('B', "LOAN", OpenMode::Create);
+  EXPECT_EQ(again->size(size), DriveStatus::Ok);
+  EXPECT_EQ(size, 8u) << "Create opens an existing file as it is";
+}
+
+TEST_F(FolderDrivesTest, AReplacementTakesTheOldFilesPlaceOnlyAtCommit) {
+  data.write('A', "loan1", "old contents");
+  {
+    auto file = open('A', "LOAN1", OpenMode::Replace);
+    EXPECT_EQ(file->write(0, "new"), DriveStatus::Ok);
+    EXPECT_EQ(hostContent(host('A', "loan1")), "old contents");
+    EXPECT_EQ(list('A'), std::vector<std::string>{"LOAN1"}) << "the file beside is not listed";
+  }
+  EXPECT_EQ(hostContent(host('A', "loan1")), "old contents") << "dropped without commit";
+  EXPECT_EQ(std::distance(fs::directory_iterator(data.drive('A')), fs::directory_iterator()), 1);
+  auto file = open('A', "LOAN1", OpenMode::Replace);
+  EXPECT_EQ(file->write(0, "new"), DriveStatus::Ok);
+  EXPECT_EQ(file->commit(), DriveStatus::Ok);
+  EXPECT_EQ(hostContent(host('A', "loan1")), "new") << "under the old host name";
+  EXPECT_EQ(list('A'), std::vector<std::string>{"LOAN1"});
+  auto fresh = open('A', "LOAN2", OpenMode::Replace);
+  EXPECT_EQ(fresh->commit(), DriveStatus::Ok);
+  EXPECT_TRUE(fs::exists(host('A', "LOAN2"))) << "a replacement of no file makes one";
+}
+
+TEST(DriveStatus, HostFailuresMapToDriveStatuses) {
+  struct Case {
+    int host;
+    bool writing;
+    DriveStatus status;
+  } cases[] = {
+      {ENOENT, false, DriveStatus::NotFound},      {ENOSPC, true, DriveStatus::DiskFull},
+      {EDQUOT, true, DriveStatus::DiskFull},       {EROFS, true, DriveStatus::WriteProtected},
+      {EACCES, true, DriveStatus::WriteProtected}, {EPERM, true, DriveStatus::WriteProtected},
+      {EACCES, false, DriveStatus::IoError},       {EMFILE, true, DriveStatus::TooManyFiles},
+      {EIO, true, DriveStatus::IoError},           {ENOTDIR, false, DriveStatus::IoError}};
+  for (const Case& c : cases)
+    EXPECT_EQ(driveStatusOf(c.host, c.writing), c.status) << c.host << " " << c.writing;
+}
+
+// The in-memory drives behave as the folders do, and fail when told to.
+TEST(FakeDrivesTest, FilesReplacementsAndFailures) {
+  FakeDrives drives;
+  drives.put('B', "LOAN1", "old");
+  std::unique_ptr<DriveFile> file;
+  ASSERT_EQ(drives.open('B', "LOAN1", OpenMode::Replace, file), DriveStatus::Ok);
+  EXPECT_EQ(file->write(2, "new"), DriveStatus::Ok);
+  EXPECT_EQ(drives.content('B', "LOAN1"), "old");
+  EXPECT_EQ(file->commit(), DriveStatus::Ok);
+  EXPECT_EQ(drives.content('B', "LOAN1"), std::string("\0\0new", 5));
+
+  drives.fail(FakeDrives::Op::Write, DriveStatus::DiskFull, 1, 1);
+  ASSERT_EQ(drives.open('B', "LOAN2", OpenMode::Create, file), DriveStatus::Ok);
+  EXPECT_EQ(file->write(0, "a"), DriveStatus::Ok) << "the first write is let through";
+  EXPECT_EQ(file->write(1, "b"), DriveStatus::DiskFull);
+  EXPECT_EQ(file->write(1, "c"), DriveStatus::Ok) << "then it works again";
+  EXPECT_EQ(drives.content('B', "LOAN2"), "ac");
+
+  drives.setWriteProtected('B', true);
+  EXPECT_EQ(file->write(0, "x"), DriveStatus::WriteProtected);
+  EXPECT_EQ(drives.open('B', "NEW", OpenMode::Create, file), DriveStatus::WriteProtected);
+  EXPECT_EQ(drives.open('B', "LOAN1", OpenMode::Existing, file), DriveStatus::Ok)
+      << "a write-protected disk can be read";
+  std::string bytes;
+  EXPECT_EQ(file->read(2, 3, bytes), DriveStatus::Ok);
+  EXPECT_EQ(bytes, "new");
+  drives.setReady('B', false);
+  EXPECT_EQ(file->read(0, 3, bytes), DriveStatus::NotReady) << "the disk was taken out";
+  std::vector<std::string> names;
+  EXPECT_EQ(drives.list('B', names), DriveStatus::NotReady);
+  EXPECT_EQ(drives.open('B', "../X", OpenMode::Create, file), DriveStatus::BadName);
+}
+
+}  // namespace
+}  // namespace vel::platform
