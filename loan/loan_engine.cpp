@@ -72,7 +72,7 @@ std::optional<PaymentType> paymentTypeFromCode(char code) {
   return std::nullopt;
 }
 
-LoanOutcome computeLoan(LoanParameters& loan) {
+void roundAmountsAndSetRates(LoanParameters& loan) {
   loan.grossAmount = roundToCents(loan.grossAmount);
   loan.downpayment = roundToCents(loan.downpayment);
   loan.netAmount = roundToCents(loan.grossAmount - loan.downpayment);
@@ -82,9 +82,17 @@ LoanOutcome computeLoan(LoanParameters& loan) {
       loan.periodRate[k] = widenToDouble(rate);
     }
   }
-  if (loan.paymentType == PaymentType::Specified) return resumeAtSpecifiedPayment(loan);
+}
+
+void countFromTerm(LoanParameters& loan) {
   const Single perYear = Single::fromInteger(frequencyInfo(loan.frequencyCode).periodsPerYear);
-  loan.paymentCount = loan.termYears * perYear;
+  loan.paymentCount = wholeCount(loan.termYears * perYear);
+}
+
+LoanOutcome computeLoan(LoanParameters& loan) {
+  roundAmountsAndSetRates(loan);
+  if (loan.paymentType == PaymentType::Specified) return resumeAtSpecifiedPayment(loan);
+  countFromTerm(loan);
   return finishLoan(loan);
 }
 

@@ -89,4 +89,14 @@ LoanOutcome computeLoan(LoanParameters& loan);
 // Continues a specified-payment calculation with a new `payment`.
 LoanOutcome resumeAtSpecifiedPayment(LoanParameters& loan);
 
+// The first steps of computeLoan, for a program that goes on in its own way:
+// gross amount, downpayment and net amount rounded to cents, and the four
+// period rates set unless the annual rate is 0. May raise error 6.
+void roundAmountsAndSetRates(LoanParameters& loan);
+
+// The whole number of payments of a level or decreasing loan: termYears
+// times the payments per year in single precision, rounded. Error 6 when the
+// count is beyond 32767.
+void countFromTerm(LoanParameters& loan);
+
 }  // namespace vel
