@@ -24,7 +24,8 @@ inline Single sgl(const char* text) { return parseNumber(text, NumberKind::Singl
 
 // A date with the full month name as its text.
 inline merivsch::EntryDate date(int month, const char* day, const char* year) {
-  return {std::string(merivsch::monthName(month)), static_cast<std::int16_t>(month), sgl(day), sgl(year)};
+  return {std::string(merivsch::monthName(month)), static_cast<std::int16_t>(month), sgl(day),
+          sgl(year)};
 }
 
 // The number of the run error `f` raises, 0 when it raises none.
