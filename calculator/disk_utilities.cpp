@@ -3,13 +3,13 @@
 #include <string>
 
 #include "calculator/merivalc.hpp"
+#include "console/dialogue.hpp"
 #include "console/files.hpp"
 
 namespace vel::merivalc {
 
 namespace {
 
-const std::string kDoubleLine(1, static_cast<char>(205));
 constexpr const char* kContinue = ">>----> PUSH ANY KEY TO CONTINUE <----<<";
 
 struct DriveQuestion {
@@ -23,35 +23,32 @@ constexpr DriveQuestion kDirectoryQuestion{
 constexpr DriveQuestion kDeleteQuestion{
     1, 1, "ON WHICH DISK DRIVE IS THE FILE YOU WANT TO DELETE LOCATED? (A,B,C, or D):", 75};
 
-bool isDriveAnswer(const std::string& s) {
-  return s.size() == 1 && std::string_view("AaBbCcDd").find(s[0]) != std::string_view::npos;
-}
-
 // Asks for the drive; RETURN alone is drive B. Keeps the letter as typed.
 void askDrive(Merivalc& p, const DriveQuestion& q) {
   Console& con = p.con;
   con.locate(q.row, q.column);
   con.print(q.text);
   con.print("        Hitting the RETURN/ENTER Key will select the default B Drive.");
-  for (;;) {
-    con.locate(q.row, q.inputColumn);
-    p.drive = con.inputText(" ", kNoQuestionMark);
-    if (p.drive.empty()) p.drive = "B";
-    if (isDriveAnswer(p.drive)) return;
-    con.beep();
-    con.writeAt(q.row, q.inputColumn, std::string(5, ' '));
-  }
+  const Prompt input{.row = q.row,
+                     .column = q.inputColumn,
+                     .text = " ",
+                     .eraseColumn = q.inputColumn,
+                     .eraseCount = 5,
+                     .options = kNoQuestionMark};
+  p.drive = askChoice(con, input, [](const std::string& answer) -> std::optional<std::string> {
+    if (answer.empty()) return std::string("B");
+    if (answer.size() == 1 &&
+        std::string_view("AaBbCcDd").find(answer[0]) != std::string_view::npos)
+      return answer;
+    return std::nullopt;
+  });
 }
 
-// Code 205 from the middle of the listing row outward, columns 2 to 79.
+// Code 205 from the middle of the listing row outward, columns 2 to 79. The
+// closing divider of a listing that reached row 24 stands on row 23.
 void divider(Merivalc& p, bool closing) {
-  int left = 40, right = 40;
-  while (left > 1 || right < 80) {
-    if (closing && p.listingRow == 24) p.listingRow = 23;
-    if (left > 1) p.con.writeAt(p.listingRow, left--, kDoubleLine);
-    if (closing && p.listingRow == 24) p.listingRow = 23;
-    if (right < 80) p.con.writeAt(p.listingRow, right++, kDoubleLine);
-  }
+  if (closing && p.listingRow == 24) p.listingRow = 23;
+  drawSteppedLine(p.con, {p.listingRow}, {40, 2, 40, 79});
 }
 
 void listingBlock(Merivalc& p) {
@@ -110,30 +107,27 @@ void deleteUtility(Merivalc& p) {
         return;
       }
       p.listingRow = con.cursorRow();
-      std::string answer;
-      for (;;) {
-        con.locate(p.listingRow, 3);
-        answer = con.inputText(
-            "IS THE FILE YOU WANT DELETED ON THE DIRECTORY OF THIS DISK DRIVE? (Y/N): ",
-            kNoQuestionMark | kStayOnLine);
-        if (answer == "Y" || answer == "y" || answer == "N" || answer == "n") break;
-        con.beep();
-        con.writeAt(p.listingRow, 76, std::string(4, ' '));
-      }
-      if (answer == "N" || answer == "n") break;
+      const Prompt listed{
+          .row = p.listingRow,
+          .column = 3,
+          .text = "IS THE FILE YOU WANT DELETED ON THE DIRECTORY OF THIS DISK DRIVE? (Y/N): ",
+          .eraseColumn = 76,
+          .eraseCount = 4};
+      if (askLetter(con, listed, "YN") == 'N') break;
       con.print("");
       con.print("");
       con.locate(con.cursorRow(), 16);
       con.print("PLEASE SPECIFY THE NAME OF THE FILE YOU WANT DELETED.");
       con.print("");
       p.listingRow = con.cursorRow();
-      for (;;) {
-        con.locate(p.listingRow, 31);
-        p.fileName = con.inputText("ENTER FILE NAME: ", kNoQuestionMark | kStayOnLine);
-        if (!p.fileName.empty() && p.fileName.size() <= 8) break;
-        con.beep();
-        con.writeAt(p.listingRow, 48, "[      ]                        ");
-      }
+      const Prompt fileName{.row = p.listingRow,
+                            .column = 31,
+                            .text = "ENTER FILE NAME: ",
+                            .eraseColumn = 48,
+                            .eraseText = "[      ]                        "};
+      p.fileName = askChoice(con, fileName, [](const std::string& name) {
+        return !name.empty() && name.size() <= 8 ? std::optional(name) : std::nullopt;
+      });
       deleteFile(con, p.drive + ":" + p.fileName);
       p.deletedFlag = 10;
       con.pause(3000);

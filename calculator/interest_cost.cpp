@@ -3,17 +3,15 @@
 #include <string>
 
 #include "calculator/loan_calculator.hpp"
+#include "console/dialogue.hpp"
 #include "loan/money.hpp"
 
 namespace vel::merivalc {
 
 namespace {
 
-constexpr unsigned kAsk = kNoQuestionMark | kStayOnLine;
 constexpr const char* kTitle = ">>----> COST OF INTEREST <----<<";
 constexpr const char* kMoney = "$$,###,###.##";
-
-std::string spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 constexpr PlacedText kPreview[] = {
     {2, 8, "A LOAN AMOUNT OF: --,---,---.-- "},
@@ -75,18 +73,8 @@ InterestCosts computeInterestCosts(LoanParameters& loan) {
           yearly * Double::fromNative(0.5),  yearly};
 }
 
-void usingAt(Console& con, int row, int column, const char* templ, const PrintItem& item) {
-  con.locate(row, column);
-  con.printUsing(Target::Screen, templ, {item}, false);
-}
-
-void printerLine(Console& con, const char* text) {
-  con.printItems(Target::Printer, {PrintItem(text, Separator::End)});
-}
-
-void printerLine(Console& con, const char* templ, const std::vector<PrintItem>& items) {
-  con.printUsing(Target::Printer, templ, items, true);
-}
+constexpr Prompt kOptionPrompt{
+    .row = 21, .column = 29, .text = "ENTER YOUR SELECTION: ", .eraseColumn = 51, .eraseCount = 27};
 
 }  // namespace
 
@@ -94,13 +82,13 @@ void enterInterestLoanAmount(Merivalc& p) {
   Console& con = p.con;
   for (;;) {
     con.locate(12, 30);
-    Double amount = con.inputDouble("ENTER LOAN AMOUNT: $ ", kAsk);
+    Double amount = con.inputDouble("ENTER LOAN AMOUNT: $ ", kAskOnLine);
     p.loan.grossAmount = amount;
     if (amount <= Double()) {
       con.beep();
       con.writeAt(11, 25, "LOAN AMOUNT MUST BE GREATER THAN 0");
       con.setColor(7, 0);
-      con.writeAt(12, 51, spaces(18));
+      blankAt(con, 12, 51, 18);
       continue;
     }
     if (amount < widenToDouble(Single::fromNative(0.1))) continue;
@@ -113,13 +101,13 @@ void enterInterestCostRate(Merivalc& p) {
   Console& con = p.con;
   for (;;) {
     con.locate(12, 30);
-    Single rate = con.inputSingle("ENTER INTEREST RATE: ", kAsk);
+    Single rate = con.inputSingle("ENTER INTEREST RATE: ", kAskOnLine);
     p.loan.annualRate = rate;
     if (rate <= Single() || rate >= Single::fromInteger(100)) {
       con.beep();
       con.writeAt(11, 6, "INTEREST RATE CANNOT BE LESS THAN OR EQUAL TO 0 OR GREATER THAN 99.99");
       con.setColor(7, 0);
-      con.writeAt(12, 51, spaces(16));
+      blankAt(con, 12, 51, 16);
       continue;
     }
     con.setColor(7, 0);
@@ -133,25 +121,19 @@ Single showInterestCosts(Merivalc& p) {
   con.writeAt(kLabels);
   InterestCosts costs{};
   con.statement([&] { costs = computeInterestCosts(p.loan); });
-  usingAt(con, 2, 26, kMoney, p.loan.grossAmount);
-  usingAt(con, 3, 33, "###.### %", p.loan.annualRate);
-  usingAt(con, 6, 22, kMoney, costs.day);
-  usingAt(con, 7, 22, kMoney, costs.week);
-  usingAt(con, 8, 22, kMoney, costs.month);
-  usingAt(con, 6, 63, kMoney, costs.quarter);
-  usingAt(con, 7, 63, kMoney, costs.halfYear);
-  usingAt(con, 8, 63, kMoney, costs.year);
+  printUsingAt(con, 2, 26, kMoney, {p.loan.grossAmount});
+  printUsingAt(con, 3, 33, "###.### %", {p.loan.annualRate});
+  printUsingAt(con, 6, 22, kMoney, {costs.day});
+  printUsingAt(con, 7, 22, kMoney, {costs.week});
+  printUsingAt(con, 8, 22, kMoney, {costs.month});
+  printUsingAt(con, 6, 63, kMoney, {costs.quarter});
+  printUsingAt(con, 7, 63, kMoney, {costs.halfYear});
+  printUsingAt(con, 8, 63, kMoney, {costs.year});
   doubleLineFromMiddle(con, 10);
   doubleLineFromMiddle(con, 14);
   con.setColor(7, 0);
   con.writeAt(kOptionsMenu);
-  for (;;) {
-    con.locate(21, 29);
-    Single option = con.inputSingle("ENTER YOUR SELECTION: ", kAsk);
-    con.writeAt(21, 51, spaces(27));
-    if (option >= Single::fromInteger(1) && option <= Single::fromInteger(4)) return option;
-    con.beep();
-  }
+  return askOption(con, kOptionPrompt, 1, 4);
 }
 
 void printInterestCosts(Merivalc& p) {

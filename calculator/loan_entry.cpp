@@ -1,21 +1,15 @@
 // The loan calculator's first entry dialogue: frequency, payment type, amounts
 // and terms, and the re-entry screen for a specified payment below the first
 // period's interest.
-#include <cctype>
 #include <string>
-#include <string_view>
-#include <type_traits>
 
 #include "calculator/loan_calculator.hpp"
+#include "console/dialogue.hpp"
 #include "loan/money.hpp"
 
 namespace vel::merivalc {
 
 namespace {
-
-constexpr unsigned kAsk = kNoQuestionMark | kStayOnLine;
-
-std::string spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 constexpr PlacedText kFrequencyMenu[] = {
     {4, 17, "THIS PROGRAM WILL COMPUTE LOAN AMORTIZATION PAYMENTS"},
@@ -26,67 +20,19 @@ constexpr PlacedText kFrequencyMenu[] = {
     {11, 30, "A = ANNUAL PAYMENTS"},
 };
 
-// A one-letter answer: the whole entry must be one of `letters` in either case.
-struct LetterQuestion {
-  int row;
-  int column;
-  const char* prompt;
-  const char* letters;  // upper case
-  int eraseColumn;
-  int eraseCount;
-};
-
-constexpr LetterQuestion kFrequencyQuestion{
-    14, 24, "ENTER YOUR SELECTION (M,Q,S or A): ", "MQSA", 59, 20};
-constexpr LetterQuestion kTypeQuestion{17, 24, "ENTER YOUR SELECTION (L,S or D): ", "LSD", 57, 22};
-
-char askLetter(Console& con, const LetterQuestion& q) {
-  for (;;) {
-    con.locate(q.row, q.column);
-    std::string entry = con.inputText(q.prompt, kAsk);
-    if (entry.size() == 1) {
-      char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(entry[0])));
-      if (std::string_view(q.letters).find(upper) != std::string_view::npos) return upper;
-    }
-    con.beep();
-    con.writeAt(q.row, q.eraseColumn, spaces(q.eraseCount));
-  }
-}
-
-// A number prompt of the entry dialogue; a refused value is erased in place.
-struct NumberQuestion {
-  int row;
-  int column;
-  const char* prompt;
-  int eraseColumn;
-  int eraseCount;
-};
-
-constexpr NumberQuestion kGrossQuestion{
-    1, 1, "ENTER TOTAL LOAN AMOUNT (Example: 3000 or 25000.00): $ ", 56, 23};
-constexpr NumberQuestion kRateQuestion{
-    3, 1, "ENTER ANNUAL INTEREST RATE (Example: 12, 12.5 or 13.75): ", 58, 15};
-constexpr NumberQuestion kTermQuestion{
+// Row, column, prompt, and the blanks a refused answer gets on the prompt's row.
+constexpr Prompt kFrequencyQuestion{14, 24, "ENTER YOUR SELECTION (M,Q,S or A): ", 59, 20};
+constexpr Prompt kTypeQuestion{17, 24, "ENTER YOUR SELECTION (L,S or D): ", 57, 22};
+constexpr Prompt kGrossQuestion{1, 1, "ENTER TOTAL LOAN AMOUNT (Example: 3000 or 25000.00): $ ", 56,
+                                23};
+constexpr Prompt kRateQuestion{3, 1,
+                               "ENTER ANNUAL INTEREST RATE (Example: 12, 12.5 or 13.75): ", 58, 15};
+constexpr Prompt kTermQuestion{
     5, 1, "ENTER LOAN AMORTIZATION TERM IN YEARS (Example: 5, 7.5 or 12.75): ", 66, 13};
-constexpr NumberQuestion kPaymentQuestion{
+constexpr Prompt kPaymentQuestion{
     5, 1, "ENTER SPECIFIED PAYMENT AMOUNT (Example: 500 or 350.00): $ ", 59, 19};
-constexpr NumberQuestion kDownpaymentQuestion{
-    8, 1, "IF THERE IS NO DOWNPAYMENT JUST HIT RETURN: $ ", 47, 24};
-
-template <class Number, class Refused>
-Number askNumber(Console& con, const NumberQuestion& q, Refused refused) {
-  for (;;) {
-    con.locate(q.row, q.column);
-    Number value;
-    if constexpr (std::is_same_v<Number, Single>)
-      value = con.inputSingle(q.prompt, kAsk);
-    else
-      value = con.inputDouble(q.prompt, kAsk);
-    if (!refused(value)) return value;
-    con.beep();
-    con.writeAt(q.row, q.eraseColumn, spaces(q.eraseCount));
-  }
-}
+constexpr Prompt kDownpaymentQuestion{8, 1, "IF THERE IS NO DOWNPAYMENT JUST HIT RETURN: $ ", 47,
+                                      24};
 
 }  // namespace
 
@@ -94,7 +40,7 @@ void chooseFrequency(Merivalc& p) {
   Console& con = p.con;
   con.clearScreen();
   con.writeAt(kFrequencyMenu);
-  char code = askLetter(con, kFrequencyQuestion);
+  char code = askLetter(con, kFrequencyQuestion, "MQSA");
   p.loan.frequencyCode = *frequencyFromCode(code);
   con.clearScreen();
 }
@@ -111,7 +57,7 @@ void choosePaymentType(Merivalc& p) {
   con.writeAt(11, 28, "THE TERM NECESSARY TO PAY OFF LOAN");
   con.writeAt(13, 24, "D = DECREASING " + n + " PAYMENT AMOUNT");
   con.writeAt(14, 28, "OVER A KNOWN TERM OF YEARS");
-  char code = askLetter(con, kTypeQuestion);
+  char code = askLetter(con, kTypeQuestion, "LSD");
   p.loan.paymentType = *paymentTypeFromCode(code);
   con.clearScreen();
 }
@@ -172,7 +118,7 @@ void enterPaymentAboveInterest(Merivalc& p) {
   con.print("");
   con.print("");
   con.locate(16, 20);
-  loan.payment = con.inputDouble("ENTER NEW PAYMENT AMOUNT HERE $ ", kAsk);
+  loan.payment = con.inputDouble("ENTER NEW PAYMENT AMOUNT HERE $ ", kAskOnLine);
   con.clearScreen();
   drawParameterFrame(con);
 }

@@ -3,19 +3,28 @@
 
 #include "calculator/loan_calculator.hpp"
 #include "calculator/merivalc.hpp"
+#include "console/dialogue.hpp"
 
 namespace vel::merivalc {
 
 namespace {
 
-const std::string kDoubleLine(1, static_cast<char>(205));
-const std::string kVertical(1, static_cast<char>(186));
-
-std::string pc(int code) { return std::string(1, static_cast<char>(code)); }
+const std::string kVertical = character(186);
 
 // Short enough that the 17 blanks erasing a wrong entry end before the frame.
-constexpr const char* kMainPrompt = "ENTER YOUR SELECTION (A,B,C,D or X): ";
-constexpr const char* kComputePrompt = "ENTER YOUR SELECTION (A or B): ";
+constexpr std::string_view kMainPromptText = "ENTER YOUR SELECTION (A,B,C,D or X): ";
+constexpr Prompt kMainPrompt{.row = 20,
+                             .column = 24,
+                             .text = kMainPromptText,
+                             .eraseColumn = 24 + static_cast<int>(kMainPromptText.size()),
+                             .eraseCount = 17,
+                             .options = kNoQuestionMark};
+constexpr Prompt kComputePrompt{.row = 20,
+                                .column = 24,
+                                .text = "ENTER YOUR SELECTION (A or B): ",
+                                .eraseColumn = 55,
+                                .eraseCount = 19,
+                                .options = kNoQuestionMark};
 
 constexpr PlacedText kMainOptions[] = {
     {8, 24, "A = COMPUTE VARIOUS PERIODIC PAYMENT"},
@@ -38,36 +47,20 @@ constexpr PlacedText kComputeOptions[] = {
 
 void drawFrame(Console& con) {
   con.setColor(15, 0);
-  // Rows 1 and 3 from the middle outward.
-  int left1 = 41, right1 = 40, left3 = 41, right3 = 40;
-  do {
-    con.writeAt(1, left1, kDoubleLine);
-    --left1;
-    con.writeAt(1, right1, kDoubleLine);
-    ++right1;
-    con.writeAt(3, left3, kDoubleLine);
-    --left3;
-    con.writeAt(3, right3, kDoubleLine);
-    ++right3;
-  } while (left1 > 0 || right1 < 81);
-  con.writeAt(1, 1, pc(201));
-  con.writeAt(1, 80, pc(187));
+  // Rows 1 and 3 from the middle outward, in step; columns 40 and 41 twice.
+  drawSteppedLine(con, {1, 3}, {41, 1, 40, 80});
+  con.writeAt(1, 1, character(201));
+  con.writeAt(1, 80, character(187));
   for (int row = 2; row <= 20; ++row) {
     con.writeAt(row, 1, kVertical);
     con.writeAt(row, 80, kVertical);
   }
-  con.writeAt(21, 1, pc(200));
-  con.writeAt(21, 80, pc(188));
+  con.writeAt(21, 1, character(200));
+  con.writeAt(21, 80, character(188));
   // Row 21 from both ends toward the middle.
-  int left = 2, right = 79;
-  do {
-    con.writeAt(21, left, kDoubleLine);
-    ++left;
-    con.writeAt(21, right, kDoubleLine);
-    --right;
-  } while (left < 41 || right > 40);
-  con.writeAt(3, 1, pc(204));
-  con.writeAt(3, 80, pc(185));
+  drawSteppedLine(con, {21}, {2, 40, 79, 41});
+  con.writeAt(3, 1, character(204));
+  con.writeAt(3, 80, character(185));
 }
 
 void exitToDos(Console& con) {
@@ -95,22 +88,13 @@ void computationMenu(Merivalc& p) {
   Console& con = p.con;
   con.setColor(7, 0);
   con.writeAt(kComputeOptions);
-  for (;;) {
-    con.locate(20, 24);
-    std::string choice = con.inputText(kComputePrompt, kNoQuestionMark);
-    if (choice == "A" || choice == "a") {
-      con.clearScreen();
-      runLoanCalculator(p);
-      return;
-    }
-    if (choice == "B" || choice == "b") {
-      con.clearScreen();
-      runInterestCostCalculator(p);
-      return;
-    }
-    con.beep();
-    con.writeAt(20, 55, std::string(19, ' '));
-  }
+  // The whole entry must be the one letter.
+  const char choice = askLetter(con, kComputePrompt, "AB");
+  con.clearScreen();
+  if (choice == 'A')
+    runLoanCalculator(p);
+  else
+    runInterestCostCalculator(p);
 }
 
 }  // namespace
@@ -136,19 +120,15 @@ int run(Console& con) {
   return con.run([&](int) {
     for (;;) {
       drawMainMenu(p);
-      char choice = 0;
-      for (;;) {
-        con.locate(20, 24);
-        std::string entry = con.inputText(kMainPrompt, kNoQuestionMark);
-        choice = entry.empty()
-                     ? 0
-                     : static_cast<char>(std::toupper(static_cast<unsigned char>(entry[0])));
-        if (choice == 'A' || choice == 'B' || choice == 'C' || choice == 'D' || choice == 'X')
-          break;
-        con.beep();
-        con.writeAt(20, 24 + static_cast<int>(std::string_view(kMainPrompt).size()),
-                    std::string(17, ' '));
-      }
+      // Only the first character of the entry counts.
+      const char choice = askChoice(con, kMainPrompt, [](const std::string& entry) {
+        const char first =
+            entry.empty() ? 0
+                          : static_cast<char>(std::toupper(static_cast<unsigned char>(entry[0])));
+        return std::string_view("ABCDX").find(first) != std::string_view::npos
+                   ? std::optional<char>(first)
+                   : std::nullopt;
+      });
       con.clearScreen();
       switch (choice) {
         case 'A':

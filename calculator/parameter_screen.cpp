@@ -4,24 +4,12 @@
 #include <string>
 
 #include "calculator/loan_calculator.hpp"
+#include "console/dialogue.hpp"
 #include "loan/money.hpp"
 
 namespace vel::merivalc {
 
 namespace {
-
-constexpr unsigned kAsk = kNoQuestionMark | kStayOnLine;
-
-std::string spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-std::string pc(int code) { return std::string(1, static_cast<char>(code)); }
-
-const std::string kDoubleLine = pc(205);
-
-void usingAt(Console& con, int row, int column, std::string_view templ,
-             const std::vector<PrintItem>& items) {
-  con.locate(row, column);
-  con.printUsing(Target::Screen, templ, items, false);
-}
 
 constexpr PlacedText kLabels[] = {
     {3, 5, "GROSS LOAN AMOUNT: "},
@@ -74,85 +62,76 @@ void showNote(Console& con, const LoanParameters& loan) {
   const std::string& n = loan.frequencyName;
   switch (loan.paymentType) {
     case PaymentType::Level:
-      con.writeAt(11, 1, "EXPLANATORY NOTE:" + spaces(80 - 17));
-      usingAt(con, 12, 1, "  THESE PARAMETERS PRODUCE A COMPUTED LEVEL & PAYMENT OF$$,###,###.##",
-              {n, loan.payment});
-      usingAt(con, 13, 1, "  AND#### & PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.",
-              {loan.paymentCount, n});
+      con.writeAt(11, 1, "EXPLANATORY NOTE:" + blanks(80 - 17));
+      printUsingAt(con, 12, 1,
+                   "  THESE PARAMETERS PRODUCE A COMPUTED LEVEL & PAYMENT OF$$,###,###.##",
+                   {n, loan.payment});
+      printUsingAt(con, 13, 1, "  AND#### & PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.",
+                   {loan.paymentCount, n});
       break;
     case PaymentType::Decreasing:
-      usingAt(con, 11, 1, "EXPLANATORY NOTE:PARAMETERS EQUAL AN INITIAL & PAYMENT OF$$,###,###.##",
-              {n, loan.payment});
-      usingAt(con, 12, 1,
-              "  EACH PAYMENT WILL DECREASE$$#,###.## FROM THE AMOUNT OF THE PREVIOUS PAYMENT",
-              {loan.decreaseAmount});
-      usingAt(con, 13, 1,
-              "  THROUGHOUT THE LOAN TERM. THE FINAL PAYMENT AMOUNT WILL BE$$,###,###.##.",
-              {loan.finalPayment});
+      printUsingAt(con, 11, 1,
+                   "EXPLANATORY NOTE:PARAMETERS EQUAL AN INITIAL & PAYMENT OF$$,###,###.##",
+                   {n, loan.payment});
+      printUsingAt(con, 12, 1,
+                   "  EACH PAYMENT WILL DECREASE$$#,###.## FROM THE AMOUNT OF THE PREVIOUS PAYMENT",
+                   {loan.decreaseAmount});
+      printUsingAt(con, 13, 1,
+                   "  THROUGHOUT THE LOAN TERM. THE FINAL PAYMENT AMOUNT WILL BE$$,###,###.##.",
+                   {loan.finalPayment});
       break;
     case PaymentType::Specified:
-      usingAt(con, 11, 1, "EXPLANATORY NOTE: THESE PARAMETERS PRODUCE A SPECIFIED LEVEL & PAYMENT",
-              {n});
-      usingAt(con, 12, 1,
-              "  OF$$,###,###.## PAYABLE OVER A LOAN TERM OF ##.## YEARS WHICH IS #### MONTHS;",
-              {loan.payment, loan.termYears, loan.termMonths});
-      usingAt(con, 13, 1, "  AND#### & PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.",
-              {loan.paymentCount, n});
+      printUsingAt(con, 11, 1,
+                   "EXPLANATORY NOTE: THESE PARAMETERS PRODUCE A SPECIFIED LEVEL & PAYMENT", {n});
+      printUsingAt(
+          con, 12, 1,
+          "  OF$$,###,###.## PAYABLE OVER A LOAN TERM OF ##.## YEARS WHICH IS #### MONTHS;",
+          {loan.payment, loan.termYears, loan.termMonths});
+      printUsingAt(con, 13, 1, "  AND#### & PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.",
+                   {loan.paymentCount, n});
       break;
   }
 }
 
 // --- Change dialogues -----------------------------------------------------------
 
-// A prompt on row 12 and the message on row 11 that refuses an entry.
-struct ChangeDialogue {
-  int column;
-  const char* prompt;
-  int messageColumn;
-  const char* message;
-  int eraseColumn;
-  int eraseCount;
-};
-
-constexpr ChangeDialogue kGrossTooSmall{
-    27, "ENTER NEW GROSS LOAN AMOUNT: $ ", 22, "GROSS LOAN AMOUNT MUST BE GREATER THAN 0", 58, 18};
-constexpr ChangeDialogue kGrossBelowDownpayment{
-    27, "ENTER NEW GROSS LOAN AMOUNT: $ ",
-    12, "GROSS LOAN AMOUNT CANNOT BE LESS THAN THE DOWNPAYMENT AMOUNT.",
-    58, 16};
-constexpr ChangeDialogue kDownpaymentNegative{
-    27, "ENTER NEW DOWNPAYMENT AMOUNT: $ ", 23, "DOWNPAYMENT AMOUNT CANNOT BE LESS THAN 0", 59, 16};
-constexpr ChangeDialogue kDownpaymentTooLarge{
-    27, "ENTER NEW DOWNPAYMENT AMOUNT: $ ",
-    15, "DOWNPAYMENT AMOUNT CANNOT EXCEED THE GROSS LOAN AMOUNT.",
-    59, 16};
-constexpr ChangeDialogue kRateDialogue{
-    28, "ENTER NEW INTEREST RATE: ",
-    12, "INTEREST RATE CANNOT BE LESS THAN 0 OR GREATER THAN 99.99",
-    53, 16};
-constexpr ChangeDialogue kYearsDialogue{
-    27, "ENTER NEW LOAN TERM IN YEARS: ",
-    11, "LOAN TERM CANNOT BE LESS THAN 0 OR GREATER THAN 999.99 YEARS",
-    57, 15};
-constexpr ChangeDialogue kMonthsDialogue{
-    27, "ENTER NEW LOAN TERM IN MONTHS: ",
-    9,  "LOAN TERM CANNOT BE LESS THAN 0 OR GREATER THAN 11,999.99 MONTHS",
-    58, 15};
-
-Double askDouble(Console& con, const ChangeDialogue& d) {
-  con.locate(12, d.column);
-  return con.inputDouble(d.prompt, kAsk);
+// A prompt on row 12, with the message on row 11 that refuses an entry.
+constexpr Prompt changeDialogue(int column, const char* prompt, int messageColumn,
+                                const char* message, int eraseColumn, int eraseCount) {
+  return Prompt{.row = 12,
+                .column = column,
+                .text = prompt,
+                .eraseColumn = eraseColumn,
+                .eraseCount = eraseCount,
+                .message = {11, messageColumn, message}};
 }
 
-Single askSingle(Console& con, const ChangeDialogue& d) {
-  con.locate(12, d.column);
-  return con.inputSingle(d.prompt, kAsk);
-}
+constexpr Prompt kGrossTooSmall = changeDialogue(
+    27, "ENTER NEW GROSS LOAN AMOUNT: $ ", 22, "GROSS LOAN AMOUNT MUST BE GREATER THAN 0", 58, 18);
+constexpr Prompt kGrossBelowDownpayment =
+    changeDialogue(27, "ENTER NEW GROSS LOAN AMOUNT: $ ", 12,
+                   "GROSS LOAN AMOUNT CANNOT BE LESS THAN THE DOWNPAYMENT AMOUNT.", 58, 16);
+constexpr Prompt kDownpaymentNegative = changeDialogue(
+    27, "ENTER NEW DOWNPAYMENT AMOUNT: $ ", 23, "DOWNPAYMENT AMOUNT CANNOT BE LESS THAN 0", 59, 16);
+constexpr Prompt kDownpaymentTooLarge =
+    changeDialogue(27, "ENTER NEW DOWNPAYMENT AMOUNT: $ ", 15,
+                   "DOWNPAYMENT AMOUNT CANNOT EXCEED THE GROSS LOAN AMOUNT.", 59, 16);
+constexpr Prompt kRateDialogue =
+    changeDialogue(28, "ENTER NEW INTEREST RATE: ", 12,
+                   "INTEREST RATE CANNOT BE LESS THAN 0 OR GREATER THAN 99.99", 53, 16);
+constexpr Prompt kYearsDialogue =
+    changeDialogue(27, "ENTER NEW LOAN TERM IN YEARS: ", 11,
+                   "LOAN TERM CANNOT BE LESS THAN 0 OR GREATER THAN 999.99 YEARS", 57, 15);
+constexpr Prompt kMonthsDialogue =
+    changeDialogue(27, "ENTER NEW LOAN TERM IN MONTHS: ", 9,
+                   "LOAN TERM CANNOT BE LESS THAN 0 OR GREATER THAN 11,999.99 MONTHS", 58, 15);
 
-void refuse(Console& con, const ChangeDialogue& d) {
-  con.beep();
-  con.writeAt(11, d.messageColumn, d.message);
-  con.writeAt(12, d.eraseColumn, spaces(d.eraseCount));
+constexpr Prompt kOptionPrompt{
+    .row = 23, .column = 29, .text = "ENTER YOUR SELECTION: ", .eraseColumn = 51, .eraseCount = 27};
+
+Double askDouble(Console& con, const Prompt& d) {
+  con.locate(d.row, d.column);
+  return con.inputDouble(d.text, d.options);
 }
 
 // The smallest accepted amount: 0.1 as a single constant, widened.
@@ -164,18 +143,18 @@ void changeGrossAmount(Merivalc& p) {
   Double gross = askDouble(con, kGrossTooSmall);
   for (;;) {
     if (gross <= Double() || gross < smallestAmount()) {
-      refuse(con, kGrossTooSmall);
+      refuseAnswer(con, kGrossTooSmall);
       gross = askDouble(con, kGrossTooSmall);
       continue;
     }
     con.setColor(15, 0);
-    con.writeAt(7, 47, spaces(33) + pc(186));
+    con.writeAt(7, 47, blanks(33) + character(186));
     con.setColor(7, 0);
     // Compared as the calculation rounds both, so that a net amount of 0 never
     // passes; the plain comparison first, so that no amount is rounded that
     // the check can refuse as it stands.
     if (gross <= loan.downpayment || roundToCents(gross) <= roundToCents(loan.downpayment)) {
-      refuse(con, kGrossBelowDownpayment);
+      refuseAnswer(con, kGrossBelowDownpayment);
       gross = askDouble(con, kGrossBelowDownpayment);
       clearMessageRows(con);
       continue;
@@ -190,43 +169,33 @@ void changeDownpayment(Merivalc& p) {
   LoanParameters& loan = p.loan;
   Double down = askDouble(con, kDownpaymentNegative);
   for (;;) {
-    const ChangeDialogue* refusal = nullptr;
+    const Prompt* refusal = nullptr;
     if (down < Double())
       refusal = &kDownpaymentNegative;
     else if (down >= loan.grossAmount || roundToCents(down) >= roundToCents(loan.grossAmount))
       refusal = &kDownpaymentTooLarge;
     if (!refusal) break;
-    refuse(con, *refusal);
+    refuseAnswer(con, *refusal);
     down = askDouble(con, *refusal);
     clearMessageRows(con);
   }
   loan.downpayment = down;
 }
 
-// Rate, years and months: re-asked with the message left standing.
-template <class Refused>
-Single askChange(Console& con, const ChangeDialogue& d, Refused refused) {
-  for (;;) {
-    Single value = askSingle(con, d);
-    if (!refused(value)) return value;
-    refuse(con, d);
-  }
-}
-
 void changeRate(Merivalc& p) {
-  p.loan.annualRate = askChange(
+  p.loan.annualRate = askNumber<Single>(
       p.con, kRateDialogue, [](Single v) { return v < Single() || v >= Single::fromInteger(100); });
   if (p.loan.annualRate.isZero()) p.con.writeAt(12, 53, "0.000 <ZERO>");
 }
 
 void changeYears(Merivalc& p) {
-  p.loan.termYears = askChange(p.con, kYearsDialogue, [](Single v) {
+  p.loan.termYears = askNumber<Single>(p.con, kYearsDialogue, [](Single v) {
     return v <= Single() || v >= Single::fromInteger(1000);
   });
 }
 
 void changeMonths(Merivalc& p) {
-  p.loan.termMonths = askChange(p.con, kMonthsDialogue, [](Single v) {
+  p.loan.termMonths = askNumber<Single>(p.con, kMonthsDialogue, [](Single v) {
     return v <= Single() || v >= Single::fromInteger(12000);
   });
   p.loan.termYears = p.loan.termMonths / Single::fromInteger(12);
@@ -258,18 +227,18 @@ void showContinueMessage(Console& con, const MessageLines& lines) {
   con.setColor(15, 0);
   for (int i = 0; i < 3; ++i) con.writeAt(11 + i, 1, lines[static_cast<std::size_t>(i)]);
   con.setColor(31, 0);
-  con.writeAt(23, 21, spaces(40));
+  con.writeAt(23, 21, blanks(40));
   con.writeAt(23, 21, ">>----> PUSH ANY KEY TO CONTINUE <----<<");
   con.setColor(7, 0);
   con.waitKey();
-  con.writeAt(23, 21, spaces(40));
+  con.writeAt(23, 21, blanks(40));
 }
 
 // --- Options -------------------------------------------------------------------------
 
 void setFrequency(Merivalc& p, PaymentFrequency frequency) {
   clearMessageRows(p.con);
-  if (p.loan.frequencyCode != frequency) p.con.writeAt(4, 64, spaces(13));
+  if (p.loan.frequencyCode != frequency) p.con.writeAt(4, 64, blanks(13));
   p.loan.frequencyCode = frequency;
   p.loan.frequencyName = frequencyInfo(frequency).name;
   recomputeLoan(p);
@@ -282,8 +251,8 @@ void toSpecified(Merivalc& p) {
   const bool wasSpecified = loan.paymentType == PaymentType::Specified;
   if (!wasSpecified) con.writeAt(3, 64, "SPECIFIED    ");
   con.locate(12, 24);
-  loan.payment = con.inputDouble("ENTER NEW SPECIFIED PAYMENT AMOUNT: $ ", kAsk);
-  if (!wasSpecified) con.writeAt(7, 47, spaces(33));
+  loan.payment = con.inputDouble("ENTER NEW SPECIFIED PAYMENT AMOUNT: $ ", kAskOnLine);
+  if (!wasSpecified) con.writeAt(7, 47, blanks(33));
   loan.paymentType = PaymentType::Specified;
   recomputeLoan(p);
 }
@@ -293,8 +262,8 @@ void toLevel(Merivalc& p) {
   clearMessageRows(con);
   con.setColor(15, 0);
   if (p.loan.paymentType != PaymentType::Level) {
-    con.writeAt(3, 64, spaces(13));
-    con.writeAt(7, 47, spaces(33) + pc(186));
+    con.writeAt(3, 64, blanks(13));
+    con.writeAt(7, 47, blanks(33) + character(186));
   }
   con.setColor(7, 0);
   p.loan.paymentType = PaymentType::Level;
@@ -303,30 +272,8 @@ void toLevel(Merivalc& p) {
 
 void toDecreasing(Merivalc& p) {
   clearMessageRows(p.con);
-  if (p.loan.paymentType != PaymentType::Decreasing) p.con.writeAt(3, 64, spaces(13));
+  if (p.loan.paymentType != PaymentType::Decreasing) p.con.writeAt(3, 64, blanks(13));
   p.loan.paymentType = PaymentType::Decreasing;
-  recomputeLoan(p);
-}
-
-void changeTermInYears(Merivalc& p) {
-  if (p.loan.paymentType == PaymentType::Specified) {
-    showContinueMessage(p.con, kTermMessage);
-    clearMessageRows(p.con);
-    return;
-  }
-  clearMessageRows(p.con);
-  changeYears(p);
-  recomputeLoan(p);
-}
-
-void changeTermInMonths(Merivalc& p) {
-  if (p.loan.paymentType == PaymentType::Specified) {
-    showContinueMessage(p.con, kTermMessage);
-    clearMessageRows(p.con);
-    return;
-  }
-  clearMessageRows(p.con);
-  changeMonths(p);
   recomputeLoan(p);
 }
 
@@ -355,6 +302,17 @@ void changeAndRecompute(Merivalc& p) {
   recomputeLoan(p);
 }
 
+// Options 8 and 9: the term of a specified payment follows from the payment.
+template <void (*Change)(Merivalc&)>
+void changeTerm(Merivalc& p) {
+  if (p.loan.paymentType == PaymentType::Specified) {
+    showContinueMessage(p.con, kTermMessage);
+    clearMessageRows(p.con);
+    return;
+  }
+  changeAndRecompute<Change>(p);
+}
+
 template <PaymentFrequency F>
 void frequencyOption(Merivalc& p) {
   setFrequency(p, F);
@@ -371,8 +329,8 @@ constexpr std::array<OptionAction, 14> kOptions{
     changeAndRecompute<changeGrossAmount>,
     changeAndRecompute<changeDownpayment>,
     changeAndRecompute<changeRate>,
-    changeTermInYears,
-    changeTermInMonths,
+    changeTerm<changeYears>,
+    changeTerm<changeMonths>,
     changePayment,
     toLevel,
     toSpecified,
@@ -384,15 +342,7 @@ constexpr int kReturnToMainMenu = 15;
 
 }  // namespace
 
-void doubleLineFromMiddle(Console& con, int row) {
-  int left = 40, right = 41;
-  do {
-    con.writeAt(row, left, kDoubleLine);
-    --left;
-    con.writeAt(row, right, kDoubleLine);
-    ++right;
-  } while (left > 0 || right < 81);
-}
+void doubleLineFromMiddle(Console& con, int row) { drawSteppedLine(con, {row}, {40, 1, 41, 80}); }
 
 void drawParameterFrame(Console& con) {
   con.setColor(15, 0);
@@ -408,29 +358,17 @@ void drawParameterFrame(Console& con) {
     ++right;
   }
   // The line on both sides of the title, leaving column 64 blank.
-  ++right;
-  do {
-    con.writeAt(1, left, kDoubleLine);
-    --left;
-    con.writeAt(1, right, kDoubleLine);
-    ++right;
-  } while (left > 1 || right < 80);
-  con.writeAt(1, 1, pc(201));
-  con.writeAt(1, 80, pc(187));
+  drawSteppedLine(con, {1}, {left, 2, right + 1, 79});
+  con.writeAt(1, 1, character(201));
+  con.writeAt(1, 80, character(187));
   for (int row = 2; row <= 9; ++row) {
-    con.writeAt(row, 1, pc(186));
-    con.writeAt(row, 80, pc(186));
+    con.writeAt(row, 1, character(186));
+    con.writeAt(row, 80, character(186));
   }
-  con.writeAt(10, 1, pc(200));
-  con.writeAt(10, 80, pc(188));
-  left = 2;
-  right = 79;
-  do {
-    con.writeAt(10, left, kDoubleLine);
-    ++left;
-    con.writeAt(10, right, kDoubleLine);
-    --right;
-  } while (left < 41 || right > 39);
+  con.writeAt(10, 1, character(200));
+  con.writeAt(10, 80, character(188));
+  // Row 10 from both ends toward the middle; columns 40 and 41 written by both.
+  drawSteppedLine(con, {10}, {2, 41, 79, 40});
   doubleLineFromMiddle(con, 14);
   con.setColor(7, 0);
 }
@@ -440,29 +378,23 @@ Single showParameterScreen(Merivalc& p) {
   LoanParameters& loan = p.loan;
   con.setColor(7, 0);
   con.writeAt(kLabels);
-  for (const Blank& blank : kFieldEnds) con.writeAt(blank.row, blank.column, spaces(blank.count));
+  for (const Blank& blank : kFieldEnds) con.writeAt(blank.row, blank.column, blanks(blank.count));
   loan.termMonths = loan.termYears * Single::fromInteger(12);
-  usingAt(con, 3, 24, "$$,###,###.##", {loan.grossAmount});
-  usingAt(con, 3, 64, "&", {paymentTypeInfo(loan.paymentType).name});
-  usingAt(con, 4, 24, "-#,###,###.##", {loan.downpayment});
-  usingAt(con, 4, 64, "&", {loan.frequencyName});
-  usingAt(con, 5, 24, "$$,###,###.##", {loan.netAmount});
-  usingAt(con, 7, 28, "##.### %", {loan.annualRate});
+  printUsingAt(con, 3, 24, "$$,###,###.##", {loan.grossAmount});
+  printUsingAt(con, 3, 64, "&", {paymentTypeInfo(loan.paymentType).name});
+  printUsingAt(con, 4, 24, "-#,###,###.##", {loan.downpayment});
+  printUsingAt(con, 4, 64, "&", {loan.frequencyName});
+  printUsingAt(con, 5, 24, "$$,###,###.##", {loan.netAmount});
+  printUsingAt(con, 7, 28, "##.### %", {loan.annualRate});
   if (loan.paymentType == PaymentType::Decreasing)
-    usingAt(con, 7, 47, "INITIAL PAYMENT:$$,###,###.##", {loan.payment});
+    printUsingAt(con, 7, 47, "INITIAL PAYMENT:$$,###,###.##", {loan.payment});
   else
-    usingAt(con, 7, 49, "ALL PAYMENTS =$$,###,###.##", {loan.payment});
-  usingAt(con, 8, 27, "###.##", {loan.termYears});
-  usingAt(con, 9, 27, "####", {loan.termMonths});
-  usingAt(con, 9, 66, "###", {loan.paymentCount});
+    printUsingAt(con, 7, 49, "ALL PAYMENTS =$$,###,###.##", {loan.payment});
+  printUsingAt(con, 8, 27, "###.##", {loan.termYears});
+  printUsingAt(con, 9, 27, "####", {loan.termMonths});
+  printUsingAt(con, 9, 66, "###", {loan.paymentCount});
   showNote(con, loan);
-  for (;;) {
-    con.locate(23, 29);
-    Single option = con.inputSingle("ENTER YOUR SELECTION: ", kAsk);
-    con.writeAt(23, 51, spaces(27));
-    if (option >= Single::fromInteger(1) && option <= Single::fromInteger(15)) return option;
-    con.beep();
-  }
+  return askOption(con, kOptionPrompt, 1, kReturnToMainMenu);
 }
 
 void parameterScreenLoop(Merivalc& p) {
