@@ -34,8 +34,10 @@ namespace vel::typewriter {
 inline constexpr int kLineBufferSize = 100;
 // Columns of the status line that the mode names may use (14 to 79).
 inline constexpr int kStatusNameColumns = 66;
-// Empty loop steps of one tone duration unit.
-inline constexpr long kToneUnitSteps = 2801;
+// Steps of one tone duration unit (about 10 ms on the PC): 40 steps of the
+// common wait scale, so a click of 3 units holds 30 ms and the margin bell of
+// 10 units 100 ms at the default step.
+inline constexpr long kToneUnitSteps = 40;
 
 // One entry of the printer-mode table: whether the user switched the mode on,
 // and the name shown for it on the status line.

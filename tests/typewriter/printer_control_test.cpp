@@ -80,7 +80,7 @@ TEST_P(KeystrelModeKey, AppendsItsEpsonCodeAndClicks) {
   k.type(std::string("x") + GetParam().key + "y<ret>");
   EXPECT_EQ(k.printedAfterStart(), "x" + GetParam().code + "y\r\n");
   EXPECT_EQ(k.machine.terminal.bells, 1);
-  EXPECT_EQ(k.machine.clock.waits, std::vector<long>{3 * kToneUnitSteps});
+  EXPECT_EQ(k.machine.clock.waits, std::vector<long>{120}) << "a click: 30 ms at 250 us a step";
 }
 
 INSTANTIATE_TEST_SUITE_P(

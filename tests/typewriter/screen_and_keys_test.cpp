@@ -161,9 +161,9 @@ TEST(KeystrelKeys, MarginBellRingsOncePerLineFromColumn72) {
   // Going back below 72 and forth again on the same line: no second bell.
   EXPECT_EQ(k.bellsAt[5], 1);
   EXPECT_EQ(k.bellsAt[6], 2);
-  // The bell is a tone of 10 units; nothing else waits that long.
+  // The bell is a tone of 10 units (100 ms at 250 us a step); nothing else waits that long.
   long bellWaits = 0;
-  for (long w : k.machine.clock.waits) bellWaits += w == 10 * kToneUnitSteps;
+  for (long w : k.machine.clock.waits) bellWaits += w == 400;
   EXPECT_EQ(bellWaits, 2);
 }
 
