@@ -22,6 +22,7 @@ constexpr bool blinkOf(std::uint8_t attr) { return (attr & 0x80) != 0; }
 
 constexpr int kLastRow = kRows - 1;
 constexpr int kLastColumn = kColumns - 1;
+constexpr int kScrollRows = kRows - 1;  // rows 1-24 scroll; row 25 stays
 
 bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0x00; }
 
@@ -35,9 +36,13 @@ std::string csi(int n, char final) {
 }
 
 // Builds the output, keeping track of what the terminal's cursor and colours are.
+// Cells are drawn from the target screen.
 class Writer {
  public:
-  Writer(const Screen& next, std::optional<std::uint8_t> sgr) : next_(next), sgr_(sgr) {}
+  explicit Writer(Pen sgr) : sgr_(sgr) {}
+
+  void setTarget(const Screen& next) { next_ = &next; }
+  Pen pen() const { return sgr_; }
 
   void setCursor(int row, int column) {
     row_ = row;
@@ -90,7 +95,7 @@ class Writer {
   // Writes next's cell at (row, column) and everything that needs.
   void writeCell(int row, int column) {
     moveTo(row, column);
-    const Cell& cell = next_.at(row, column);
+    const Cell& cell = next_->at(row, column);
     setAttribute(cell.attr);
     bool lastCell = row == kLastRow && column == kLastColumn;
     // The last cell is written with autowrap off so that the screen cannot scroll.
@@ -110,15 +115,27 @@ class Writer {
   // Terminals erase with the current background (BCE): the attribute is set first.
   void eraseToEnd(int row, int column) {
     moveTo(row, column);
-    setAttribute(next_.at(row, column).attr);
+    setAttribute(next_->at(row, column).attr);
     out_ += "\x1b[K";
   }
 
   // Erases from the start of `row` to the end of the screen in next's attribute there.
   void eraseBelow(int row) {
     moveTo(row, 0);
-    setAttribute(next_.at(row, 0).attr);
+    setAttribute(next_->at(row, 0).attr);
     out_ += "\x1b[J";
+  }
+
+  // Moves rows 1-24 up by `lines` (1-23), row 25 staying: lines deleted at the top
+  // of a scroll region of rows 1-24, then the region set back to the whole screen.
+  // Setting the region homes the cursor, so the lines are deleted at row 1, and the
+  // cursor ends at home. The lines that come in at row 24 are blank in `attr`:
+  // terminals blank them in the current background, so it is set first. (The
+  // Linux console has no scroll-up sequence; line delete works on all three.)
+  void scrollUp(int lines, std::uint8_t attr) {
+    setAttribute(attr);
+    out_ += "\x1b[1;" + std::to_string(kScrollRows) + "r" + csi(lines, 'M') + "\x1b[r";
+    setCursor(0, 0);
   }
 
   void append(const std::string& bytes) { out_ += bytes; }
@@ -141,7 +158,7 @@ class Writer {
     if (sameRow && sgr_) {
       std::string rewrite;
       for (int c = from; c < to && rewrite.size() < best.size(); ++c) {
-        const Cell& cell = next_.at(row_, c);
+        const Cell& cell = next_->at(row_, c);
         if (cell.attr != *sgr_) return best;
         rewrite += pcToUtf8(cell.ch);
       }
@@ -150,8 +167,8 @@ class Writer {
     return best;
   }
 
-  const Screen& next_;
-  std::optional<std::uint8_t> sgr_;
+  const Screen* next_ = nullptr;
+  Pen sgr_;
   std::string out_;
   int row_ = 0;
   int column_ = 0;
@@ -174,6 +191,7 @@ int clampColumn(int column) { return std::clamp(column, 0, kLastColumn); }
 // to the end of the row where the rest of the row is blank in one attribute and
 // more than a few of its cells change, and an erase below for blank bottom rows.
 void drawChanges(Writer& w, const Screen& terminal, const Screen& next) {
+  w.setTarget(next);
   // Rows at the bottom that are wholly blank in one attribute are erased together
   // when more than one of them changes (a cleared screen or window).
   auto rowBlankIn = [&](int r, std::uint8_t attr) {
@@ -196,6 +214,7 @@ void drawChanges(Writer& w, const Screen& terminal, const Screen& next) {
   const int drawnRows = changedBelow > 1 ? below : kRows;
 
   for (int r = 0; r < drawnRows; ++r) {
+    if (std::memcmp(&terminal.at(r, 0), &next.at(r, 0), kColumns * sizeof(Cell)) == 0) continue;
     int tail = kColumns;
     while (tail > 0 && isBlank(next.at(r, tail - 1).ch) &&
            (tail == kColumns || next.at(r, tail - 1).attr == next.at(r, tail).attr)) {
@@ -219,6 +238,115 @@ void drawChanges(Writer& w, const Screen& terminal, const Screen& next) {
   if (drawnRows < kRows) w.eraseBelow(drawnRows);
 }
 
+// A row's cells as a number, equal for equal rows (0x00 and blank differ here,
+// which only makes a scroll harder to find, never wrong).
+std::uint64_t rowHash(const Cell* row) {
+  static_assert(sizeof(Cell) == 2 && kColumns * sizeof(Cell) % 8 == 0);
+  std::uint64_t h = 0;
+  for (std::size_t i = 0; i < kColumns * sizeof(Cell); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, reinterpret_cast<const unsigned char*>(row) + i, 8);
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
+  return h;
+}
+
+// How far rows 1-24 of `next` stand above where `shown` has them, and about how
+// many bytes that saves.
+struct Scroll {
+  int lines = 0;
+  int gain = 0;
+};
+
+// A scroll that saves more than this is taken without drawing the plain update
+// to compare (more than the scroll and a few moves and colours cost).
+constexpr int kDecisiveGain = 64;
+
+// Finds the scroll of rows 1-24 that leaves the most of `next` in place: for each
+// distance, the rows that the scroll puts right count for, and the rows that are
+// right already and that it would spoil count against, each row by about what
+// drawing it costs. Cheap: one hash per row, and none when fewer than two rows
+// changed (typing, a field redrawn).
+Scroll findScroll(const Screen& shown, const Screen& next) {
+  int changed = 0;
+  for (int r = 0; r < kScrollRows; ++r)
+    changed += std::memcmp(&shown.at(r, 0), &next.at(r, 0), kColumns * sizeof(Cell)) != 0;
+  if (changed < 2) return {};
+  std::array<std::uint64_t, kScrollRows> was{}, now{};
+  for (int r = 0; r < kScrollRows; ++r) {
+    was[r] = rowHash(&shown.at(r, 0));
+    now[r] = rowHash(&next.at(r, 0));
+  }
+  std::array<int, kScrollRows> cost{};
+  for (int r = 0; r < kScrollRows; ++r) {
+    cost[r] = 3;  // a move or an erase
+    for (int c = 0; c < kColumns; ++c) cost[r] += !isBlank(next.at(r, c).ch);
+  }
+  // The rows that come in at the bottom are blank in next's attribute there; they
+  // gain nothing (blank rows are erased cheaply anyway), but rows that are right
+  // and that a scroll blanks are lost.
+  std::array<Cell, kColumns> blankRow;
+  blankRow.fill(Cell{' ', next.at(kScrollRows - 1, kLastColumn).attr});
+  const std::uint64_t blank = rowHash(blankRow.data());
+  Scroll best;
+  for (int k = 1; k < kScrollRows; ++k) {
+    int gain = 0;
+    for (int r = 0; r < kScrollRows; ++r) {
+      const bool rightNow = now[r] == was[r];
+      if (r + k < kScrollRows) {
+        const bool moved = now[r] == was[r + k];
+        if (moved && !rightNow) gain += cost[r];
+        if (rightNow && !moved) gain -= cost[r];
+      } else if (rightNow && now[r] != blank) {
+        gain -= cost[r];
+      }
+    }
+    if (gain > best.gain) best = {k, gain};
+  }
+  return best;
+}
+
+// `s` with rows 1-24 moved up by `lines`, blank rows in `attr` coming in at row 24.
+Screen scrolledUp(const Screen& s, int lines, std::uint8_t attr) {
+  Screen out = s;
+  auto row = [&](int r) { return out.cells.begin() + r * kColumns; };
+  std::copy(row(lines), row(kScrollRows), row(0));
+  std::fill(row(kScrollRows - lines), row(kScrollRows), Cell{' ', attr});
+  return out;
+}
+
+// The update from `shown` to `next`, with rows 1-24 scrolled up by `scroll` lines
+// when that is not 0. The rows that the scroll keeps are drawn after it, or with
+// `drawFirst` before it, where they stand until it moves them (which saves a move
+// when the new line is where the cursor is).
+Rendered draw(const Screen& shown, Pen pen, const Screen& next, CursorStyle style, int scroll,
+              bool drawFirst) {
+  Writer w(pen);
+  bool cursorInRange = shown.cursorRow >= 0 && shown.cursorRow < kRows && shown.cursorColumn >= 0 &&
+                       shown.cursorColumn < kColumns;
+  if (cursorInRange) w.setCursor(shown.cursorRow, shown.cursorColumn);
+  // Hide before drawing so that the cursor does not flicker across the screen.
+  if (shown.cursorVisible && !next.cursorVisible) w.append(visibilityCode(false));
+  if (scroll == 0) {
+    drawChanges(w, shown, next);
+  } else {
+    const std::uint8_t blank = next.at(kScrollRows - 1, kLastColumn).attr;
+    Screen before = shown;  // the terminal when the scroll happens
+    if (drawFirst) {
+      std::copy(next.cells.begin(), next.cells.begin() + (kScrollRows - scroll) * kColumns,
+                before.cells.begin() + scroll * kColumns);
+      drawChanges(w, shown, before);
+    }
+    w.scrollUp(scroll, blank);
+    drawChanges(w, scrolledUp(before, scroll, blank), next);
+  }
+  w.moveTo(clampRow(next.cursorRow), clampColumn(next.cursorColumn));
+  if (shown.cursorShape != next.cursorShape) w.append(shapeCode(next.cursorShape, style));
+  if (!shown.cursorVisible && next.cursorVisible) w.append(visibilityCode(true));
+  return {w.take(), w.pen()};
+}
+
 }  // namespace
 
 std::string sgrForAttribute(std::uint8_t attr) {
@@ -237,17 +365,21 @@ const char* cursorShapeReset(CursorStyle style) {
 }
 
 std::string render(const Screen& shown, const Screen& next, CursorStyle style) {
-  Writer w(next, std::nullopt);
-  bool cursorInRange = shown.cursorRow >= 0 && shown.cursorRow < kRows && shown.cursorColumn >= 0 &&
-                       shown.cursorColumn < kColumns;
-  if (cursorInRange) w.setCursor(shown.cursorRow, shown.cursorColumn);
-  // Hide before drawing so that the cursor does not flicker across the screen.
-  if (shown.cursorVisible && !next.cursorVisible) w.append(visibilityCode(false));
-  drawChanges(w, shown, next);
-  w.moveTo(clampRow(next.cursorRow), clampColumn(next.cursorColumn));
-  if (shown.cursorShape != next.cursorShape) w.append(shapeCode(next.cursorShape, style));
-  if (!shown.cursorVisible && next.cursorVisible) w.append(visibilityCode(true));
-  return w.take();
+  return renderFrom(shown, std::nullopt, next, style).bytes;
+}
+
+Rendered renderFrom(const Screen& shown, Pen pen, const Screen& next, CursorStyle style) {
+  const Scroll scroll = findScroll(shown, next);
+  if (scroll.lines == 0) return draw(shown, pen, next, style, 0, false);
+  Rendered best = draw(shown, pen, next, style, scroll.lines, false);
+  Rendered drawnFirst = draw(shown, pen, next, style, scroll.lines, true);
+  if (drawnFirst.bytes.size() < best.bytes.size()) best = std::move(drawnFirst);
+  // Where the scroll saves little, drawing the rows where they stand may be shorter.
+  if (scroll.gain <= kDecisiveGain) {
+    Rendered plain = draw(shown, pen, next, style, 0, false);
+    if (plain.bytes.size() <= best.bytes.size()) best = std::move(plain);
+  }
+  return best;
 }
 
 std::string renderFull(const Screen& next, CursorStyle style) {
@@ -263,7 +395,7 @@ std::string renderFull(const Screen& next, CursorStyle style) {
   Screen cleared;
   for (Cell& c : cleared.cells) c = Cell{' ', clearAttr};
 
-  Writer w(next, clearAttr);
+  Writer w(clearAttr);
   w.append(std::string(visibilityCode(false)) + "\x1b[" + sgrForAttribute(clearAttr) +
            "m\x1b[H\x1b[2J");
   w.setCursor(0, 0);

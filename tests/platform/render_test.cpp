@@ -12,19 +12,40 @@ namespace {
 using testing::asDrawn;
 using testing::VtInterpreter;
 
+// What went wrong on the terminal, also a scroll region left set.
 std::string errorsOf(const VtInterpreter& vt) {
   std::string all;
   for (const auto& e : vt.errors) all += e + "\n";
+  if (vt.top != 0 || vt.bottom != kRows - 1) all += "scroll region left set\n";
   return all;
 }
 
-// Plays render(shown, next) on a terminal showing `shown` and checks it shows `next`.
-void expectRenders(const Screen& shown, const Screen& next) {
+// The colours the interpreter is set to, as the renderer should know them.
+Pen penOf(const VtInterpreter& vt) {
+  if (!vt.fg || !vt.bg) return std::nullopt;
+  return static_cast<std::uint8_t>((vt.blink ? 0x80 : 0) | (*vt.bg << 4) | *vt.fg);
+}
+
+void setPen(VtInterpreter& vt, Pen pen) {
+  if (!pen) return;
+  vt.fg = *pen & 0x0F;
+  vt.bg = (*pen >> 4) & 0x07;
+  vt.blink = (*pen & 0x80) != 0;
+}
+
+// Plays the update from `shown` (its colours `pen`) on a terminal showing `shown`,
+// checks it shows `next` and that the renderer knows the colours it left; returns
+// the bytes.
+std::string expectRenders(const Screen& shown, const Screen& next, Pen pen = std::nullopt) {
   VtInterpreter vt(shown);
-  std::string bytes = render(shown, next);
-  vt.play(bytes);
+  setPen(vt, pen);
+  Rendered out = renderFrom(shown, pen, next);
+  if (!pen) EXPECT_EQ(out.bytes, render(shown, next));
+  vt.play(out.bytes);
   EXPECT_EQ(errorsOf(vt), "");
   EXPECT_EQ(describeDifference(asDrawn(next), asDrawn(vt.screen)), "");
+  if (out.pen != penOf(vt)) ADD_FAILURE() << "the renderer lost track of the colours";
+  return out.bytes;
 }
 
 void expectRendersFull(const Screen& garbage, const Screen& next) {
@@ -36,6 +57,14 @@ void expectRendersFull(const Screen& garbage, const Screen& next) {
     vt.play(renderFull(next, style));
     EXPECT_EQ(errorsOf(vt), "");
     EXPECT_EQ(describeDifference(asDrawn(next), asDrawn(vt.screen)), "");
+  }
+}
+
+// Rows 1-24 of `s` moved up by `lines`, blank rows in `attr` coming in at row 24.
+void scrollUp(Screen& s, int lines, std::uint8_t attr) {
+  for (int r = 0; r < kRows - 1; ++r) {
+    for (int c = 0; c < kColumns; ++c)
+      s.at(r, c) = r + lines < kRows - 1 ? s.at(r + lines, c) : Cell{' ', attr};
   }
 }
 
@@ -75,12 +104,16 @@ class RandomScreens {
     return s;
   }
 
-  // `s` with a few cells, runs or row tails changed.
+  // `s` with a few cells, runs or row tails changed, or rows 1-24 scrolled.
   Screen edit(Screen s) {
     int edits = pick(12);
     for (int e = 0; e < edits; ++e) {
       int r = pick(kRows), c = pick(kColumns);
-      switch (pick(4)) {
+      switch (pick(5)) {
+        case 4: {  // rows 1-24 up by 1 to 24 lines, blank rows in one attribute at the bottom
+          scrollUp(s, pick(kRows - 1) + 1, cell().attr);
+          break;
+        }
         case 3: {  // the screen cleared from a row down (a window or the whole screen)
           Cell blank{' ', cell().attr};
           for (int k = r * kColumns; k < kColumns * kRows; ++k) s.cells[k] = blank;
@@ -115,6 +148,7 @@ TEST(Render, RandomScreensAndEditsPlayBackToTheNextScreen) {
     Screen shown = gen.screen();
     Screen next = i % 3 == 0 ? gen.screen() : gen.edit(shown);
     expectRenders(shown, next);
+    expectRenders(shown, next, gen.cell().attr);  // colours known from the last update
     if (::testing::Test::HasFailure()) return;
     expectRendersFull(shown, next);
     if (::testing::Test::HasFailure()) return;
@@ -230,6 +264,182 @@ TEST(Render, NulCellsLookBlank) {
   Screen next;
   for (Cell& c : next.cells) c.ch = 0x00;
   EXPECT_EQ(render(shown, next), "");
+}
+
+// --- Scrolling -----------------------------------------------------------------
+
+// A new line as the console does it: to the next row, or on row 24 rows 1-24 move
+// up and row 24 is blanked in the attribute in force.
+void newLine(Screen& s, std::uint8_t attr) {
+  s.cursorColumn = 0;
+  if (s.cursorRow < kRows - 2)
+    ++s.cursorRow;
+  else
+    scrollUp(s, 1, attr);
+}
+
+// A print request of `text` (PC characters) and a line end: at column 80 the text
+// goes on on the next row.
+void printLine(Screen& s, const std::string& text, std::uint8_t attr) {
+  for (char ch : text) {
+    s.at(s.cursorRow, s.cursorColumn) = Cell{static_cast<std::uint8_t>(ch), attr};
+    if (++s.cursorColumn == kColumns) newLine(s, attr);
+  }
+  newLine(s, attr);
+}
+
+void legend(Screen& s, const std::string& text) {
+  for (int c = 0; c < kColumns; ++c) s.at(kRows - 1, c) = Cell{' ', 0x70};
+  for (std::size_t i = 0; i < text.size(); ++i)
+    s.at(kRows - 1, static_cast<int>(i)) = Cell{static_cast<std::uint8_t>(text[i]), 0x70};
+}
+
+// Line n of a listing: 9 to 80 characters, with frame characters in it.
+std::string listingLine(int n) {
+  const char fill[] = {'=', '\xCD', ' ', 'x', '\xB3', '.'};
+  std::string s = "LINE " + std::to_string(10000 + n).substr(1);
+  const std::size_t length = 9 + (n * 37) % 72;
+  while (s.size() < length) s += fill[(n + s.size()) % sizeof fill];
+  return s;
+}
+
+std::uint8_t listingAttr(int n) {
+  const std::uint8_t attrs[] = {0x07, 0x07, 0x0F, 0x1F, 0x70, 0x4E, 0x8F, 0x02};
+  return attrs[n % sizeof attrs];
+}
+
+// A screen full of listing lines in normal text, the cursor on row 24 below the last.
+Screen listing(int lines = kRows - 1) {
+  Screen s;
+  for (int n = 0; n < lines; ++n) printLine(s, listingLine(n).substr(0, 60), 0x07);
+  legend(s, " PRESS ESC TO STOP");
+  return s;
+}
+
+bool scrolls(const std::string& bytes) { return bytes.find("\x1b[1;24r") != std::string::npos; }
+
+TEST(Render, ThousandLinesScrolledPlayBackCellForCell) {
+  // One terminal all along: its colours and cursor carry over from update to update,
+  // as on a real one. Each line is shown as it is printed, and now and then a
+  // burst of lines comes at once; the legend on row 25 counts them.
+  Screen model;
+  legend(model, " LINES 0");
+  VtInterpreter vt(model);
+  Screen shown = model;
+  Pen pen;
+  auto present = [&] {
+    Rendered out = renderFrom(shown, pen, model);
+    vt.play(out.bytes);
+    shown = model;
+    pen = out.pen;
+    return out.bytes;
+  };
+  int n = 0;
+  while (n < kRows - 1) printLine(model, listingLine(n), listingAttr(n)), ++n;
+  present();
+  const int bursts[] = {2, 5, 22, 24, 30};
+  for (int burst = 0; n < kRows - 1 + 1000;) {
+    const int lines = n % 50 == 0 ? bursts[burst++ % 5] : 1;
+    for (int i = 0; i < lines; ++i) printLine(model, listingLine(n), listingAttr(n)), ++n;
+    if (n % 10 == 0) legend(model, " LINES " + std::to_string(n));
+    std::string bytes = present();
+    SCOPED_TRACE(n);
+    ASSERT_EQ(errorsOf(vt), "");
+    ASSERT_EQ(describeDifference(asDrawn(model), asDrawn(vt.screen)), "");
+    ASSERT_EQ(pen, penOf(vt));
+    // A line sends itself, a scroll and a few moves and colours, not the rows that moved.
+    std::size_t lineBytes = 0;
+    for (char ch : listingLine(n - 1)) lineBytes += pcToUtf8(static_cast<std::uint8_t>(ch)).size();
+    if (lines == 1 && n % 10 != 0)
+      EXPECT_LT(bytes.size(), lineBytes + 40) << ::testing::PrintToString(bytes);
+  }
+}
+
+TEST(Render, ScrollCases) {
+  struct Case {
+    const char* name;
+    std::function<void(Screen&)> change;
+    bool scrolled;  // sent as a scroll of rows 1-24
+  };
+  auto lines = [](int count, std::uint8_t attr) {
+    return [=](Screen& s) {
+      for (int n = 0; n < count; ++n) printLine(s, listingLine(100 + n).substr(0, 60), attr);
+    };
+  };
+  const Case cases[] = {
+      {"one line", lines(1, 0x07), true},
+      {"several lines", lines(5, 0x07), true},
+      {"22 lines: one row stays on screen", lines(22, 0x07), true},
+      {"24 lines: the whole area is new", lines(24, 0x07), false},
+      {"a scroll and a change above it",
+       [&](Screen& s) {
+         lines(3, 0x07)(s);
+         for (int c = 0; c < 10; ++c) s.at(4, 30 + c) = Cell{'*', 0x0F};
+       },
+       true},
+      {"row 25 changes at the same time",
+       [&](Screen& s) {
+         lines(2, 0x07)(s);
+         legend(s, " PAGE 2 OF 9");
+       },
+       true},
+      {"coloured lines blanked in their colour", lines(4, 0x1F), true},
+      {"blinking lines on red", lines(3, 0xCE), true},
+      {"a line in colour whose rows blank in normal text",
+       [&](Screen& s) {
+         for (int c = 0; c < 20; ++c) s.at(s.cursorRow, c) = Cell{'#', 0x4E};
+         newLine(s, 0x07);
+       },
+       true},
+      {"the cursor shown at the end of an entry that moved up",
+       [&](Screen& s) {
+         lines(1, 0x07)(s);
+         s.cursorColumn = 12;
+         s.cursorVisible = true;
+       },
+       true},
+      {"cleared after the scroll",
+       [&](Screen& s) {
+         lines(3, 0x07)(s);
+         for (Cell& c : s.cells) c = Cell{' ', 0x1F};
+       },
+       false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Screen shown = listing();
+    Screen next = shown;
+    k.change(next);
+    for (Pen pen : {Pen{}, Pen{0x07}, Pen{0x70}}) {
+      SCOPED_TRACE(pen ? int(*pen) : -1);
+      std::string bytes = expectRenders(shown, next, pen);
+      EXPECT_EQ(scrolls(bytes), k.scrolled);
+    }
+  }
+}
+
+TEST(Render, ALinePrintedAtTheBottomIsTheLineThenAScroll) {
+  Screen shown = listing();
+  Screen next = shown;
+  printLine(next, "TOTAL INTEREST PAID", 0x07);
+  // Written where the cursor stands on row 24, then rows 1-24 moved up by one: the
+  // region of rows 1-24, one line deleted at its top, the region reset; both home
+  // the cursor, which goes back to row 24.
+  EXPECT_EQ(renderFrom(shown, 0x07, next).bytes,
+            "TOTAL INTEREST PAID\x1b[1;24r\x1b[M\x1b[r\x1b[24H");
+  // With the colours unknown they are set first.
+  EXPECT_EQ(render(shown, next), "\x1b[0;37;40mTOTAL INTEREST PAID\x1b[1;24r\x1b[M\x1b[r\x1b[24H");
+}
+
+TEST(Render, ScrollingCellsThatDoNotMoveSendsNoScroll) {
+  // Blank rows look alike at any distance: a screen of blank rows with one change
+  // gets that change only.
+  Screen shown;
+  Screen next = shown;
+  for (int c = 0; c < 5; ++c) next.at(10, c) = Cell{'a', 0x07};
+  for (int c = 0; c < 5; ++c) next.at(12, c) = Cell{'b', 0x07};
+  std::string bytes = expectRenders(shown, next, 0x07);
+  EXPECT_FALSE(scrolls(bytes));
 }
 
 }  // namespace

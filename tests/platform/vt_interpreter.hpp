@@ -1,8 +1,14 @@
 // A tiny interpreter of the escape sequences the renderer emits, applied to a
-// screen model, for checking renderer output. Anything else it meets, and any
-// write that could scroll the screen, is recorded as an error.
+// screen model, for checking renderer output. Scrolling follows the VT rules: a
+// scroll region (DECSTBM, which homes the cursor), line feed and wrap at its bottom
+// margin, scroll-up (SU) and line delete (DL) move the rows of the region and blank
+// the rows that come in with the current colours. Anything else it meets, a scroll
+// of the whole screen (it would push row 1 into the terminal's history and move
+// row 25), and a sequence one of xterm, tmux and the Linux console lacks or does
+// its own way, are recorded as errors.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,10 +33,7 @@ class VtInterpreter {
         pendingWrap = false;
         ++i;
       } else if (b == '\n') {
-        if (screen.cursorRow == kRows - 1)
-          error("line feed on the last row scrolls");
-        else
-          ++screen.cursorRow;
+        lineFeed();
         pendingWrap = false;
         ++i;
       } else if (b < 0x20 || b == 0x7f) {
@@ -44,6 +47,7 @@ class VtInterpreter {
 
   Screen screen;
   std::vector<std::string> errors;
+  int top = 0, bottom = kRows - 1;  // the scroll region, 0-based rows
   bool autowrap = true;
   bool pendingWrap = false;
   std::optional<int> fg, bg;  // PC colour numbers, unknown until set
@@ -51,6 +55,25 @@ class VtInterpreter {
 
  private:
   void error(const std::string& what) { errors.push_back(what); }
+
+  bool inRegion() const { return screen.cursorRow >= top && screen.cursorRow <= bottom; }
+
+  // Moves rows from..bottom up by n, blank rows in the current colours coming in.
+  void scrollRegionUp(int from, int n) {
+    if (from == 0 && bottom == kRows - 1) error("the whole screen scrolls");
+    for (int r = from; r <= bottom; ++r) {
+      for (int c = 0; c < kColumns; ++c)
+        screen.at(r, c) = r + n <= bottom ? screen.at(r + n, c) : Cell{' ', attr()};
+    }
+  }
+
+  // At the bottom margin the region scrolls; below it, at the last row, nothing moves.
+  void lineFeed() {
+    if (screen.cursorRow == bottom)
+      scrollRegionUp(top, 1);
+    else if (screen.cursorRow < kRows - 1)
+      ++screen.cursorRow;
+  }
 
   std::size_t printable(const std::string& bytes, std::size_t i) {
     unsigned char b = static_cast<unsigned char>(bytes[i]);
@@ -61,10 +84,7 @@ class VtInterpreter {
     if (pc < 0) error("not a PC character: U+" + std::to_string(cp));
     if (!fg || !bg) error("character written before the colours were set");
     if (pendingWrap) {
-      if (screen.cursorRow == kRows - 1)
-        error("wrap on the last row scrolls");
-      else
-        ++screen.cursorRow;
+      lineFeed();
       screen.cursorColumn = 0;
       pendingWrap = false;
     }
@@ -148,7 +168,9 @@ class VtInterpreter {
     };
     auto relative = [&](int dr, int dc) {
       if (pendingWrap) error("relative move from a pending wrap");
-      screen.cursorRow = std::clamp(screen.cursorRow + dr, 0, kRows - 1);
+      // Up and down stop at the margins when the cursor is inside the region.
+      int lo = inRegion() ? top : 0, hi = inRegion() ? bottom : kRows - 1;
+      screen.cursorRow = std::clamp(screen.cursorRow + dr, lo, hi);
       screen.cursorColumn = std::clamp(screen.cursorColumn + dc, 0, kColumns - 1);
     };
     if (question && !space && (final == 'l' || final == 'h') && params.size() == 1) {
@@ -199,6 +221,29 @@ class VtInterpreter {
       for (Cell& c : screen.cells) c = Cell{' ', attr()};
     } else if (final == 'm') {
       sgr(params.empty() ? std::vector<int>{0} : params);
+    } else if (final == 'r') {
+      int t = param(0, 1), b = std::min(param(1, kRows), kRows);
+      if (t < b) {
+        top = t - 1;
+        bottom = b - 1;
+        screen.cursorRow = screen.cursorColumn = 0;  // homes the cursor
+        pendingWrap = false;
+      } else {
+        error("scroll region " + std::to_string(t) + ";" + std::to_string(b));
+      }
+    } else if (final == 'S') {
+      error("scroll-up: the Linux console has none");
+      scrollRegionUp(top, std::min(param(0, 1), bottom - top + 1));
+    } else if (final == 'M') {
+      if (!inRegion()) {
+        error("line delete outside the scroll region");
+      } else {
+        // xterm moves the cursor to the first column, the Linux console does not.
+        if (screen.cursorColumn != 0) error("line delete away from the first column");
+        scrollRegionUp(screen.cursorRow, std::min(param(0, 1), bottom - screen.cursorRow + 1));
+        screen.cursorColumn = 0;
+      }
+      pendingWrap = false;
     } else {
       error(std::string("sequence ending in ") + final);
     }
