@@ -171,9 +171,11 @@ std::string cursorBelow(const Screen& s) {
       if ((cell.ch != ' ' && cell.ch != 0) || (cell.attr & 0x70) != 0) lastUsed = r;
     }
   }
-  // Below the last row: a new line at the bottom scrolls the screen up by one.
-  if (lastUsed >= kRows - 1) return "\x1b[" + std::to_string(kRows) + ";1H\r\n";
-  return "\x1b[" + std::to_string(lastUsed + 2) + ";1H";
+  // The scroll region first, should an update that scrolls have been cut short
+  // (it homes the cursor, which then goes below the last row). Below the last row:
+  // a new line at the bottom scrolls the screen up by one.
+  if (lastUsed >= kRows - 1) return "\x1b[r\x1b[" + std::to_string(kRows) + ";1H\r\n";
+  return "\x1b[r\x1b[" + std::to_string(lastUsed + 2) + ";1H";
 }
 
 }  // namespace
@@ -270,6 +272,7 @@ void RealTerminal::handleResize() {
 
 void RealTerminal::redrawInFull() {
   writeAll(renderFull(latest_, cursorStyle_));
+  pen_.reset();
   shown_ = latest_;
   known_ = true;
   setRestoreBytes(modesBack() + cursorBelow(shown_));
@@ -282,7 +285,14 @@ void RealTerminal::present(const Screen& screen) {
   handleResize();
   if (!checkSize()) return;
   if (known_ && shown_ == screen) return;
-  writeAll(known_ ? render(shown_, screen, cursorStyle_) : renderFull(screen, cursorStyle_));
+  if (known_) {
+    Rendered update = renderFrom(shown_, pen_, screen, cursorStyle_);
+    writeAll(update.bytes);
+    pen_ = update.pen;
+  } else {
+    writeAll(renderFull(screen, cursorStyle_));
+    pen_.reset();
+  }
   shown_ = screen;
   known_ = true;
   setRestoreBytes(modesBack() + cursorBelow(shown_));

@@ -46,6 +46,7 @@ class RealTerminal : public Terminal {
   CursorStyle cursorStyle_;  // from TERM
   Screen shown_;             // what the terminal shows, valid when known_
   Screen latest_;            // the last screen presented
+  Pen pen_;                  // the terminal's colours after the last update, when known
   bool known_ = false;
   bool presented_ = false;
   bool tooSmall_ = false;

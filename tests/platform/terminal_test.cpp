@@ -88,6 +88,13 @@ TEST(RealTerminal, OnPipesItRendersDifferencesAndDecodesTheByteStream) {
       EXPECT_EQ(drain(out[0]), render(first, second, style));
       t.present(second);
       EXPECT_EQ(drain(out[0]), "");
+      // The colours the last update left are known to the next: no colours sent again.
+      Screen third = second;
+      third.at(2, 5) = {0xCD, 0x07};
+      Rendered update = renderFrom(second, renderFrom(first, {}, second, style).pen, third, style);
+      EXPECT_NE(update.bytes, render(second, third, style));
+      t.present(third);
+      EXPECT_EQ(drain(out[0]), update.bytes);
       t.bell();
       EXPECT_EQ(drain(out[0]), "\a");
 
@@ -102,9 +109,10 @@ TEST(RealTerminal, OnPipesItRendersDifferencesAndDecodesTheByteStream) {
       EXPECT_THROW(t.readKey(true), EndOfInput);
       EXPECT_THROW(t.readKey(false), EndOfInput);
     }
-    // Given back: modes and colours reset, the cursor below the last used row (row 3).
-    EXPECT_EQ(drain(out[0]),
-              std::string("\x1b[0m\x1b[?25h\x1b[?7h") + cursorShapeReset(style) + "\x1b[4;1H");
+    // Given back: modes, colours and scroll region reset, the cursor below the last
+    // used row (row 3).
+    EXPECT_EQ(drain(out[0]), std::string("\x1b[0m\x1b[?25h\x1b[?7h") + cursorShapeReset(style) +
+                                 "\x1b[r\x1b[4;1H");
     close(in[0]);
     close(out[0]);
     close(out[1]);
