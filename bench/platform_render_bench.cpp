@@ -87,6 +87,63 @@ void BM_MenuInFull(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuInFull);
 
+// Printing at the bottom as the console does it: the characters from the cursor,
+// a new line at column 80 and at the end; a new line on row 24 moves rows 1-24 up
+// and blanks row 24.
+void newLine(Screen& s) {
+  s.cursorColumn = 0;
+  if (s.cursorRow < kRows - 2) {
+    ++s.cursorRow;
+    return;
+  }
+  for (int r = 0; r < kRows - 2; ++r)
+    for (int c = 0; c < kColumns; ++c) s.at(r, c) = s.at(r + 1, c);
+  for (int c = 0; c < kColumns; ++c) s.at(kRows - 2, c) = Cell{' ', 0x07};
+}
+
+void printLine(Screen& s, const std::string& text) {
+  for (char ch : text) {
+    s.at(s.cursorRow, s.cursorColumn) = Cell{static_cast<std::uint8_t>(ch), 0x07};
+    if (++s.cursorColumn == kColumns) newLine(s);
+  }
+  newLine(s);
+}
+
+std::string listingLine(int n, std::size_t length) {
+  std::string s = "LINE " + std::to_string(10000 + n).substr(1) + " ";
+  while (s.size() < length) s += static_cast<char>('A' + (n + s.size()) % 26);
+  return s.substr(0, length);
+}
+
+// A full screen of a listing, the cursor on row 24 below the last line, a legend on row 25.
+Screen listingScreen(std::size_t length) {
+  Screen s;
+  for (int n = 0; n < kRows - 1; ++n) printLine(s, listingLine(n, length));
+  print(s, kRows - 1, 0, std::string(kColumns, ' '), 0x70);
+  print(s, kRows - 1, 1, "LEGEND: PRESS ESC TO STOP", 0x70);
+  return s;
+}
+
+// One new line of `range(0)` characters printed at row 24 of a full screen. "bytes":
+// what the terminal is sent, which knows its colours from the update before;
+// "bytes_colours_unknown": the same from a terminal in unknown colours.
+void BM_LinePrintedAtRow24(benchmark::State& state) {
+  const auto length = static_cast<std::size_t>(state.range(0));
+  Screen shown = listingScreen(length);
+  Screen next = shown;
+  printLine(next, listingLine(kRows, length));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    vel::platform::Rendered out = vel::platform::renderFrom(shown, 0x07, next);
+    bytes = out.bytes.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["bytes_colours_unknown"] =
+      static_cast<double>(vel::platform::render(shown, next).size());
+}
+BENCHMARK(BM_LinePrintedAtRow24)->Arg(40)->Arg(79)->Arg(80);
+
 }  // namespace
 
 BENCHMARK_MAIN();
