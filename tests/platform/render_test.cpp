@@ -4,12 +4,19 @@
 
 #include <random>
 
+#include "listing.hpp"
 #include "vt_interpreter.hpp"
 
 namespace vel::platform {
 namespace {
 
 using testing::asDrawn;
+using testing::legend;
+using testing::listingLine;
+using testing::newLine;
+using testing::printLine;
+using testing::printListing;
+using testing::scrollUp;
 using testing::VtInterpreter;
 
 // What went wrong on the terminal, also a scroll region left set.
@@ -40,7 +47,9 @@ std::string expectRenders(const Screen& shown, const Screen& next, Pen pen = std
   VtInterpreter vt(shown);
   setPen(vt, pen);
   Rendered out = renderFrom(shown, pen, next);
-  if (!pen) EXPECT_EQ(out.bytes, render(shown, next));
+  if (!pen) {
+    EXPECT_EQ(out.bytes, render(shown, next));
+  }
   vt.play(out.bytes);
   EXPECT_EQ(errorsOf(vt), "");
   EXPECT_EQ(describeDifference(asDrawn(next), asDrawn(vt.screen)), "");
@@ -57,14 +66,6 @@ void expectRendersFull(const Screen& garbage, const Screen& next) {
     vt.play(renderFull(next, style));
     EXPECT_EQ(errorsOf(vt), "");
     EXPECT_EQ(describeDifference(asDrawn(next), asDrawn(vt.screen)), "");
-  }
-}
-
-// Rows 1-24 of `s` moved up by `lines`, blank rows in `attr` coming in at row 24.
-void scrollUp(Screen& s, int lines, std::uint8_t attr) {
-  for (int r = 0; r < kRows - 1; ++r) {
-    for (int c = 0; c < kColumns; ++c)
-      s.at(r, c) = r + lines < kRows - 1 ? s.at(r + lines, c) : Cell{' ', attr};
   }
 }
 
@@ -268,46 +269,6 @@ TEST(Render, NulCellsLookBlank) {
 
 // --- Scrolling -----------------------------------------------------------------
 
-// A new line as the console does it: to the next row, or on row 24 rows 1-24 move
-// up and row 24 is blanked in the attribute in force.
-void newLine(Screen& s, std::uint8_t attr) {
-  s.cursorColumn = 0;
-  if (s.cursorRow < kRows - 2)
-    ++s.cursorRow;
-  else
-    scrollUp(s, 1, attr);
-}
-
-// A print request of `text` (PC characters) and a line end: at column 80 the text
-// goes on on the next row.
-void printLine(Screen& s, const std::string& text, std::uint8_t attr) {
-  for (char ch : text) {
-    s.at(s.cursorRow, s.cursorColumn) = Cell{static_cast<std::uint8_t>(ch), attr};
-    if (++s.cursorColumn == kColumns) newLine(s, attr);
-  }
-  newLine(s, attr);
-}
-
-void legend(Screen& s, const std::string& text) {
-  for (int c = 0; c < kColumns; ++c) s.at(kRows - 1, c) = Cell{' ', 0x70};
-  for (std::size_t i = 0; i < text.size(); ++i)
-    s.at(kRows - 1, static_cast<int>(i)) = Cell{static_cast<std::uint8_t>(text[i]), 0x70};
-}
-
-// Line n of a listing: 9 to 80 characters, with frame characters in it.
-std::string listingLine(int n) {
-  const char fill[] = {'=', '\xCD', ' ', 'x', '\xB3', '.'};
-  std::string s = "LINE " + std::to_string(10000 + n).substr(1);
-  const std::size_t length = 9 + (n * 37) % 72;
-  while (s.size() < length) s += fill[(n + s.size()) % sizeof fill];
-  return s;
-}
-
-std::uint8_t listingAttr(int n) {
-  const std::uint8_t attrs[] = {0x07, 0x07, 0x0F, 0x1F, 0x70, 0x4E, 0x8F, 0x02};
-  return attrs[n % sizeof attrs];
-}
-
 // A screen full of listing lines in normal text, the cursor on row 24 below the last.
 Screen listing(int lines = kRows - 1) {
   Screen s;
@@ -334,13 +295,14 @@ TEST(Render, ThousandLinesScrolledPlayBackCellForCell) {
     pen = out.pen;
     return out.bytes;
   };
-  int n = 0;
-  while (n < kRows - 1) printLine(model, listingLine(n), listingAttr(n)), ++n;
+  int n = kRows - 1;
+  printListing(model, 0, n);
   present();
   const int bursts[] = {2, 5, 22, 24, 30};
   for (int burst = 0; n < kRows - 1 + 1000;) {
     const int lines = n % 50 == 0 ? bursts[burst++ % 5] : 1;
-    for (int i = 0; i < lines; ++i) printLine(model, listingLine(n), listingAttr(n)), ++n;
+    printListing(model, n, n + lines);
+    n += lines;
     if (n % 10 == 0) legend(model, " LINES " + std::to_string(n));
     std::string bytes = present();
     SCOPED_TRACE(n);
@@ -350,8 +312,9 @@ TEST(Render, ThousandLinesScrolledPlayBackCellForCell) {
     // A line sends itself, a scroll and a few moves and colours, not the rows that moved.
     std::size_t lineBytes = 0;
     for (char ch : listingLine(n - 1)) lineBytes += pcToUtf8(static_cast<std::uint8_t>(ch)).size();
-    if (lines == 1 && n % 10 != 0)
+    if (lines == 1 && n % 10 != 0) {
       EXPECT_LT(bytes.size(), lineBytes + 40) << ::testing::PrintToString(bytes);
+    }
   }
 }
 
