@@ -2,9 +2,14 @@
 // reads, and ends on 'q' (status 0) or at the end of input (status 3).
 // 'x' replaces stdin by an empty pipe, so that input ends while in raw mode;
 // 'c' crashes.
+// "terminal_probe scroll N" instead prints N listing lines at the bottom of the
+// screen as the console prints them, shown line by line and now and then a burst
+// at once, with a legend on row 25 that counts them and ends in "DONE"; then it
+// waits for 'q'.
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "platform/terminal.hpp"
@@ -35,10 +40,64 @@ Screen frame() {
   return s;
 }
 
+// A new line as the console does it: on row 24 rows 1-24 move up and row 24 is
+// blanked in the attribute of the text.
+void newLine(Screen& s, std::uint8_t attr) {
+  s.cursorColumn = 0;
+  if (s.cursorRow < kRows - 2) {
+    ++s.cursorRow;
+    return;
+  }
+  for (int r = 0; r < kRows - 2; ++r)
+    for (int c = 0; c < kColumns; ++c) s.at(r, c) = s.at(r + 1, c);
+  for (int c = 0; c < kColumns; ++c) s.at(kRows - 2, c) = Cell{' ', attr};
+}
+
+// Line n: "LINE n" and frame characters, 9 to 80 characters, in one of eight colours.
+void printListingLine(Screen& s, int n) {
+  const char fill[] = {'=', '\xCD', ' ', 'x', '\xB3', '.'};
+  const std::uint8_t attrs[] = {0x07, 0x07, 0x0F, 0x1F, 0x70, 0x4E, 0x8F, 0x02};
+  std::string text = "LINE " + std::to_string(10000 + n).substr(1);
+  while (text.size() < 9 + std::size_t(n * 37) % 72) text += fill[(n + text.size()) % 6];
+  const std::uint8_t attr = attrs[n % 8];
+  for (char ch : text) {
+    s.at(s.cursorRow, s.cursorColumn) = Cell{static_cast<std::uint8_t>(ch), attr};
+    if (++s.cursorColumn == kColumns) newLine(s, attr);
+  }
+  newLine(s, attr);
+}
+
+void legend(Screen& s, const std::string& text) {
+  for (int c = 0; c < kColumns; ++c) s.at(kRows - 1, c) = Cell{' ', 0x70};
+  print(s, kRows - 1, 0, text, 0x70);
+}
+
+int scroll(RealTerminal& terminal, int lines) {
+  Screen screen;
+  legend(screen, " LINES 0");
+  terminal.present(screen);
+  for (int n = 0; n < lines;) {
+    const int burst = n % 37 == 36 ? 5 : 1;
+    for (int i = 0; i < burst && n < lines; ++i) printListingLine(screen, n++);
+    if (n % 10 == 0) legend(screen, " LINES " + std::to_string(n));
+    terminal.present(screen);
+  }
+  legend(screen, " LINES " + std::to_string(lines) + " DONE");
+  terminal.present(screen);
+  try {
+    while (*terminal.readKey(true) != Key::character('q')) {
+    }
+  } catch (const EndOfInput&) {
+    return 3;
+  }
+  return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   RealTerminal terminal;
+  if (argc == 3 && std::string(argv[1]) == "scroll") return scroll(terminal, std::atoi(argv[2]));
   Screen screen = frame();
   std::string keys;
   terminal.present(screen);

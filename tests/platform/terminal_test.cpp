@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "listing.hpp"
 #include "platform/render.hpp"
 #include "support/tmux.hpp"
 
@@ -61,6 +62,85 @@ std::string drain(int fd) {
   char buf[4096];
   for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
     out.append(buf, static_cast<std::size_t>(n));
+  return out;
+}
+
+// A cell of a window as tmux captures it: its character and the PC colours of its
+// SGR sequences, -1 for tmux's default (which it keeps in erased cells).
+struct CapturedCell {
+  std::uint8_t ch;
+  int fg, bg;
+  bool blink;
+};
+
+// The rows of `capture-pane -e -N` output as cells. The colours carry on from
+// one line to the next, as tmux writes them.
+std::vector<std::vector<CapturedCell>> capturedCells(const std::string& text) {
+  static const int ansiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  std::vector<std::vector<CapturedCell>> rows(1);
+  int fg = -1, bg = -1;
+  bool blink = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b == '\n') {
+      rows.emplace_back();
+      ++i;
+    } else if (b == 0x1b) {
+      const std::size_t end = text.find('m', i);
+      std::istringstream params(text.substr(i + 2, end - i - 2));
+      for (std::string p; std::getline(params, p, ';');) {
+        const int n = p.empty() ? 0 : std::stoi(p);
+        if (n == 0)
+          fg = bg = -1, blink = false;
+        else if (n == 5)
+          blink = true;
+        else if (n >= 30 && n <= 37)
+          fg = ansiToPc[n - 30];
+        else if (n >= 90 && n <= 97)
+          fg = ansiToPc[n - 90] + 8;
+        else if (n >= 40 && n <= 47)
+          bg = ansiToPc[n - 40];
+        else if (n == 39)
+          fg = -1;
+        else if (n == 49)
+          bg = -1;
+        else
+          ADD_FAILURE() << "SGR " << n << " in the capture";
+      }
+      i = end + 1;
+    } else {
+      const int length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+      char32_t cp = length == 1 ? b : b & (0x3F >> (length - 1));
+      for (int k = 1; k < length; ++k) cp = (cp << 6) | (text[i + k] & 0x3F);
+      const int pc = unicodeToPc(cp);
+      rows.back().push_back({static_cast<std::uint8_t>(pc < 0 ? '?' : pc), fg, bg, blink});
+      i += static_cast<std::size_t>(length);
+    }
+  }
+  return rows;
+}
+
+// Where a captured window differs from `expected`: characters and colours of every
+// cell tmux holds as written, the background only for blanks (tmux keeps erased
+// cells in its default foreground), and blanks where tmux holds nothing.
+std::string captureDifferences(const std::string& capture, const Screen& expected) {
+  auto rows = capturedCells(capture);
+  std::string out;
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      const Cell want = expected.at(r, c);
+      const bool blank = want.ch == ' ' || want.ch == 0;
+      bool same = blank;
+      if (r < int(rows.size()) && c < int(rows[r].size())) {
+        const CapturedCell got = rows[r][c];
+        same = got.ch == (blank ? ' ' : want.ch) && got.bg == ((want.attr >> 4) & 7) &&
+               (blank || (got.fg == (want.attr & 15) && got.blink == ((want.attr & 0x80) != 0)));
+      }
+      if (!same) {
+        out += "row " + std::to_string(r + 1) + " column " + std::to_string(c + 1) + " differs\n";
+      }
+    }
+  }
   return out;
 }
 
@@ -233,6 +313,23 @@ TEST(RealTerminal, KeysFromAPipeWork) {
   std::string shown = t.capture();
   EXPECT_TRUE(hasLine(shown, framed(" KEYS: ab<f5>"))) << shown;
   EXPECT_TRUE(hasLine(shown, framed(" END OF INPUT"))) << shown;
+}
+
+TEST(RealTerminal, LinesPrintedAtTheBottomScrollRows1To24AndRow25Stays) {
+  SKIP_WITHOUT_PROBE();
+  // 1,000 lines of eight colours, shown one by one and in bursts, under a legend
+  // on row 25 that changes as they come.
+  TmuxSession t(probe() + " scroll 1000");
+  ASSERT_TRUE(t.waitFor("LINES 1000 DONE", 20000)) << t.capture();
+  Screen expected;
+  testing::printListing(expected, 0, 1000);
+  testing::legend(expected, " LINES 1000 DONE");
+  EXPECT_EQ(captureDifferences(t.captureWithColours(), expected), "") << expected.text() << "\n"
+                                                                      << t.capture();
+  t.sendKeys("q");
+  ASSERT_TRUE(t.waitForExit());
+  EXPECT_EQ(t.exitStatus(), 0);
+  expectTerminalGivenBack(t);
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ void TmuxSession::sendLiteral(const std::string& text) {
 std::string TmuxSession::capture() { return tmux({"capture-pane", "-p", "-t", "vel"}); }
 
 std::string TmuxSession::captureWithColours() {
-  return tmux({"capture-pane", "-p", "-e", "-t", "vel"});
+  return tmux({"capture-pane", "-p", "-e", "-N", "-t", "vel"});
 }
 
 bool TmuxSession::waitFor(const std::string& text, int timeoutMs) {

@@ -33,7 +33,8 @@ class TmuxSession {
   void sendLiteral(const std::string& text);
   // The 25 lines of the window (trailing blanks dropped by tmux), '\n' after each.
   std::string capture();
-  // The same with the SGR sequences of colours and attributes (capture-pane -e).
+  // The same with the SGR sequences of colours and attributes (capture-pane -e),
+  // each line up to the last cell written, blanks included (-N).
   std::string captureWithColours();
   // Polls the window until it contains `text`; false after `timeoutMs`.
   bool waitFor(const std::string& text, int timeoutMs = 5000);
