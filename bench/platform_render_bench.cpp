@@ -92,13 +92,10 @@ BENCHMARK(BM_MenuInFull);
 // and blanks row 24.
 void newLine(Screen& s) {
   s.cursorColumn = 0;
-  if (s.cursorRow < kRows - 2) {
+  if (s.cursorRow < kRows - 2)
     ++s.cursorRow;
-    return;
-  }
-  for (int r = 0; r < kRows - 2; ++r)
-    for (int c = 0; c < kColumns; ++c) s.at(r, c) = s.at(r + 1, c);
-  for (int c = 0; c < kColumns; ++c) s.at(kRows - 2, c) = Cell{' ', 0x07};
+  else
+    s.scrollUp(1, 0x07);
 }
 
 void printLine(Screen& s, const std::string& text) {

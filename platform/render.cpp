@@ -307,15 +307,6 @@ Scroll findScroll(const Screen& shown, const Screen& next) {
   return best;
 }
 
-// `s` with rows 1-24 moved up by `lines`, blank rows in `attr` coming in at row 24.
-Screen scrolledUp(const Screen& s, int lines, std::uint8_t attr) {
-  Screen out = s;
-  auto row = [&](int r) { return out.cells.begin() + r * kColumns; };
-  std::copy(row(lines), row(kScrollRows), row(0));
-  std::fill(row(kScrollRows - lines), row(kScrollRows), Cell{' ', attr});
-  return out;
-}
-
 // The update from `shown` to `next`, with rows 1-24 scrolled up by `scroll` lines
 // when that is not 0. The rows that the scroll keeps are drawn after it, or with
 // `drawFirst` before it, where they stand until it moves them (which saves a move
@@ -339,7 +330,8 @@ Rendered draw(const Screen& shown, Pen pen, const Screen& next, CursorStyle styl
       drawChanges(w, shown, before);
     }
     w.scrollUp(scroll, blank);
-    drawChanges(w, scrolledUp(before, scroll, blank), next);
+    before.scrollUp(scroll, blank);
+    drawChanges(w, before, next);
   }
   w.moveTo(clampRow(next.cursorRow), clampColumn(next.cursorColumn));
   if (shown.cursorShape != next.cursorShape) w.append(shapeCode(next.cursorShape, style));

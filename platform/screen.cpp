@@ -111,6 +111,12 @@ std::string pcToUtf8(std::uint8_t ch) {
   return out;
 }
 
+void Screen::scrollUp(int lines, std::uint8_t attr) {
+  auto row = [&](int r) { return cells.begin() + r * kColumns; };
+  std::copy(row(lines), row(kRows - 1), row(0));
+  std::fill(row(kRows - 1 - lines), row(kRows - 1), Cell{' ', attr});
+}
+
 std::string Screen::rowText(int row) const {
   std::string out;
   out.reserve(kColumns);

@@ -33,6 +33,10 @@ struct Screen {
   const Cell& at(int row, int column) const { return cells[row * kColumns + column]; }
   friend bool operator==(const Screen&, const Screen&) = default;
 
+  // Moves rows 1-24 up by `lines` (1-24), blank rows in `attr` coming in at row 24;
+  // row 25 stays, as the PC screen scrolls.
+  void scrollUp(int lines, std::uint8_t attr);
+
   // The characters of one row (0-based) as PC codes, 80 of them.
   std::string rowText(int row) const;
   // The 25 rows as text, code page 437 shown as UTF-8, one '\n' after each row.

@@ -44,13 +44,10 @@ Screen frame() {
 // blanked in the attribute of the text.
 void newLine(Screen& s, std::uint8_t attr) {
   s.cursorColumn = 0;
-  if (s.cursorRow < kRows - 2) {
+  if (s.cursorRow < kRows - 2)
     ++s.cursorRow;
-    return;
-  }
-  for (int r = 0; r < kRows - 2; ++r)
-    for (int c = 0; c < kColumns; ++c) s.at(r, c) = s.at(r + 1, c);
-  for (int c = 0; c < kColumns; ++c) s.at(kRows - 2, c) = Cell{' ', attr};
+  else
+    s.scrollUp(1, attr);
 }
 
 // Line n: "LINE n" and frame characters, 9 to 80 characters, in one of eight colours.

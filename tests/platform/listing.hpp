@@ -9,14 +9,6 @@
 
 namespace vel::platform::testing {
 
-// Rows 1-24 of `s` moved up by `lines`, blank rows in `attr` coming in at row 24.
-inline void scrollUp(Screen& s, int lines, std::uint8_t attr) {
-  for (int r = 0; r < kRows - 1; ++r) {
-    for (int c = 0; c < kColumns; ++c)
-      s.at(r, c) = r + lines < kRows - 1 ? s.at(r + lines, c) : Cell{' ', attr};
-  }
-}
-
 // A new line as the console does it: to the next row, or on row 24 rows 1-24 move
 // up and row 24 is blanked in the attribute in force.
 inline void newLine(Screen& s, std::uint8_t attr) {
@@ -24,7 +16,7 @@ inline void newLine(Screen& s, std::uint8_t attr) {
   if (s.cursorRow < kRows - 2)
     ++s.cursorRow;
   else
-    scrollUp(s, 1, attr);
+    s.scrollUp(1, attr);
 }
 
 // A print request of `text` (PC characters) and a line end: at column 80 the text

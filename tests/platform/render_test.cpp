@@ -16,7 +16,6 @@ using testing::listingLine;
 using testing::newLine;
 using testing::printLine;
 using testing::printListing;
-using testing::scrollUp;
 using testing::VtInterpreter;
 
 // What went wrong on the terminal, also a scroll region left set.
@@ -112,7 +111,7 @@ class RandomScreens {
       int r = pick(kRows), c = pick(kColumns);
       switch (pick(5)) {
         case 4: {  // rows 1-24 up by 1 to 24 lines, blank rows in one attribute at the bottom
-          scrollUp(s, pick(kRows - 1) + 1, cell().attr);
+          s.scrollUp(pick(kRows - 1) + 1, cell().attr);
           break;
         }
         case 3: {  // the screen cleared from a row down (a window or the whole screen)

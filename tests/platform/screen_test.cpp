@@ -69,5 +69,23 @@ TEST(ScreenText, RowsAttributesAndDifference) {
                                           "cursor actual   row 0 column 0 visible underline\n");
 }
 
+TEST(ScreenScroll, RowsOneToTwentyFourMoveUpAndRowTwentyFiveStays) {
+  Screen s;
+  for (int r = 0; r < kRows; ++r) s.at(r, 0) = {static_cast<std::uint8_t>('A' + r), 0x07};
+  for (int lines : {1, 5, 24}) {
+    SCOPED_TRACE(lines);
+    Screen t = s;
+    t.scrollUp(lines, 0x1F);
+    for (int r = 0; r < kRows - 1; ++r) {
+      const bool moved = r + lines < kRows - 1;
+      for (int c : {0, kColumns - 1}) {
+        const Cell want = moved ? s.at(r + lines, c) : Cell{' ', 0x1F};
+        EXPECT_EQ(t.at(r, c), want) << "row " << r + 1 << " column " << c + 1;
+      }
+    }
+    EXPECT_EQ(t.at(kRows - 1, 0), s.at(kRows - 1, 0));
+  }
+}
+
 }  // namespace
 }  // namespace vel::platform
