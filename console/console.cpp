@@ -511,6 +511,25 @@ class Console::Output {
 
 void Console::printRequest(Target target, const std::vector<PrintItem>& items,
                            const std::string_view* templ, bool endLine) {
+  if (target == Target::Screen) {
+    formatRequest(target, items, templ, endLine);
+    return;
+  }
+  // The printer gets the request in one piece once it is formatted; what a
+  // failing template item left formatted before it is printed too.
+  const int columnBefore = printerColumn_;
+  printerRequest_.clear();
+  try {
+    formatRequest(target, items, templ, endLine);
+  } catch (const RunError&) {
+    sendPrinterRequest(columnBefore);
+    throw;
+  }
+  sendPrinterRequest(columnBefore);
+}
+
+void Console::formatRequest(Target target, const std::vector<PrintItem>& items,
+                            const std::string_view* templ, bool endLine) {
   Output out(*this, target);
   if (templ) {
     std::vector<TemplateItem> values;
@@ -584,30 +603,36 @@ void Console::writeAt(std::span<const PlacedText> texts, Where w) {
 // --- Printer channel --------------------------------------------------------
 
 void Console::printerChar(std::uint8_t ch) {
-  auto send = [this](std::uint8_t b) {
-    switch (dev_.printer.send(b)) {
-      case platform::PrinterStatus::Ready:
-        return;
-      case platform::PrinterStatus::Timeout:
-        raise(ErrorCode::DeviceTimeout);
-      case platform::PrinterStatus::Fault:
-        raise(ErrorCode::DeviceFault);
-      case platform::PrinterStatus::OutOfPaper:
-        raise(ErrorCode::OutOfPaper);
-    }
-  };
-  send(ch);
+  printerRequest_.push_back(static_cast<char>(ch));
   if (ch == 13) {
     printerColumn_ = 0;
-    send(10);
+    printerRequest_.push_back(10);
     return;
   }
   if (ch < 32) return;
   ++printerColumn_;
   if (printerWidth_ != 255 && printerColumn_ >= printerWidth_) {
     printerColumn_ = 0;
-    send(13);
-    send(10);
+    printerRequest_.append("\r\n");
+  }
+}
+
+void Console::sendPrinterRequest(int columnBefore) {
+  if (printerRequest_.empty()) return;
+  const platform::PrinterStatus status = dev_.printer.print(printerRequest_);
+  printerRequest_.clear();
+  if (status == platform::PrinterStatus::Ready) return;
+  // Nothing of the request counts as printed: its retry formats it again from
+  // the same column and the printer gets it whole (or the rest of it, when a
+  // FIFO or device already took its start).
+  printerColumn_ = columnBefore;
+  switch (status) {
+    case platform::PrinterStatus::Timeout:
+      raise(ErrorCode::DeviceTimeout);
+    case platform::PrinterStatus::Fault:
+      raise(ErrorCode::DeviceFault);
+    default:
+      raise(ErrorCode::OutOfPaper);
   }
 }
 

@@ -213,8 +213,6 @@ class Console {
   // Writes text at the cursor by the character-write rules (no statement boundary).
   void putText(std::string_view text);
   void newLine();
-  // Sends one character to the printer (CR followed by LF); raises 24, 25, 27.
-  void printerChar(std::uint8_t ch);
 
  private:
   struct Trap {
@@ -245,6 +243,14 @@ class Console {
   void syncCursor();
   void printRequest(Target target, const std::vector<PrintItem>& items,
                     const std::string_view* templ, bool endLine);
+  void formatRequest(Target target, const std::vector<PrintItem>& items,
+                     const std::string_view* templ, bool endLine);
+  // Adds one character to the printer request being formatted (CR followed by
+  // LF, the automatic line end at the printer width).
+  void printerChar(std::uint8_t ch);
+  // Sends the formatted printer request; raises 24, 25 or 27 when it fails,
+  // with the printer column back where the request began.
+  void sendPrinterRequest(int columnBefore);
 
   struct Entry;
   std::optional<std::vector<FieldValue>> readAnswer(std::string_view prompt, unsigned options,
@@ -270,6 +276,7 @@ class Console {
 
   int printerWidth_ = 80;
   int printerColumn_ = 0;
+  std::string printerRequest_;  // the print request being formatted for the printer
 
   ErrorHandler errorHandler_;
   bool inErrorHandler_ = false;

@@ -4,10 +4,12 @@
 // for tests (fake.hpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/drives.hpp"
 #include "platform/key.hpp"
@@ -36,7 +38,7 @@ class Terminal {
   virtual bool capsLock() { return false; }
 };
 
-// Printer status after a byte, as the printer BIOS reports it.
+// Printer status after a print request, as the printer BIOS reports it.
 enum class PrinterStatus : std::uint8_t {
   Ready,
   Timeout,     // not answering (a FIFO with no reader): error 24
@@ -44,11 +46,33 @@ enum class PrinterStatus : std::uint8_t {
   OutOfPaper,  // no space: error 27
 };
 
+// The bytes of a failed print request that reached the printer and cannot be
+// taken back (a FIFO or a device took them): a later request that starts with
+// them sends only the rest, so that a retried request is never printed twice.
+class AcceptedBytes {
+ public:
+  // How many bytes at the start of `request` are already on paper.
+  std::size_t skip(std::string_view request) const {
+    return !bytes_.empty() && request.starts_with(bytes_) ? bytes_.size() : 0;
+  }
+  // After a request that failed: the bytes at its start that are on paper.
+  void keep(std::string_view onPaper) { bytes_.assign(onPaper); }
+  // After a request that got through whole.
+  void clear() { bytes_.clear(); }
+
+ private:
+  std::string bytes_;
+};
+
 class Printer {
  public:
   virtual ~Printer() = default;
-  // Sends one byte unchanged; returns the status after it. A byte that fails is lost.
-  virtual PrinterStatus send(std::uint8_t byte) = 0;
+  // Sends one print request (a line and its line end, or any run of bytes)
+  // unchanged and whole, in one write where the target allows. Ready: all of it
+  // reached the printer. Otherwise none of it did, except bytes at its start
+  // that a FIFO or device accepted before the failure: those are kept in mind
+  // (AcceptedBytes) and not sent again by a request that repeats them.
+  virtual PrinterStatus print(std::string_view request) = 0;
   // The status without sending anything (whether the printer could take a byte).
   virtual PrinterStatus status() = 0;
 };

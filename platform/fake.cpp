@@ -32,17 +32,25 @@ void FakeTerminal::type(const std::vector<Key>& keys) {
   pending.insert(pending.end(), keys.begin(), keys.end());
 }
 
-PrinterStatus FakePrinter::send(std::uint8_t byte) {
-  if (state != PrinterStatus::Ready) {
-    if (failuresLeft > 0 && --failuresLeft == 0) {
-      PrinterStatus failed = state;
-      state = PrinterStatus::Ready;
-      return failed;
-    }
-    return state;
+PrinterStatus FakePrinter::print(std::string_view request) {
+  const std::size_t skipped = onPaper_.skip(request);
+  const std::string_view rest = request.substr(skipped);
+  if (rest.empty()) {
+    onPaper_.clear();
+    return PrinterStatus::Ready;
   }
-  bytes.push_back(static_cast<char>(byte));
-  return PrinterStatus::Ready;
+  writes.emplace_back(rest);
+  if (state == PrinterStatus::Ready) {
+    bytes.append(rest);
+    onPaper_.clear();
+    return PrinterStatus::Ready;
+  }
+  const PrinterStatus failed = state;
+  if (failuresLeft > 0 && --failuresLeft == 0) state = PrinterStatus::Ready;
+  const std::size_t accepted = std::min(acceptedBeforeFailure, rest.size());
+  bytes.append(rest.substr(0, accepted));
+  onPaper_.keep(request.substr(0, skipped + accepted));
+  return failed;
 }
 
 bool FakeLauncher::exists(const std::string& name) {

@@ -42,13 +42,22 @@ class FakeTerminal : public Terminal {
 
 class FakePrinter : public Printer {
  public:
-  PrinterStatus send(std::uint8_t byte) override;
+  PrinterStatus print(std::string_view request) override;
   PrinterStatus status() override { return state; }
 
   std::string bytes;  // every byte the printer took
+  // The bytes of each write, failed ones too: one per request, less what a
+  // retried request found already on paper.
+  std::vector<std::string> writes;
   PrinterStatus state = PrinterStatus::Ready;
-  // When set, the state becomes Ready after this many failed sends (0 = never).
+  // When set, the state becomes Ready after this many failed requests (0 = never).
   int failuresLeft = 0;
+  // How many bytes of a failing request reach the paper before it fails, as a
+  // FIFO or device lets them (0: none, as a file that takes them back).
+  std::size_t acceptedBeforeFailure = 0;
+
+ private:
+  AcceptedBytes onPaper_;
 };
 
 class FakeClock : public Clock {

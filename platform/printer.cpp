@@ -67,16 +67,35 @@ PrinterStatus FilePrinter::open() {
   if (isFifo(path_)) flags |= O_NONBLOCK;
   fd_ = ::open(path_.c_str(), flags, 0666);
   if (fd_ < 0) return printerStatusForError(errno);
+  struct stat st {};
+  regular_ = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
   return PrinterStatus::Ready;
 }
 
-PrinterStatus FilePrinter::send(std::uint8_t byte) {
+PrinterStatus FilePrinter::print(std::string_view request) {
+  const std::size_t skipped = onPaper_.skip(request);
+  std::size_t written = 0;
+  const PrinterStatus result = writeAll(request.substr(skipped), written);
+  if (result == PrinterStatus::Ready)
+    onPaper_.clear();
+  else
+    onPaper_.keep(request.substr(0, skipped + written));
+  return result;
+}
+
+PrinterStatus FilePrinter::writeAll(std::string_view bytes, std::size_t& written) {
+  written = 0;
+  if (bytes.empty()) return PrinterStatus::Ready;
   PrinterStatus opened = open();
   if (opened != PrinterStatus::Ready) return opened;
   bool waited = false;
-  for (;;) {
-    ssize_t n = ::write(fd_, &byte, 1);
-    if (n == 1) return PrinterStatus::Ready;
+  while (written < bytes.size()) {
+    ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+      waited = false;
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN && !waited) {
       // A FIFO whose reader is slow: wait a moment as a printer would, then give up.
@@ -85,11 +104,20 @@ PrinterStatus FilePrinter::send(std::uint8_t byte) {
       waited = true;
       continue;
     }
-    int error = n < 0 ? errno : EIO;
-    // Opened afresh at the next byte, so that a printer made ready works again.
+    const int error = n < 0 ? errno : EIO;
+    if (regular_ && written > 0) {
+      // The request stopped part-way (a full disk): the file is cut back to where
+      // it began, so that the retry prints the line whole and once. The offset is
+      // just after this request's bytes (O_APPEND put them at the end).
+      const off_t end = lseek(fd_, 0, SEEK_CUR);
+      const off_t start = end - static_cast<off_t>(written);
+      if (end >= 0 && start >= 0 && ftruncate(fd_, start) == 0) written = 0;
+    }
+    // Opened afresh at the next request, so that a printer made ready works again.
     close();
     return printerStatusForError(error);
   }
+  return PrinterStatus::Ready;
 }
 
 PrinterStatus FilePrinter::status() {

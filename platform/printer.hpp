@@ -7,9 +7,13 @@
 
 namespace vel::platform {
 
-// Appends bytes unchanged to `path`, one write per byte so that a failure is seen
-// at the byte that failed. "No space" is OutOfPaper, a FIFO without a reader is
-// Timeout, any other failure Fault; after a failure the target is opened afresh.
+// Appends bytes unchanged to `path`, each print request in one write where the
+// target allows it (a FIFO takes up to PIPE_BUF bytes at once, so a longer
+// request may need more). "No space" is OutOfPaper, a FIFO without a reader is
+// Timeout, any other failure Fault; after a failure the target is opened afresh
+// at the next request. What a failed request wrote to a regular file is taken
+// back (the file is cut to where the request began); bytes a FIFO or device
+// accepted are not sent again by the retry (see Printer::print).
 class FilePrinter : public Printer {
  public:
   explicit FilePrinter(std::string path);
@@ -17,7 +21,7 @@ class FilePrinter : public Printer {
   FilePrinter(const FilePrinter&) = delete;
   FilePrinter& operator=(const FilePrinter&) = delete;
 
-  PrinterStatus send(std::uint8_t byte) override;
+  PrinterStatus print(std::string_view request) override;
   // Whether a byte could be sent now: the target opens, and (for a regular file or
   // device) a zero-length probe does not report no space. Sends nothing.
   PrinterStatus status() override;
@@ -27,9 +31,13 @@ class FilePrinter : public Printer {
  private:
   PrinterStatus open();
   void close();
+  // Writes all of `bytes`; on failure `written` is what stays on the target.
+  PrinterStatus writeAll(std::string_view bytes, std::size_t& written);
 
   std::string path_;
   int fd_ = -1;
+  bool regular_ = false;  // the open target is a regular file
+  AcceptedBytes onPaper_;
 };
 
 // The printer's target: $VELLANTORO_LPT1 when set and not empty, else the file

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.hpp"
 #include "platform/data_folder.hpp"
@@ -18,7 +19,7 @@ namespace {
 // there is nowhere to print, so the start-up check reports it not ready.
 class NoPrinter : public vel::platform::Printer {
  public:
-  vel::platform::PrinterStatus send(std::uint8_t) override {
+  vel::platform::PrinterStatus print(std::string_view) override {
     return vel::platform::PrinterStatus::Fault;
   }
   vel::platform::PrinterStatus status() override { return vel::platform::PrinterStatus::Fault; }

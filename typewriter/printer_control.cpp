@@ -2,6 +2,7 @@
 // the mode keys with their Epson codes, the mode status line, the typed line
 // and the page advance.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "typewriter/typewriter.hpp"
@@ -11,9 +12,8 @@ namespace vel::typewriter {
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::uint8_t kFormFeed = 0x0C;
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kLineFeed = 0x0A;
+constexpr std::string_view kFormFeed = "\f";
+constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kStatusRow = 24;
 constexpr int kStatusNamesColumn = 14;
 
@@ -100,7 +100,7 @@ bool Typewriter::checkPrinterAtStart() {
     putCursor(5, static_cast<int>(message.size()));
     return false;
   }
-  devices_.printer.send(kFormFeed);
+  devices_.printer.print(kFormFeed);
   return true;
 }
 
@@ -126,17 +126,15 @@ void Typewriter::showStatusLine() {
 void Typewriter::sendLine() {
   // Write results are not examined: a printer that goes off line while typing
   // is not reported.
-  for (int i = 0; i < lineLength; ++i) {
-    devices_.printer.send(lineBuffer[i]);
-    lineBuffer[i] = 0;
-    byteKinds[i] = ByteKind::Character;
-  }
-  devices_.printer.send(kCarriageReturn);
-  devices_.printer.send(kLineFeed);
+  std::string request(lineBuffer.begin(), lineBuffer.begin() + lineLength);
+  request += kLineEnd;
+  devices_.printer.print(request);
+  lineBuffer.fill(0);
+  byteKinds.fill(ByteKind::Character);
 }
 
 void Typewriter::advancePage() {
-  devices_.printer.send(kFormFeed);
+  devices_.printer.print(kFormFeed);
   printedLineNumber = 1;
   clearTypingArea();
 }

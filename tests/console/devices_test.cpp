@@ -76,22 +76,50 @@ TEST_F(PrinterTest, PrinterStatesAreErrors) {
   EXPECT_EQ(m.printer.bytes, "");
 }
 
-TEST_F(PrinterTest, FailedRequestIsRetriedWhole) {
-  // The printer fails at the 4th byte of the line, then works again.
-  struct FailOnce : platform::Printer {
-    std::string bytes;
-    int sent = 0;
-    platform::PrinterStatus send(std::uint8_t b) override {
-      if (++sent == 4) return platform::PrinterStatus::OutOfPaper;
-      bytes.push_back(static_cast<char>(b));
-      return platform::PrinterStatus::Ready;
-    }
-    platform::PrinterStatus status() override { return platform::PrinterStatus::Ready; }
-  } printer;
-  Console c(platform::Devices{m.terminal, printer, m.clock, m.launcher, m.drives});
-  c.setErrorHandler([](Console&) { return Resume::retry(); });
-  c.printItems(Target::Printer, {PrintItem("ABCDEF", Separator::End)});
-  EXPECT_EQ(printer.bytes, "ABCABCDEF\r\n");
+TEST_F(PrinterTest, EachPrintRequestReachesThePrinterInOneWrite) {
+  con.printItems(Target::Printer, {PrintItem(std::string(100, 'a'), Separator::End)});
+  con.printItems(Target::Printer, {PrintItem("X"), TabTo{5}, PrintItem("Y", Separator::Comma)});
+  con.printUsing(Target::Printer, "##.##", {Double::fromInteger(3)}, true);
+  EXPECT_EQ(m.printer.writes,
+            (std::vector<std::string>{std::string(80, 'a') + "\r\n" + std::string(20, 'a') + "\r\n",
+                                      "X   Y" + std::string(9, ' '), " 3.00\r\n"}));
+}
+
+TEST_F(PrinterTest, AFailedRequestIsPrintedOnceByItsRetry) {
+  // A file takes back what a failed request wrote; a FIFO or device keeps what
+  // it took, and the retry sends only the rest.
+  struct Case {
+    std::size_t accepted;
+    std::vector<std::string> writes;
+  } cases[] = {{0, {"ABCDEF\r\n", "ABCDEF\r\n"}}, {3, {"ABCDEF\r\n", "DEF\r\n"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.accepted);
+    platform::FakePrinter printer;
+    printer.state = platform::PrinterStatus::OutOfPaper;
+    printer.failuresLeft = 1;
+    printer.acceptedBeforeFailure = c.accepted;
+    Console c2(platform::Devices{m.terminal, printer, m.clock, m.launcher, m.drives});
+    std::vector<int> errors;
+    c2.setErrorHandler([&](Console& h) {
+      errors.push_back(h.errorNumber());
+      return Resume::retry();
+    });
+    c2.printItems(Target::Printer, {PrintItem("ABCDEF", Separator::End)});
+    EXPECT_EQ(errors, std::vector<int>{27});
+    EXPECT_EQ(printer.bytes, "ABCDEF\r\n");
+    EXPECT_EQ(printer.writes, c.writes);
+    EXPECT_EQ(c2.printerColumn(), 0);
+  }
+}
+
+TEST_F(PrinterTest, ASkippedFailedRequestLeavesTheColumnWhereItWas) {
+  con.printItems(Target::Printer, {PrintItem(std::string(70, '.'))});
+  m.printer.state = platform::PrinterStatus::Fault;
+  EXPECT_EQ(trapped([&] { con.printItems(Target::Printer, {PrintItem("0123456789ABC")}); }), 25);
+  EXPECT_EQ(con.printerColumn(), 70);
+  m.printer.state = platform::PrinterStatus::Ready;
+  con.printItems(Target::Printer, {PrintItem("0123456789", Separator::End)});
+  EXPECT_EQ(m.printer.bytes, std::string(70, '.') + "0123456789\r\n\r\n");
 }
 
 TEST(DosNames, ParsedTheWayDosParsesThem) {
