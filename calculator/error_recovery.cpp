@@ -22,6 +22,9 @@ Resume recoverFromError(Merivalc& p) {
       con.print("YOU HAVE MADE AN ERROR IN ENTERING DATA - SEE EXAMPLES - TRY AGAIN!");
       con.pause(2500);
       return Resume::retry();
+    // A printer that is not ready, whatever it reports: not answering (a FIFO
+    // without its reader), a fault, or out of paper.
+    case ErrorCode::DeviceTimeout:
     case ErrorCode::DeviceFault:
     case ErrorCode::OutOfPaper:
       con.beep();

@@ -38,13 +38,26 @@ TEST_F(RecoveryTest, PrinterOutOfPaperRetriesUntilThePrinterWorks) {
   EXPECT_EQ(row(14), "SCREEN TEXT 14");
 }
 
-TEST_F(RecoveryTest, DeviceFaultIsTreatedAsThePrinterToo) {
+TEST_F(RecoveryTest, EveryPrinterStateGetsThePrinterMessageAndTheRetry) {
   install();
-  m.printer.state = platform::PrinterStatus::Fault;
-  m.printer.failuresLeft = 1;
-  con.printItems(Target::Printer, {PrintItem("X", Separator::End)});
-  EXPECT_EQ(m.printer.bytes, "X\r\n");
-  EXPECT_EQ(m.clock.waitedSteps, 3500);
+  for (auto state : {platform::PrinterStatus::Timeout, platform::PrinterStatus::Fault,
+                     platform::PrinterStatus::OutOfPaper}) {
+    SCOPED_TRACE(static_cast<int>(state));
+    m.printer.bytes.clear();
+    m.clock.waitedSteps = 0;
+    m.terminal.bells = 0;
+    m.printer.state = state;
+    m.printer.failuresLeft = 1;
+    std::string during;
+    m.clock.onWait = [&](long) {
+      if (during.empty()) during = row(12);
+    };
+    con.printItems(Target::Printer, {PrintItem("X", Separator::End)});
+    EXPECT_EQ(m.printer.bytes, "X\r\n");
+    EXPECT_EQ(during, kPrinterMessage);
+    EXPECT_EQ(m.clock.waitedSteps, 3500);
+    EXPECT_EQ(m.terminal.bells, 1);
+  }
 }
 
 TEST_F(RecoveryTest, TypeMismatchShowsTheDataMessageAndRetries) {
@@ -78,19 +91,6 @@ TEST_F(RecoveryTest, DivisionByZeroShowsTheGeneralMessageAndRestartsAtTheMainMen
   EXPECT_EQ(m.clock.waitedSteps, 2500);
 }
 
-TEST_F(RecoveryTest, OtherPrinterErrorsAreGeneralErrors) {
-  std::vector<int> places;
-  m.printer.state = platform::PrinterStatus::Timeout;
-  runProgram([&](int place) {
-    places.push_back(place);
-    if (places.size() == 2) con.endProgram();
-    install();
-    con.printItems(Target::Printer, {PrintItem("X", Separator::End)});
-  });
-  EXPECT_EQ(places.size(), 2u);
-  EXPECT_EQ(row(1), "AN ERROR HAS BEEN MADE-TRY AGAIN!-PROGRAM WILL RETURN TO BEGINNING MENU.");
-}
-
 TEST_F(RecoveryTest, FileNotFoundBelowTheScreenGoesOnTheLastRow) {
   install();
   p.listingRow = 24;
@@ -116,51 +116,171 @@ TEST_F(RecoveryTest, ErrorInsideTheRecoveryEndsTheProgram) {
 }  // namespace
 }  // namespace vel
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/printer.hpp"
+#include "support/small_filesystem.hpp"
 
 namespace vel {
 namespace {
 
+namespace fs = std::filesystem;
+
+// A loan entered, its parameter sheet printed (option 14), back to the main
+// menu and out: `printer` gets the sheet.
+const std::vector<std::string> kPrintTheSheet = {"a<ret>",     "a<ret>",  "m<ret>", "l<ret>",
+                                                 "10000<ret>", "12<ret>", "5<ret>", "<ret>",
+                                                 "14<ret>",    "15<ret>", "x<ret>"};
+
+struct SheetRun {
+  int exitCode = -1;
+  std::vector<std::string> messages;  // row 12 at the start of each recovery pause
+  platform::Screen afterPrinting;     // the screen when option 15 was asked for
+};
+
+// Runs MERIVALC on `printer`; `onPause` is called at the start of each recovery pause.
+SheetRun runPrintingTheSheet(platform::FakeMachine& m, platform::Printer& printer,
+                             const std::function<void()>& onPause = {}) {
+  Console con(platform::Devices{m.terminal, printer, m.clock, m.launcher, m.drives});
+  SheetRun run;
+  std::size_t next = 0;
+  m.terminal.onEmpty = [&](platform::FakeTerminal& t) {
+    if (next == 9) run.afterPrinting = t.shown;
+    if (next < kPrintTheSheet.size()) t.type(kPrintTheSheet[next++]);
+  };
+  m.clock.onWait = [&](long steps) {
+    // Each recovery pause is 3500 steps, counted in smaller waits.
+    if ((m.clock.waitedSteps - steps) % 3500 != 0) return;
+    run.messages.push_back(testing::rowText(con.screen(), 12));
+    if (onPause) onPause();
+  };
+  run.exitCode = merivalc::run(con);
+  return run;
+}
+
+// The sheet as a printer that always works gets it.
+std::string referenceSheet() {
+  platform::FakeMachine m;
+  runPrintingTheSheet(m, m.printer);
+  return m.printer.bytes;
+}
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+const std::vector<std::string> kOneMessage = {
+    "THE PRINTER IS EITHER NOT TURNED ON OR IS OUT OF PAPER-CHECK PRINTER-TRY AGAIN!"};
+
 // LPT1 is a link to /dev/full (out of paper) until the first pause of the
 // recovery, when it is pointed at a real file: the sheet then prints complete.
 TEST(RecoveryWithTheFilePrinter, ParameterSheetOutOfPaperThenPrinterBack) {
-  namespace fs = std::filesystem;
   platform::FakeMachine m;
   platform::TempDataFolder data;
   const fs::path lpt1 = fs::path(data.path()) / "LPT1";
   const fs::path paper = fs::path(data.path()) / "paper";
   fs::create_symlink("/dev/full", lpt1);
   platform::FilePrinter printer(lpt1.string());
-  Console con(platform::Devices{m.terminal, printer, m.clock, m.launcher, m.drives});
-  std::vector<std::string> keys = {"a<ret>",     "a<ret>",  "m<ret>", "l<ret>",
-                                   "10000<ret>", "12<ret>", "5<ret>", "<ret>",
-                                   "14<ret>",    "15<ret>", "x<ret>"};
-  std::size_t next = 0;
-  m.terminal.onEmpty = [&](platform::FakeTerminal& t) {
-    if (next < keys.size()) t.type(keys[next++]);
-  };
-  std::string message;
-  m.clock.onWait = [&](long) {
-    if (!message.empty()) return;
-    message = testing::rowText(con.screen(), 12);
+  SheetRun run = runPrintingTheSheet(m, printer, [&] {
     fs::remove(lpt1);
     fs::create_symlink(paper, lpt1);
+  });
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.messages, kOneMessage);
+  EXPECT_EQ(contents(paper), referenceSheet()) << "the failed line printed whole, once";
+}
+
+// The spooler reading the FIFO goes away after the second line of the sheet
+// and is back by the end of the recovery's pause.
+TEST(RecoveryWithTheFilePrinter, ParameterSheetToAFifoWhoseReaderGoesAndComesBack) {
+  platform::FakeMachine m;
+  platform::TempDataFolder data;
+  const std::string fifo = data.path() + "/spool";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string spooled;
+  auto drain = [&] {
+    char buf[4096];
+    for (ssize_t n; (n = read(reader, buf, sizeof buf)) > 0;)
+      spooled.append(buf, static_cast<std::size_t>(n));
   };
-  EXPECT_EQ(merivalc::run(con), 0);
-  EXPECT_EQ(message,
-            "THE PRINTER IS EITHER NOT TURNED ON OR IS OUT OF PAPER-CHECK PRINTER-TRY AGAIN!");
-  EXPECT_EQ(m.clock.waitedSteps, 3500);
-  std::ifstream in(paper, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string first =
-      "  ================ YOU HAVE ENTERED THE FOLLOWING LOAN PARAMETERS ================\r\n";
-  ASSERT_GE(bytes.size(), first.size());
-  EXPECT_EQ(bytes.substr(0, first.size()), first) << "the failed line is printed whole";
-  EXPECT_EQ(bytes.find(first, 1), std::string::npos) << "and only once";
-  EXPECT_NE(bytes.find("ALL PAYMENTS =      $222.44"), std::string::npos);
+  struct Spooler : platform::Printer {
+    platform::FilePrinter real;
+    std::function<void()> beforeThird;
+    int requests = 0;
+    explicit Spooler(const std::string& path) : real(path) {}
+    platform::PrinterStatus print(std::string_view request) override {
+      if (++requests == 3) beforeThird();
+      return real.print(request);
+    }
+    platform::PrinterStatus status() override { return real.status(); }
+  } printer(fifo);
+  printer.beforeThird = [&] {
+    drain();
+    close(reader);
+    reader = -1;
+  };
+  SheetRun run = runPrintingTheSheet(m, printer, [&] {
+    if (reader < 0) reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  });
+  drain();
+  close(reader);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.messages, kOneMessage) << "a time-out is a printer problem";
+  EXPECT_EQ(spooled, referenceSheet()) << "the sheet whole, each line once";
+  // The loan entered is still there after the recovery.
+  EXPECT_NE(run.afterPrinting.text().find("10,000.00"), std::string::npos)
+      << run.afterPrinting.text();
+}
+
+// The disk holding LPT1 fills up part-way through a line of the sheet, and has
+// room again by the end of the recovery's pause: the file then holds what it
+// held before and each line of the sheet once, byte for byte. A small file
+// system gives "no space" (out of paper); without the right to mount one, a
+// file size limit cuts the write short the same way (a device fault).
+TEST(RecoveryWithTheFilePrinter, ParameterSheetOnADiskThatFillsUpMidLine) {
+  platform::FakeMachine m;
+  platform::TempDataFolder data;
+  testing::SmallFilesystem disk(8192);
+  const std::string before(4000, 'o');
+  std::string lpt1;
+  std::function<void()> makeRoom;
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  struct sigaction oldXfsz {};
+  if (disk.mounted()) {
+    // One page for the filler, one for LPT1: its 4000 bytes and 96 more.
+    ASSERT_TRUE(disk.fill("filler", 4096));
+    lpt1 = disk.path() + "/LPT1";
+    makeRoom = [&] { fs::remove(disk.path() + "/filler"); };
+  } else {
+    lpt1 = data.path() + "/LPT1";
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &oldXfsz);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    makeRoom = [&] { setrlimit(RLIMIT_FSIZE, &saved); };
+  }
+  { std::ofstream(lpt1, std::ios::binary) << before; }
+  platform::FilePrinter printer(lpt1);
+  SheetRun run = runPrintingTheSheet(m, printer, makeRoom);
+  if (!disk.mounted()) {
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &oldXfsz, nullptr);
+  }
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.messages, kOneMessage);
+  EXPECT_EQ(contents(lpt1), before + referenceSheet());
 }
 
 }  // namespace
