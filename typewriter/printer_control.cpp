@@ -16,6 +16,8 @@ constexpr std::string_view kFormFeed = "\f";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kStatusRow = 24;
 constexpr int kStatusNamesColumn = 14;
+// In place of the mode names while a line could not be sent.
+const char* const kNotReadyText = "PRINTER NOT READY - RETURN TO RESEND";
 
 enum Entry {
   kEmphasized = 1,
@@ -119,18 +121,30 @@ void Typewriter::showStatusLine() {
   hideCursor();
   writeText(kStatusRow, 0, "F10 = help.  ");
   blankToEndOfRow(kStatusRow, kStatusNamesColumn);
-  writeText(kStatusRow, kStatusNamesColumn, modeNamesText(printModes));
+  writeText(kStatusRow, kStatusNamesColumn,
+            printerNotReady ? kNotReadyText : modeNamesText(printModes));
   putCursorOnTypingPlace();
 }
 
-void Typewriter::sendLine() {
-  // Write results are not examined: a printer that goes off line while typing
-  // is not reported.
+bool Typewriter::sendLine() {
   std::string request(lineBuffer.begin(), lineBuffer.begin() + lineLength);
   request += kLineEnd;
-  devices_.printer.print(request);
+  if (devices_.printer.print(request) != platform::PrinterStatus::Ready) {
+    // The line stays in the buffer and on the screen; RETURN sends it again,
+    // and the printer does not get again what it already took of it.
+    printerNotReady = true;
+    showStatusLine();
+    devices_.terminal.present(screen_);
+    devices_.terminal.bell();
+    return false;
+  }
   lineBuffer.fill(0);
   byteKinds.fill(ByteKind::Character);
+  if (printerNotReady) {
+    printerNotReady = false;
+    showStatusLine();
+  }
+  return true;
 }
 
 void Typewriter::advancePage() {

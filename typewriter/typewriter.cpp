@@ -145,6 +145,12 @@ Typewriter::Step Typewriter::actOnKey(const Key& key) {
   if (key.code == KeyCode::Break) return Step::Leave;
   // Ctrl and Alt combinations are keys of their own, none of them in use.
   if (key.modifiers & (platform::kCtrl | platform::kAlt)) return Step::Continue;
+  // A line the printer did not take waits for RETURN as it is: the printer may
+  // hold its start already, so it must not change.
+  if (printerNotReady && changesLine(key)) {
+    refuseKey();
+    return Step::Continue;
+  }
   switch (key.code) {
     case KeyCode::Char:
       if (key.ch >= 0x20 && key.ch <= 0x7E) typeCharacter(key.ch);
@@ -176,8 +182,7 @@ Typewriter::Step Typewriter::actOnKey(const Key& key) {
       if (!shifted) showHelp();
       break;
     case KeyCode::Enter:
-      sendLine();
-      newLine();
+      if (sendLine()) newLine();
       break;
     case KeyCode::Home:
     case KeyCode::PgUp:
@@ -193,6 +198,29 @@ Typewriter::Step Typewriter::actOnKey(const Key& key) {
       break;  // any other key is ignored without a sound
   }
   return Step::Continue;
+}
+
+bool Typewriter::changesLine(const Key& key) {
+  switch (key.code) {
+    case KeyCode::Char:
+      return key.ch >= 0x20 && key.ch <= 0x7E;
+    case KeyCode::Backspace:
+    case KeyCode::Left:
+    case KeyCode::Right:
+    case KeyCode::F2:
+    case KeyCode::F3:
+    case KeyCode::F4:
+    case KeyCode::F5:
+    case KeyCode::F6:
+    case KeyCode::F7:
+    case KeyCode::F8:
+    case KeyCode::F9:
+      return true;
+    case KeyCode::Tab:
+      return (key.modifiers & platform::kShift) == 0;
+    default:
+      return false;
+  }
 }
 
 void Typewriter::typeCharacter(std::uint8_t ch) {
@@ -306,6 +334,11 @@ void Typewriter::setCursorShapeByCapsLock() {
 }
 
 void Typewriter::clearTypingArea() {
+  if (printerNotReady) {
+    // The line that could not be sent is dropped with the rest.
+    printerNotReady = false;
+    showStatusLine();
+  }
   linesOnScreen = 0;
   typingColumn = 0;
   lineLength = 0;

@@ -17,6 +17,14 @@
 // - When the full names of the modes switched on need more than the 66
 //   columns of the status line, all of them are shown in short forms
 //   (EMPH, DBL-STRIKE, COMPR, ENLARGED, SUPER, SUB, UNDERLINE), which always fit.
+// - A line the printer does not take (FIFO reader gone, disk full) is kept:
+//   the bell rings, the status line shows "PRINTER NOT READY - RETURN TO
+//   RESEND" instead of the mode names, and RETURN sends the line again once
+//   the printer works, without what the printer already took of it. Keys
+//   that would change the kept line (characters, Backspace, the cursor keys,
+//   Tab, mode keys) are refused with the bell meanwhile, since the printer
+//   may hold its start already; Home, PgUp, End and PgDn drop it as they drop
+//   any unsent line, and the other keys act as usual.
 // - Ctrl-C ends the program as Esc does; other Ctrl and Alt combinations and
 //   Shift-Tab are ignored.
 #pragma once
@@ -91,8 +99,10 @@ class Typewriter {
   bool checkPrinterAtStart();
   // Writes the help hint and the names of the modes switched on on row 24.
   void showStatusLine();
-  // Sends the typed line and CR LF; the buffer is emptied.
-  void sendLine();
+  // Sends the typed line and CR LF as one request; the buffer is emptied. When
+  // the printer does not take it: the bell, the not-ready text on the status
+  // line, the line kept for RETURN to send again, and false.
+  bool sendLine();
   // Sends a form feed, drops the unsent line, restarts the line count and
   // clears the typing area.
   void advancePage();
@@ -101,6 +111,8 @@ class Typewriter {
   enum class Step { Continue, Leave };
 
   Step actOnKey(const platform::Key& key);
+  // Whether the key would add to the line or take from it.
+  static bool changesLine(const platform::Key& key);
   void typeCharacter(std::uint8_t ch);
   void backspace();
   void cursorRight();
@@ -158,6 +170,9 @@ class Typewriter {
   platform::Screen helpImage;
   platform::Screen savedScreen;
   PrintModeTable printModes = initialPrintModes();
+  // The last line sent failed: the status line says so until a line gets
+  // through or the unsent line is dropped (Home, PgUp, End, PgDn).
+  bool printerNotReady = false;
 };
 
 // Runs Keystrel on the given devices and returns its exit code.

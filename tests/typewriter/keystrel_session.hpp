@@ -2,6 +2,7 @@
 // the program waits for a key, and the screen shown at that moment is kept.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct KeystrelRun {
   // bellsAt[i]: the bells rung before the wait of screens[i].
   std::vector<int> bellsAt;
   int exitCode = -1;
+  // The printer to use instead of the machine's in-memory one.
+  platform::Printer* printer = nullptr;
+  // Called with the number of each step just before its keys are typed.
+  std::function<void(std::size_t)> beforeStep;
 
   // Runs Keystrel with these key steps. Steps 0 and 1 answer the intro and
   // help screens. Input ends after the last step.
@@ -26,9 +31,13 @@ struct KeystrelRun {
     machine.terminal.onEmpty = [&](platform::FakeTerminal& t) {
       screens.push_back(t.shown);
       bellsAt.push_back(t.bells);
-      if (next < steps.size()) t.type(steps[next++]);
+      if (next < steps.size()) {
+        if (beforeStep) beforeStep(next);
+        t.type(steps[next++]);
+      }
     };
-    platform::Devices devices = machine.devices();
+    platform::Devices devices{machine.terminal, printer ? *printer : machine.printer, machine.clock,
+                              machine.launcher, machine.drives};
     exitCode = runKeystrel(devices);
     return exitCode;
   }

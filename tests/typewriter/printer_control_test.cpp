@@ -1,10 +1,14 @@
 // What the typewriter sends to LPT1, and the mode status line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "keystrel_session.hpp"
+#include "platform/printer.hpp"
 
 namespace vel::typewriter::testing {
 namespace {
@@ -199,6 +203,97 @@ TEST(KeystrelLineBuffer, ATabThatNeedsMoreRoomThanIsLeftIsRefused) {
         "\x1b"
         "E\x1bG";
   EXPECT_EQ(k.printedAfterStart(), codes + " \r\n");
+}
+
+// The printer stops taking lines while typing: the line that fails stays on
+// the screen and in the buffer, the status line says so, and RETURN sends it
+// again once the printer works, without what the printer already took. Keys
+// that would change the kept line are refused meanwhile.
+TEST(KeystrelPrinterControl, ALineThePrinterDoesNotTakeIsKeptForReturn) {
+  struct Case {
+    platform::PrinterStatus state;
+    std::size_t accepted;  // of the failing line, taken before the failure
+  } cases[] = {{platform::PrinterStatus::Timeout, 0},
+               {platform::PrinterStatus::OutOfPaper, 0},
+               {platform::PrinterStatus::Timeout, 2}};
+  const std::string notReady = statusRow("PRINTER NOT READY - RETURN TO RESEND");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.state) << " " << c.accepted);
+    KeystrelRun k;
+    k.machine.printer.acceptedBeforeFailure = c.accepted;
+    k.beforeStep = [&](std::size_t step) {
+      if (step == 3) k.machine.printer.state = c.state;  // before "one"
+      if (step == 6) k.machine.printer.state = platform::PrinterStatus::Ready;
+    };
+    k.run({"x", "x", "zero<ret>", "one<ret>", "<ret>", "x<f3><bs>", "<ret>", "two<ret>", "<esc>"});
+    EXPECT_EQ(k.printedAfterStart(), "zero\r\none\r\ntwo\r\n");
+    // The screens at the waits after "one<ret>" and the second RETURN.
+    for (std::size_t i : {4u, 5u}) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(k.screens[i].rowText(24), notReady);
+      EXPECT_EQ(k.screens[i].rowText(3), padded("one", kDot));
+      EXPECT_EQ(k.screens[i].rowText(4), padded("", kDot));
+      EXPECT_EQ(k.screens[i].cursorRow, 3);
+      EXPECT_EQ(k.screens[i].cursorColumn, 3);
+      EXPECT_EQ(k.screens[i].rowText(0).substr(68), padded("Line: 2").substr(0, 12));
+      EXPECT_EQ(k.bellsAt[i], k.bellsAt[i - 1] + 1);
+    }
+    EXPECT_EQ(k.screens[6], k.screens[5]) << "typing, a mode key and Backspace refused";
+    EXPECT_EQ(k.bellsAt[6], k.bellsAt[5] + 3);
+    // Sent: the modes again on the status line and the next line.
+    EXPECT_EQ(k.screens[7].rowText(24), statusRow(""));
+    EXPECT_EQ(k.screens[7].cursorRow, 4);
+    EXPECT_EQ(k.screens[7].rowText(0).substr(68), padded("Line: 3").substr(0, 12));
+    EXPECT_EQ(k.screens[8].cursorRow, 5);
+  }
+}
+
+// LPT1 a FIFO whose spooler goes away for two RETURNs and comes back.
+TEST(KeystrelPrinterControl, AFifoWhoseReaderGoesAwayGetsEveryLineOnce) {
+  platform::TempDataFolder folder;
+  const std::string fifo = folder.path() + "/spool";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string spooled;
+  auto drain = [&] {
+    char buf[256];
+    for (ssize_t n; (n = read(reader, buf, sizeof buf)) > 0;)
+      spooled.append(buf, static_cast<std::size_t>(n));
+  };
+  platform::FilePrinter printer(fifo);
+  KeystrelRun k;
+  k.printer = &printer;
+  k.beforeStep = [&](std::size_t step) {
+    if (step == 3) {
+      drain();
+      close(reader);
+    }
+    if (step == 5) reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  };
+  EXPECT_EQ(k.run({"x", "x", "zero<ret>", "one<ret>", "<ret>", "<ret>", "two<ret>", "<esc>"}), 0);
+  drain();
+  close(reader);
+  EXPECT_EQ(spooled, "\fzero\r\none\r\ntwo\r\n");
+  for (std::size_t i : {4u, 5u}) {
+    EXPECT_EQ(k.screens[i].rowText(24), statusRow("PRINTER NOT READY - RETURN TO RESEND")) << i;
+    EXPECT_EQ(k.screens[i].rowText(3), padded("one", kDot)) << i;
+    EXPECT_EQ(k.bellsAt[i], k.bellsAt[i - 1] + 1) << i;
+  }
+  EXPECT_EQ(k.screens[6].rowText(24), statusRow(""));
+  EXPECT_EQ(k.screens[7].rowText(4), padded("two", kDot));
+}
+
+TEST(KeystrelPrinterControl, HomeDropsTheLineThatWasNotSentAndItsMessage) {
+  KeystrelRun k;
+  k.beforeStep = [&](std::size_t step) {
+    if (step == 2) k.machine.printer.state = platform::PrinterStatus::Fault;
+    if (step == 3) k.machine.printer.state = platform::PrinterStatus::Ready;
+  };
+  k.run({"x", "x", "one<ret>", "<home>", "two<ret>", "<esc>"});
+  EXPECT_EQ(k.printedAfterStart(), "two\r\n");
+  EXPECT_EQ(k.screens[4].rowText(24), statusRow(""));
+  EXPECT_EQ(k.screens[4].rowText(2), padded("", kDot));
 }
 
 class KeystrelNotReady : public ::testing::TestWithParam<platform::PrinterStatus> {};
