@@ -1,0 +1,15 @@
+#include "tools/vellantoro/subcommands.hpp"
+
+namespace vel::tool {
+
+namespace {
+
+constexpr Subcommand kSubcommands[] = {
+    {"print", "render what was printed on LPT1 as a PDF", runPrint},
+};
+
+}  // namespace
+
+std::span<const Subcommand> subcommands() { return kSubcommands; }
+
+}  // namespace vel::tool
