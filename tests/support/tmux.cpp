@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/process.hpp"
+
 namespace vel::testing {
 
 namespace {
@@ -21,38 +23,9 @@ namespace fs = std::filesystem;
 
 // Runs a program without a shell; returns its exit status and standard output.
 int runProgram(const std::vector<std::string>& args, std::string* output) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return -1;
-  pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    dup2(pipeFds[1], 1);
-    int devNull = open("/dev/null", O_WRONLY);
-    if (devNull >= 0) dup2(devNull, 2);
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  close(pipeFds[1]);
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) != 0;) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  close(pipeFds[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (output) *output = std::move(out);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ProgramRun run = testing::runProgram(args);
+  if (output) *output = std::move(run.out);
+  return run.status;
 }
 
 std::string shellQuote(const std::string& s) {

@@ -203,6 +203,7 @@ void FxPrinter::byte(std::uint8_t b) {
 
 void FxPrinter::control(std::uint8_t b) {
   switch (b) {
+    case 0x00:  // NUL: nothing
     case 0x07:  // BEL: the printer beeps
     case 0x11:  // DC1, DC3: select and deselect the printer
     case 0x13:

@@ -1,0 +1,327 @@
+// `vellantoro print` as a user runs it: where the stream comes from, what it
+// says, what it refuses, what is left on disk after a failure, and --take.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "pdf_reading.hpp"
+#include "platform/fake.hpp"
+#include "support/process.hpp"
+#include "support/tmux.hpp"
+#include "tools/vellantoro/output_file.hpp"
+#include "tools/vellantoro/tool.hpp"
+
+namespace vel::tool {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// Sets an environment variable for one test, and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+struct ToolRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+class PrintCommand : public ::testing::Test {
+ protected:
+  ToolRun run(std::vector<std::string> args, const std::string& input = {}) {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    ToolIo io{in, out, err};
+    int code = runTool(args, io);
+    return ToolRun{code, out.str(), err.str()};
+  }
+  std::string at(const std::string& name) const { return data.path() + "/" + name; }
+  // The names in the scratch folder other than the drive folders.
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(data.path())) {
+      std::string n = e.path().filename().string();
+      if (n.size() != 1) names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  platform::TempDataFolder data;
+  ScopedEnv home{"VELLANTORO_HOME", data.path()};
+  ScopedEnv lpt1{"VELLANTORO_LPT1", std::nullopt};
+};
+
+TEST_F(PrintCommand, ReadsTheLpt1OfTheDataFolderAndSaysWhatItWrote) {
+  writeFile(at("LPT1"), "HELLO\r\n\fPAGE TWO\r\n");
+  ToolRun r = run({"print", "-o", at("out.pdf")});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out, at("out.pdf") + ": 2 pages on 8.5 x 11 in forms\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(readFile(at("out.pdf")).substr(0, 5), "%PDF-");
+  EXPECT_EQ(readFile(at("LPT1")), "HELLO\r\n\fPAGE TWO\r\n") << "left as it was without --take";
+}
+
+TEST_F(PrintCommand, InputFromVellantoroLpt1AFileOrStandardInput) {
+  writeFile(at("LPT1"), "FROM THE DATA FOLDER\r\n");
+  writeFile(at("elsewhere"), "FROM VELLANTORO_LPT1\r\n");
+  writeFile(at("named.lpt"), "FROM THE COMMAND LINE\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> lpt1Variable;
+    std::string input;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt, "", "FROM THE DATA FOLDER"},
+      {{}, at("elsewhere"), "", "FROM VELLANTORO_LPT1"},
+      {{at("named.lpt")}, at("elsewhere"), "", "FROM THE COMMAND LINE"},
+      {{"-"}, std::nullopt, "FROM STANDARD INPUT\r\n", "FROM STANDARD INPUT"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv variable("VELLANTORO_LPT1", c.lpt1Variable);
+    std::vector<std::string> args{"print", "-o", at("out.pdf")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ToolRun r = run(args, c.input);
+    ASSERT_EQ(r.code, kExitOk) << c.text << ": " << r.err;
+    if (!testing::haveReaders()) continue;
+    auto pages = testing::pageTexts(at("out.pdf"));
+    ASSERT_EQ(pages.size(), 1u) << c.text;
+    // 0.25 in of margin is 2.5 columns, which pdftotext shows as 3.
+    EXPECT_EQ(pages[0], std::vector<std::string>{"   " + c.text});
+  }
+}
+
+TEST_F(PrintCommand, NothingToPrintGivesAMessageAndNoPdf) {
+  writeFile(at("empty.lpt"), "");
+  writeFile(at("blank.lpt"), "\r\n\r\n\f");
+  writeFile(at("LPT1"), "");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "nothing to print: " + at("LPT1") + " is empty"},
+      {{at("empty.lpt")}, "nothing to print: " + at("empty.lpt") + " is empty"},
+      {{"-"}, "nothing to print: standard input is empty"},
+      {{at("blank.lpt")},
+       "nothing to print: " + at("blank.lpt") + " holds no printable text (5 bytes)"},
+      {{at("missing.lpt")}, "cannot read " + at("missing.lpt") + ": No such file or directory"},
+      {{data.path()}, "cannot read " + data.path() + ": Is a directory"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"print", "-o", at("out.pdf")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ToolRun r = run(args);
+    EXPECT_EQ(r.code, kExitFailed) << c.message;
+    EXPECT_EQ(r.err, "vellantoro print: " + c.message + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(at("out.pdf"))) << c.message;
+  }
+  fs::remove(at("LPT1"));
+  ToolRun r = run({"print", "-o", at("out.pdf")});
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_EQ(r.err, "vellantoro print: nothing to print: " + at("LPT1") +
+                       " does not exist (nothing has been printed)\n");
+}
+
+TEST_F(PrintCommand, AnOutputThatCannotBeWrittenLeavesNothingBehind) {
+  writeFile(at("LPT1"), "TEXT\r\n");
+  fs::create_directory(at("taken"));
+  writeFile(at("taken/inside"), "x");
+  struct Case {
+    std::string output;
+    std::string message;
+  };
+  const Case cases[] = {
+      {at("no-such-folder/out.pdf"),
+       "cannot write " + at("no-such-folder/out.pdf") + ": No such file or directory"},
+      // Written in full beside it, then the rename fails: nothing is left.
+      {at("taken"), "cannot write " + at("taken") + ": Is a directory"},
+      {at("LPT1"), "the PDF " + at("LPT1") + " would replace the printer stream it is made from"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = run({"print", "-o", c.output, "--take"});
+    EXPECT_EQ(r.code, kExitFailed) << c.output;
+    EXPECT_EQ(r.err, "vellantoro print: " + c.message + "\n");
+    EXPECT_EQ(files(), (std::vector<std::string>{"LPT1", "taken"})) << "no temporary file";
+    EXPECT_EQ(readFile(at("LPT1")), "TEXT\r\n") << "--take never after a failure";
+  }
+}
+
+TEST_F(PrintCommand, AFailedRunKeepsTheOldPdf) {
+  writeFile(at("out.pdf"), "the PDF of yesterday");
+  writeFile(at("empty.lpt"), "");
+  EXPECT_EQ(run({"print", at("empty.lpt"), "-o", at("out.pdf")}).code, kExitFailed);
+  EXPECT_EQ(readFile(at("out.pdf")), "the PDF of yesterday");
+}
+
+TEST_F(PrintCommand, TakeEmptiesTheLpt1OnceThePdfIsWritten) {
+  writeFile(at("LPT1"), "PRINTED\r\n");
+  ToolRun r = run({"print", "--take", "-o", at("out.pdf")});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out, at("out.pdf") + ": 1 page on 8.5 x 11 in forms\n" + at("LPT1") +
+                       ": taken out of the printer (emptied)\n");
+  EXPECT_TRUE(fs::exists(at("LPT1")));
+  EXPECT_EQ(fs::file_size(at("LPT1")), 0u);
+  EXPECT_GT(fs::file_size(at("out.pdf")), 0u);
+}
+
+TEST_F(PrintCommand, TakeKeepsWhatWasPrintedMeanwhile) {
+  writeFile(at("LPT1"), "FIRST\r\n");
+  int fd = ::open(at("LPT1").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  std::ofstream(at("LPT1"), std::ios::binary | std::ios::app) << "SECOND\r\n";
+  std::string why;
+  EXPECT_TRUE(takeFile(at("LPT1"), fd, 7, why)) << why;
+  EXPECT_EQ(readFile(at("LPT1")), "SECOND\r\n");
+  // Replaced by another file meanwhile: not touched.
+  fs::rename(at("LPT1"), at("old"));
+  writeFile(at("LPT1"), "NEW\r\n");
+  EXPECT_FALSE(takeFile(at("LPT1"), fd, 8, why));
+  EXPECT_EQ(why, at("LPT1") + " was replaced meanwhile");
+  EXPECT_EQ(readFile(at("LPT1")), "NEW\r\n");
+  ::close(fd);
+}
+
+TEST_F(PrintCommand, TakeNeverEmptiesAFifo) {
+  const std::string fifo = at("spool");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ScopedEnv variable("VELLANTORO_LPT1", fifo);
+  // A writer that holds the FIFO until it has written its stream, as a program would.
+  pid_t writer = fork();
+  if (writer == 0) {
+    int fd = ::open(fifo.c_str(), O_WRONLY);
+    const char text[] = "THROUGH A FIFO\r\n";
+    ssize_t n = ::write(fd, text, sizeof text - 1);
+    _exit(n == sizeof text - 1 ? 0 : 1);
+  }
+  ToolRun r = run({"print", "--take", "-o", at("out.pdf")});
+  int status = 0;
+  waitpid(writer, &status, 0);
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.err, "vellantoro print: " + fifo + " is not a regular file; it is left as it is\n");
+  struct stat st {};
+  ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(PrintCommand, BytesTheModelDoesNotKnowAreCountedInTheReport) {
+  writeFile(at("odd.lpt"),
+            "A\x01"
+            "B\x1bz\xc4"
+            "C\x1bK\x02\x00xx\r\n"s);
+  ToolRun r = run({"print", at("odd.lpt"), "-o", at("out.pdf")});
+  EXPECT_EQ(r.code, kExitOk);
+  EXPECT_EQ(r.err,
+            "vellantoro print: dropped 3 bytes that are no code of the printer\n"
+            "vellantoro print: left 1 PC character blank that the Courier faces cannot show\n"
+            "vellantoro print: skipped 2 bytes of bit-image graphics and downloaded characters "
+            "(not drawn)\n");
+}
+
+TEST_F(PrintCommand, WrongCommandLinesAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"print", "--bogus"}, "vellantoro print: unknown option --bogus\n"},
+      {{"print", "a", "b"}, "vellantoro print: one printer stream at a time (a, b)\n"},
+      {{"print", "--paper", "legal"}, "vellantoro print: --paper takes letter or a4, not legal\n"},
+      {{"print", "-o"}, "vellantoro print: -o needs a value\n"},
+      {{"print", "-", "--take"},
+       "vellantoro print: --take empties a printer file; standard input cannot be taken\n"},
+      {{"print", "-o", "-"}, "vellantoro print: the PDF needs a file name (-o PDF)\n"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = run(c.args);
+    EXPECT_EQ(r.code, kExitUsage) << c.message;
+    EXPECT_EQ(r.err, c.message + "'vellantoro print --help' tells what it takes\n");
+  }
+  ToolRun r = run({"nonsense"});
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_EQ(r.err, "vellantoro: 'nonsense' is not a command; 'vellantoro --help' lists them\n");
+  EXPECT_EQ(run({}).code, kExitUsage);
+}
+
+TEST_F(PrintCommand, OptionsInEitherSpelling) {
+  writeFile(at("in.lpt"), std::string(100, 'W') + "\r\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"print", "--paper=a4", "--output=" + at("a.pdf"), at("in.lpt")},
+        std::vector<std::string>{"print", "-o" + at("a.pdf"), "--paper", "A4", "--",
+                                 at("in.lpt")}}) {
+    ToolRun r = run(args);
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(r.out, at("a.pdf") + ": 1 page on A4 sheets\n");
+  }
+}
+
+TEST(VellantoroProgram, HelpListsTheCommandsAndWhatPrintTakes) {
+  const std::string program = vel::testing::TmuxSession::programDir() + "vellantoro";
+  if (!fs::exists(program)) GTEST_SKIP() << "vellantoro is not built";
+  vel::testing::ProgramRun help = vel::testing::runProgram({program, "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("\n  print   render what was printed on LPT1 as a PDF\n"),
+            std::string::npos)
+      << help.out;
+  vel::testing::ProgramRun print = vel::testing::runProgram({program, "print", "--help"});
+  EXPECT_EQ(print.status, 0);
+  for (const char* part :
+       {"usage: vellantoro print [FILE | -] [-o PDF] [--paper letter|a4] [--take]",
+        "$VELLANTORO_LPT1", "vellantoro-printout.pdf", "--take", "FIFO"}) {
+    EXPECT_NE(print.out.find(part), std::string::npos) << part;
+  }
+}
+
+TEST(VellantoroProgram, WritesVellantoroPrintoutPdfInTheCurrentFolderByDefault) {
+  const std::string program = vel::testing::TmuxSession::programDir() + "vellantoro";
+  if (!fs::exists(program)) GTEST_SKIP() << "vellantoro is not built";
+  platform::TempDataFolder folder;
+  vel::testing::ProgramRun r = vel::testing::runProgram(
+      {"sh", "-c", "cd \"$1\" && exec \"$2\" print -", "sh", folder.path(), program},
+      "FROM A PIPE\r\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "vellantoro-printout.pdf: 1 page on 8.5 x 11 in forms\n");
+  EXPECT_TRUE(fs::exists(folder.path() + "/vellantoro-printout.pdf"));
+}
+
+}  // namespace
+}  // namespace vel::tool
