@@ -147,6 +147,7 @@ void FxPrinter::feed(std::string_view bytes) {
       // Bit-image data is taken in bulk.
       std::int64_t n = std::min<std::int64_t>(skip_, static_cast<std::int64_t>(bytes.size() - at));
       skip_ -= n;
+      if (skipImage_) image_ += n;
       at += static_cast<std::size_t>(n);
       if (skip_ == 0) state_ = State::Text;
       continue;
@@ -196,6 +197,7 @@ void FxPrinter::byte(std::uint8_t b) {
       newTabs_.push_back(b);
       return;
     case State::Skip:
+      if (skipImage_) ++image_;
       if (--skip_ == 0) state_ = State::Text;
       return;
   }
@@ -287,7 +289,7 @@ void FxPrinter::parametersDone() {
   // A 16-bit count or distance, low byte first, from parameter `at` on.
   auto word = [&](int at) -> std::int64_t { return p[at] + 256 * p[at + 1]; };
   auto skipData = [&](std::int64_t count, bool image) {
-    if (image) image_ += count;
+    skipImage_ = image;
     if (count > 0) {
       skip_ = count;
       state_ = State::Skip;

@@ -107,6 +107,7 @@ class FxPrinter {
   int have_ = 0;
   int need_ = 0;
   std::int64_t skip_ = 0;
+  bool skipImage_ = false;  // whether the bytes skipped are counted as graphics
   int nulLeft_ = 0;
   std::vector<int> newTabs_;
 
