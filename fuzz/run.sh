@@ -23,11 +23,20 @@ else
 fi
 
 platformSources=("$root"/platform/key_decoder.cpp "$root"/platform/key.cpp "$root"/platform/screen.cpp)
+# The printer model and PDF writer of `vellantoro print`, with the QPDF library,
+# as C++17: clang 14 cannot build the QPDF headers as C++20 (defaulted
+# comparisons are taken as an extension).
+pdfSources=("$root"/tools/vellantoro/fx_printer.cpp "$root"/tools/vellantoro/pdf_printout.cpp
+            "$root"/platform/screen.cpp -std=c++17 -Wno-c++20-extensions -DPOINTERHOLDER_TRANSITION=4 -lqpdf)
 
-for target in parse_number template key_decoder; do
+for target in parse_number template key_decoder pdf_stream; do
   program="$out/${target}_fuzz"
+  maxLen=256
   if [[ $target == key_decoder ]]; then
     targetSources=("${platformSources[@]}")
+  elif [[ $target == pdf_stream ]]; then
+    targetSources=("${pdfSources[@]}")
+    maxLen=4096  # several lines and forms
   else
     targetSources=("${sources[@]}")
   fi
@@ -36,7 +45,7 @@ for target in parse_number template key_decoder; do
     corpus="$out/corpus-$target"
     mkdir -p "$corpus"
     echo "== $target: libFuzzer for ${seconds}s"
-    "$program" -max_total_time="$seconds" -max_len=256 -print_final_stats=1 \
+    "$program" -max_total_time="$seconds" -max_len="$maxLen" -print_final_stats=1 \
       "$corpus" "$root/fuzz/corpus/$target"
   else
     "$compiler" "${common[@]}" "${flags[@]}" "$root/fuzz/${target}_fuzz.cpp" \
