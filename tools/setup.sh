@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Sets Vellantoro up on a fresh Debian or Ubuntu machine and runs it:
+#   bash tools/setup.sh         builds the four programs and the tool vellantoro,
+#                               then starts the title program MERIVTTL
+#   bash tools/setup.sh test    builds everything and runs the whole test suite
+# Packages that are missing are installed first when this runs as root with
+# apt-get; otherwise it prints the one command that installs them and stops.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=${1:-run}
+# What building and running the programs needs (the QPDF library writes the
+# PDFs of `vellantoro print`), and what the tests and benchmarks need on top.
+programPackages=(cmake g++ make libqpdf-dev)
+testPackages=(libgtest-dev libgmock-dev libbenchmark-dev tmux poppler-utils qpdf)
+case $mode in
+  run) packages=("${programPackages[@]}") ;;
+  test) packages=("${programPackages[@]}" "${testPackages[@]}") ;;
+  *)
+    echo "usage: bash tools/setup.sh [test]" >&2
+    exit 2
+    ;;
+esac
+
+missing=()
+if command -v dpkg-query >/dev/null 2>&1; then
+  for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    [ "$status" = "install ok installed" ] || missing+=("$p")
+  done
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
+    echo "installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "${missing[@]}"
+  else
+    echo "Vellantoro needs these packages; install them, then run this again:" >&2
+    echo "  sudo apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+if [ "$mode" = run ]; then
+  cmake --preset programs >/dev/null
+  cmake --build --preset programs -j"$jobs"
+  exec build/bin/MERIVTTL
+fi
+cmake --preset default
+cmake --build --preset default -j"$jobs"
+ctest --preset default -j"$jobs"
