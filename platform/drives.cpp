@@ -244,6 +244,8 @@ DriveStatus driveStatusOf(int e, bool writing) {
     case EMFILE:
     case ENFILE:
       return DriveStatus::TooManyFiles;
+    case EFBIG:
+      return DriveStatus::Refused;
     default:
       return DriveStatus::IoError;
   }

@@ -22,6 +22,7 @@ enum class DriveStatus : std::uint8_t {
   DiskFull,
   TooManyFiles,  // no further file can be opened or created
   IoError,       // any other failure of the medium or the host
+  Refused,       // the host refused the request itself (a file grown too large), not the medium
   BadName,       // not a DOS file name: refused before the host is asked
 };
 
@@ -86,7 +87,8 @@ bool isDeviceName(std::string_view name);
 std::string dosUpper(std::string_view text);
 
 // The status a failed host call (errno) gives: a refused write is write
-// protection, a refused read a disk failure.
+// protection, a refused read a disk failure; a file past the host's size
+// limit is a refused request.
 DriveStatus driveStatusOf(int errnoValue, bool writing);
 
 }  // namespace vel::platform

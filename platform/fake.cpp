@@ -77,12 +77,14 @@ class FakeDriveFile : public DriveFile {
 
   DriveStatus read(std::uint64_t offset, std::size_t count, std::string& out) override {
     out.clear();
+    drives_.accesses.push_back({FakeDrives::Op::Read, name_, offset, count});
     if (DriveStatus s = check(FakeDrives::Op::Read, false); s != DriveStatus::Ok) return s;
     if (offset < data_->size()) out = data_->substr(static_cast<std::size_t>(offset), count);
     return DriveStatus::Ok;
   }
 
   DriveStatus write(std::uint64_t offset, std::string_view bytes) override {
+    drives_.accesses.push_back({FakeDrives::Op::Write, name_, offset, bytes.size()});
     if (DriveStatus s = check(FakeDrives::Op::Write, true); s != DriveStatus::Ok) return s;
     const auto at = static_cast<std::size_t>(offset);
     if (data_->size() < at + bytes.size()) data_->resize(at + bytes.size(), '\0');

@@ -119,6 +119,16 @@ class FakeDrives : public Drives {
   // The names of a drive's files, sorted (whether or not it is ready).
   std::vector<std::string> names(char drive) const;
 
+  // A read or write of an open file's bytes, failed ones included.
+  struct Access {
+    Op op;  // Read or Write
+    std::string name;
+    std::uint64_t offset;
+    std::size_t count;
+  };
+  // Every access to the files' bytes in order, so tests can see the block sizes.
+  std::vector<Access> accesses;
+
  private:
   friend class FakeDriveFile;
   struct Drive {

@@ -168,7 +168,8 @@ TEST(DriveStatus, HostFailuresMapToDriveStatuses) {
       {EDQUOT, true, DriveStatus::DiskFull},       {EROFS, true, DriveStatus::WriteProtected},
       {EACCES, true, DriveStatus::WriteProtected}, {EPERM, true, DriveStatus::WriteProtected},
       {EACCES, false, DriveStatus::IoError},       {EMFILE, true, DriveStatus::TooManyFiles},
-      {EIO, true, DriveStatus::IoError},           {ENOTDIR, false, DriveStatus::IoError}};
+      {EIO, true, DriveStatus::IoError},           {ENOTDIR, false, DriveStatus::IoError},
+      {EFBIG, true, DriveStatus::Refused}};
   for (const Case& c : cases)
     EXPECT_EQ(driveStatusOf(c.host, c.writing), c.status) << c.host << " " << c.writing;
 }
@@ -204,6 +205,16 @@ TEST(FakeDrivesTest, FilesReplacementsAndFailures) {
   std::vector<std::string> names;
   EXPECT_EQ(drives.list('B', names), DriveStatus::NotReady);
   EXPECT_EQ(drives.open('B', "../X", OpenMode::Create, file), DriveStatus::BadName);
+
+  // Every read and write is logged, the refused ones too.
+  ASSERT_FALSE(drives.accesses.empty());
+  const FakeDrives::Access& last = drives.accesses.back();
+  EXPECT_EQ(last.op, FakeDrives::Op::Read);
+  EXPECT_EQ(last.name, "LOAN1");
+  EXPECT_EQ(last.offset, 0u);
+  EXPECT_EQ(last.count, 3u);
+  EXPECT_EQ(drives.accesses.front().op, FakeDrives::Op::Write);
+  EXPECT_EQ(drives.accesses.front().offset, 2u);
 }
 
 }  // namespace
