@@ -108,6 +108,8 @@ ErrorCode driveError(platform::DriveStatus status) {
       return ErrorCode::TooManyFiles;
     case DriveStatus::BadName:
       return ErrorCode::BadFileName;
+    case DriveStatus::Refused:
+      return ErrorCode::DeviceIoError;
     case DriveStatus::Ok:
     case DriveStatus::IoError:
       break;

@@ -34,7 +34,8 @@ std::optional<DosFileName> parseDosName(std::string_view text, bool wildcards);
 DosFileName programFileName(std::string_view text);
 
 // The run error a failed drive operation raises: 53 not found, 71 no disk, 70
-// write protected, 61 disk full, 67 too many files, 64 a bad name, 72 otherwise.
+// write protected, 61 disk full, 67 too many files, 64 a bad name, 57 a request
+// the host refused, 72 otherwise.
 ErrorCode driveError(platform::DriveStatus status);
 // Raises driveError(status) unless the operation succeeded.
 void checkDrive(platform::DriveStatus status);

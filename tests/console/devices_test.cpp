@@ -247,7 +247,7 @@ TEST_F(DiskTest, EveryDriveFailureIsItsRunError) {
   } cases[] = {{DriveStatus::NotFound, 53},       {DriveStatus::NotReady, 71},
                {DriveStatus::WriteProtected, 70}, {DriveStatus::DiskFull, 61},
                {DriveStatus::TooManyFiles, 67},   {DriveStatus::IoError, 72},
-               {DriveStatus::BadName, 64}};
+               {DriveStatus::BadName, 64},        {DriveStatus::Refused, 57}};
   files('A', {"X"});
   for (const Case& c : cases) {
     EXPECT_EQ(static_cast<int>(driveError(c.status)), c.error);
