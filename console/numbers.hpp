@@ -127,5 +127,20 @@ std::string numberToBytes(Double value);
 std::int16_t bytesToInteger(std::string_view bytes);
 Single bytesToSingle(std::string_view bytes);
 Double bytesToDouble(std::string_view bytes);
+// The same by the kind wanted: bytesToNumber<Single>(field).
+template <class Number>
+Number bytesToNumber(std::string_view bytes);
+template <>
+inline std::int16_t bytesToNumber<std::int16_t>(std::string_view bytes) {
+  return bytesToInteger(bytes);
+}
+template <>
+inline Single bytesToNumber<Single>(std::string_view bytes) {
+  return bytesToSingle(bytes);
+}
+template <>
+inline Double bytesToNumber<Double>(std::string_view bytes) {
+  return bytesToDouble(bytes);
+}
 
 }  // namespace vel
