@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "console/files.hpp"
+#include "console/record_files.hpp"
 #include "console/templates.hpp"
 
 namespace vel {
@@ -115,10 +116,13 @@ std::string plainText(const PrintItem::Value& v) {
 
 }  // namespace
 
-Console::Console(platform::Devices devices) : dev_(devices) {
+Console::Console(platform::Devices devices)
+    : dev_(devices), files_(std::make_unique<FileChannels>(dev_.drives)) {
   for (auto& c : screen_.cells) c = platform::Cell{' ', 0x07};
   syncCursor();
 }
+
+Console::~Console() = default;
 
 // --- Statements -------------------------------------------------------------
 
@@ -131,6 +135,7 @@ void Console::boundary(const Where&) {
 }
 
 void Console::reportAndEnd(int number, unsigned line) {
+  files_->closeAll();
   inErrorHandler_ = false;
   errorHandler_ = nullptr;
   newLine();
@@ -173,12 +178,14 @@ void Console::restartAt(int place) {
 }
 
 void Console::endProgram(Where) {
+  files_->closeAll();
   newLine();
   present();
   throw ProgramEnded{0};
 }
 
 void Console::breakProgram() {
+  files_->closeAll();
   newLine();
   putText("*Break*");
   newLine();
@@ -206,6 +213,7 @@ int Console::run(const std::function<void(int)>& body) {
     } catch (const ProgramEnded& e) {
       return e.exitCode;
     } catch (const platform::EndOfInput&) {
+      files_->closeAll();
       present();
       return 0;
     }
@@ -657,6 +665,7 @@ void Console::handOff(std::string_view name, Where w) {
     if (parsed->device || !(parsed->extension.empty() || parsed->extension == "EXE") ||
         !dev_.launcher.exists(program))
       raise(ErrorCode::FileNotFound);
+    files_->closeAll();
     newLine();
     present();
     const int error = dev_.launcher.exec(program);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <source_location>
 #include <span>
@@ -97,12 +98,16 @@ struct ProgramEnded {
 };
 
 class Console;
+class FileChannels;
 using ErrorHandler = std::function<Resume(Console&)>;
 using TrapHandler = std::function<void(Console&)>;
 
 class Console {
  public:
   explicit Console(platform::Devices devices);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   // --- Screen -------------------------------------------------------------
 
@@ -205,6 +210,9 @@ class Console {
 
   const platform::Screen& screen() const { return screen_; }
   platform::Devices& devices() { return dev_; }
+  // The file channels of this run (console/record_files.hpp); the program end
+  // and the hand-off close them all.
+  FileChannels& fileChannels() { return *files_; }
   // Shows the screen on the terminal now.
   void present();
   // The line of the statement that is running (for error reports).
@@ -259,6 +267,7 @@ class Console {
   void tones(std::initializer_list<std::pair<int, double>> notes);
 
   platform::Devices dev_;
+  std::unique_ptr<FileChannels> files_;
   platform::Screen screen_;
   int width_ = 80;
   int row_ = 1;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "console/record_files.hpp"
 #include "platform/drives.hpp"
 
 namespace vel {
@@ -158,6 +159,7 @@ void deleteFile(Console& con, std::string_view name, Where w) {
         if (!f) raise(ErrorCode::BadFileNumber);
         if (f->device) raise(ErrorCode::BadFileName);
         if (f->drive < 'A' || f->drive > 'D') raise(ErrorCode::DeviceUnavailable);
+        if (con.fileChannels().isOpen(f->drive, f->text())) raise(ErrorCode::FileAlreadyOpen);
         checkDrive(con.devices().drives.remove(f->drive, f->text()));
       },
       w);
