@@ -11,14 +11,17 @@
 #include <vector>
 
 #include "console/run_error.hpp"
+#include "support/numbers.hpp"
 
 namespace vel {
 namespace {
 
-Single sgl(double v) { return Single::fromNative(v); }
-Double dbl(double v) { return Double::fromNative(v); }
-Double parsedDouble(std::string_view text) { return parseNumber(text, NumberKind::Double).dbl; }
-Single parsedSingle(std::string_view text) { return parseNumber(text, NumberKind::Single).single; }
+using testing::dbl;
+using testing::errorOf;
+using testing::sgl;
+
+Single nativeSingle(double v) { return Single::fromNative(v); }
+Double nativeDouble(double v) { return Double::fromNative(v); }
 
 template <std::size_t N>
 std::string hex(const std::array<std::uint8_t, N>& bytes) {
@@ -32,16 +35,6 @@ std::string hex(const std::array<std::uint8_t, N>& bytes) {
   return out;
 }
 
-template <class F>
-int errorOf(F f) {
-  try {
-    f();
-  } catch (const RunError& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 TEST(NumberBytes, SingleLayoutExamples) {
   struct Case {
     double value;
@@ -49,11 +42,11 @@ TEST(NumberBytes, SingleLayoutExamples) {
   } cases[] = {{1, "00 00 00 81"},   {-1, "00 00 80 81"}, {0.5, "00 00 00 80"}, {12, "00 00 40 84"},
                {100, "00 00 48 87"}, {0, "00 00 00 00"},  {-0.5, "00 00 80 80"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(hex(sgl(c.value).toBytes()), c.bytes) << c.value;
-    auto back = Single::fromBytes(sgl(c.value).toBytes());
+    EXPECT_EQ(hex(nativeSingle(c.value).toBytes()), c.bytes) << c.value;
+    auto back = Single::fromBytes(nativeSingle(c.value).toBytes());
     EXPECT_EQ(back.toNative(), c.value);
   }
-  EXPECT_EQ(hex(parsedSingle("0.1").toBytes()), "CD CC 4C 7D");
+  EXPECT_EQ(hex(sgl("0.1").toBytes()), "CD CC 4C 7D");
   EXPECT_EQ(hex(Double::fromInteger(10).toBytes()), "00 00 00 00 00 00 20 84");
 }
 
@@ -66,7 +59,7 @@ TEST(NumberBytes, ZeroExponentIsZeroWhateverTheOtherBytes) {
 }
 
 TEST(NumberBytes, UpperHalfOfDoubleReadsAsTruncatedSingle) {
-  Double d = parsedDouble("0.1");
+  Double d = dbl("0.1");
   auto b = d.toBytes();
   Single upper = Single::fromBytes({b[4], b[5], b[6], b[7]});
   // 0.1 rounds up to CD CC 4C 7D as a single; truncated it ends in CC.
@@ -77,8 +70,8 @@ TEST(NumberBytes, UpperHalfOfDoubleReadsAsTruncatedSingle) {
 TEST(NumberBytes, TextFormsRoundTripAndShortTextIsError5) {
   EXPECT_EQ(numberToBytes(std::int16_t(-2)), std::string("\xFE\xFF", 2));
   EXPECT_EQ(bytesToInteger(numberToBytes(std::int16_t(12345))), 12345);
-  EXPECT_EQ(bytesToSingle(numberToBytes(sgl(-7.25))), sgl(-7.25));
-  Double d = parsedDouble("1234567.891");
+  EXPECT_EQ(bytesToSingle(numberToBytes(nativeSingle(-7.25))), nativeSingle(-7.25));
+  Double d = dbl("1234567.891");
   EXPECT_EQ(bytesToDouble(numberToBytes(d)), d);
   EXPECT_EQ(numberToBytes(d).size(), 8u);
   EXPECT_EQ(errorOf([] { bytesToDouble("1234567"); }), 5);
@@ -90,11 +83,11 @@ TEST(NumberRange, OverflowIsError6AndUnderflowIsZero) {
   Single big = Single::fromBytes({0xFF, 0xFF, 0x7F, 0xFF});  // largest single
   EXPECT_NEAR(big.toNative(), 1.70141e38, 1e33);
   EXPECT_EQ(errorOf([&] { big + big; }), 6);
-  EXPECT_EQ(errorOf([&] { big* sgl(2); }), 6);
+  EXPECT_EQ(errorOf([&] { big* nativeSingle(2); }), 6);
   Single tiny = Single::fromBytes({0, 0, 0, 0x01});  // 2^-128, smallest
   EXPECT_EQ(tiny.toNative(), std::ldexp(1.0, -128));
-  EXPECT_TRUE((tiny * sgl(0.5)).isZero());
-  EXPECT_TRUE((tiny / sgl(4)).isZero());
+  EXPECT_TRUE((tiny * nativeSingle(0.5)).isZero());
+  EXPECT_TRUE((tiny / nativeSingle(4)).isZero());
   Double dtiny = widenToDouble(tiny);
   EXPECT_TRUE((dtiny * dtiny).isZero());
   EXPECT_EQ(errorOf([] { Double::fromNative(1e38) * Double::fromNative(10); }), 6);
@@ -104,28 +97,28 @@ TEST(NumberRange, OverflowIsError6AndUnderflowIsZero) {
 }
 
 TEST(NumberArithmetic, DivisionByZeroIsError11EvenForZeroOverZero) {
-  EXPECT_EQ(errorOf([] { sgl(1) / Single(); }), 11);
+  EXPECT_EQ(errorOf([] { nativeSingle(1) / Single(); }), 11);
   EXPECT_EQ(errorOf([] { Double() / Double(); }), 11);
   EXPECT_EQ(errorOf([] { Double::fromNative(1e38) / Double(); }), 11);
 }
 
 TEST(NumberArithmetic, ComparisonsAndSigns) {
-  EXPECT_LT(sgl(-2), sgl(-1));
-  EXPECT_LT(sgl(-1), Single());
-  EXPECT_LT(Single(), sgl(1e-30));
-  EXPECT_GT(dbl(3), dbl(2.9999999));
+  EXPECT_LT(nativeSingle(-2), nativeSingle(-1));
+  EXPECT_LT(nativeSingle(-1), Single());
+  EXPECT_LT(Single(), nativeSingle(1e-30));
+  EXPECT_GT(nativeDouble(3), nativeDouble(2.9999999));
   EXPECT_EQ(-Single(), Single());
   EXPECT_FALSE((-Single()).isNegative());
-  EXPECT_EQ(dbl(2) - dbl(2), Double());
-  EXPECT_FALSE((dbl(2) - dbl(2)).isNegative());
-  EXPECT_TRUE(dbl(-1e-20).isNegative());
+  EXPECT_EQ(nativeDouble(2) - nativeDouble(2), Double());
+  EXPECT_FALSE((nativeDouble(2) - nativeDouble(2)).isNegative());
+  EXPECT_TRUE(nativeDouble(-1e-20).isNegative());
 }
 
 TEST(NumberConversions, WidenNarrowAndIntegers) {
-  Single tenth = parsedSingle("0.1");
+  Single tenth = sgl("0.1");
   EXPECT_EQ(widenToDouble(tenth).toNative(), static_cast<double>(0.1f));
   EXPECT_EQ(narrowToSingle(widenToDouble(tenth)), tenth);
-  EXPECT_EQ(narrowToSingle(parsedDouble("0.1")), tenth);
+  EXPECT_EQ(narrowToSingle(dbl("0.1")), tenth);
   EXPECT_EQ(widenToDouble(std::int16_t(-32768)).toNative(), -32768.0);
   EXPECT_EQ(Single::fromInteger(16777217).toNative(), 16777216.0);  // ties to even
   EXPECT_EQ(Single::fromInteger(16777219).toNative(), 16777220.0);
@@ -140,12 +133,12 @@ TEST(NumberConversions, RoundToIntegerHalvesAwayFromZero) {
                {0.4999, 0}, {-0.5, -1}, {32767.4, 32767}, {-32768.4, -32768},
                {27.49, 27}, {27.5, 28}, {1e-30, 0},       {-32767.5, -32768}};
   for (const auto& c : cases) {
-    EXPECT_EQ(roundToInteger(sgl(c.value)), c.expected) << c.value;
-    EXPECT_EQ(roundToInteger(dbl(c.value)), c.expected) << c.value;
+    EXPECT_EQ(roundToInteger(nativeSingle(c.value)), c.expected) << c.value;
+    EXPECT_EQ(roundToInteger(nativeDouble(c.value)), c.expected) << c.value;
   }
   for (double bad : {32767.5, -32768.5, 1e10, -40000.0}) {
-    EXPECT_EQ(errorOf([&] { roundToInteger(sgl(bad)); }), 6) << bad;
-    EXPECT_EQ(errorOf([&] { roundToInteger(dbl(bad)); }), 6) << bad;
+    EXPECT_EQ(errorOf([&] { roundToInteger(nativeSingle(bad)); }), 6) << bad;
+    EXPECT_EQ(errorOf([&] { roundToInteger(nativeDouble(bad)); }), 6) << bad;
   }
 }
 
@@ -155,13 +148,13 @@ TEST(NumberConversions, FloorOf) {
   } cases[] = {{-0.5, -1}, {2.999, 2},   {-2.5, -3},   {-3, -3},           {0, 0},
                {0.25, 0},  {1e20, 1e20}, {-1e-30, -1}, {123456.75, 123456}};
   for (const auto& c : cases) {
-    EXPECT_EQ(floorOf(sgl(c.value)), sgl(c.expected)) << c.value;
-    EXPECT_EQ(floorOf(dbl(c.value)), dbl(c.expected)) << c.value;
+    EXPECT_EQ(floorOf(nativeSingle(c.value)), nativeSingle(c.expected)) << c.value;
+    EXPECT_EQ(floorOf(nativeDouble(c.value)), nativeDouble(c.expected)) << c.value;
   }
 }
 
 TEST(NumberFunctions, PowerByRepeatedSquaring) {
-  Double x = parsedDouble("1.01");
+  Double x = dbl("1.01");
   Double squared = Double::fromInteger(1), square = x;
   for (unsigned bits = 360; bits != 0; bits >>= 1) {
     if (bits & 1) squared = squared * square;
@@ -170,18 +163,20 @@ TEST(NumberFunctions, PowerByRepeatedSquaring) {
   EXPECT_EQ(power(x, Double::fromInteger(-360)), Double::fromInteger(1) / squared);
   EXPECT_EQ(power(x, Double::fromInteger(360)), squared);
   EXPECT_EQ(power(Double(), Double()).toNative(), 1.0);
-  EXPECT_EQ(power(Double(), dbl(3)).toNative(), 0.0);
-  EXPECT_EQ(power(dbl(-2), dbl(3)).toNative(), -8.0);
-  EXPECT_EQ(power(dbl(-2), dbl(-2)).toNative(), 0.25);
-  EXPECT_NEAR(power(dbl(2), dbl(0.5)).toNative(), std::sqrt(2.0), 1e-15);
-  EXPECT_NEAR(power(dbl(8), dbl(-1.0 / 3)).toNative(), 0.5, 1e-15);
-  EXPECT_NEAR(power(dbl(1.0000001), dbl(100000)).toNative(), std::pow(1.0000001, 100000), 1e-12);
-  EXPECT_EQ(power(dbl(-1), dbl(100001)).toNative(), -1.0);
-  EXPECT_EQ(errorOf([] { power(Double(), dbl(-1)); }), 11);
-  EXPECT_EQ(errorOf([] { power(dbl(-8), Double::fromInteger(1) / Double::fromInteger(3)); }), 5);
-  EXPECT_EQ(errorOf([] { power(dbl(-8), dbl(100000.5)); }), 5);
-  EXPECT_EQ(errorOf([] { power(dbl(10), dbl(39)); }), 6);
-  EXPECT_EQ(errorOf([] { power(dbl(1e-30), dbl(-2)); }), 6);
+  EXPECT_EQ(power(Double(), nativeDouble(3)).toNative(), 0.0);
+  EXPECT_EQ(power(nativeDouble(-2), nativeDouble(3)).toNative(), -8.0);
+  EXPECT_EQ(power(nativeDouble(-2), nativeDouble(-2)).toNative(), 0.25);
+  EXPECT_NEAR(power(nativeDouble(2), nativeDouble(0.5)).toNative(), std::sqrt(2.0), 1e-15);
+  EXPECT_NEAR(power(nativeDouble(8), nativeDouble(-1.0 / 3)).toNative(), 0.5, 1e-15);
+  EXPECT_NEAR(power(nativeDouble(1.0000001), nativeDouble(100000)).toNative(),
+              std::pow(1.0000001, 100000), 1e-12);
+  EXPECT_EQ(power(nativeDouble(-1), nativeDouble(100001)).toNative(), -1.0);
+  EXPECT_EQ(errorOf([] { power(Double(), nativeDouble(-1)); }), 11);
+  EXPECT_EQ(
+      errorOf([] { power(nativeDouble(-8), Double::fromInteger(1) / Double::fromInteger(3)); }), 5);
+  EXPECT_EQ(errorOf([] { power(nativeDouble(-8), nativeDouble(100000.5)); }), 5);
+  EXPECT_EQ(errorOf([] { power(nativeDouble(10), nativeDouble(39)); }), 6);
+  EXPECT_EQ(errorOf([] { power(nativeDouble(1e-30), nativeDouble(-2)); }), 6);
 }
 
 // Units in the last of 56 bits between a result and a long double reference.
@@ -204,15 +199,15 @@ TEST(NumberFunctions, LogAndExponentialWithinFewUnitsOfTheLastBit) {
   for (int i = 0; i < 2000; ++i) {
     double e = wide(rng);
     double x = std::exp(e);
-    EXPECT_LE(ulps56(naturalLog(dbl(x)), std::log(static_cast<long double>(x))), 4) << x;
+    EXPECT_LE(ulps56(naturalLog(nativeDouble(x)), std::log(static_cast<long double>(x))), 4) << x;
     double y = e;
-    EXPECT_LE(ulps56(exponential(dbl(y)), std::exp(static_cast<long double>(y))), 4) << y;
+    EXPECT_LE(ulps56(exponential(nativeDouble(y)), std::exp(static_cast<long double>(y))), 4) << y;
   }
   EXPECT_TRUE(naturalLog(Double::fromInteger(1)).isZero());
   EXPECT_EQ(errorOf([] { naturalLog(Double()); }), 5);
-  EXPECT_EQ(errorOf([] { naturalLog(dbl(-1)); }), 5);
-  EXPECT_EQ(errorOf([] { exponential(dbl(89)); }), 6);
-  EXPECT_TRUE(exponential(dbl(-100)).isZero());
+  EXPECT_EQ(errorOf([] { naturalLog(nativeDouble(-1)); }), 5);
+  EXPECT_EQ(errorOf([] { exponential(nativeDouble(89)); }), 6);
+  EXPECT_TRUE(exponential(nativeDouble(-100)).isZero());
 }
 
 TEST(NumberText, DecimalDigitsAreExactlyRounded) {
@@ -224,18 +219,18 @@ TEST(NumberText, DecimalDigitsAreExactlyRounded) {
       {Double(), "0", 0},
       {Double::fromInteger(5), "5", 0},
       {Double::fromInteger(-1200), "12", 2},
-      {parsedDouble("0.1"), "1000000000000000003", -19},
-      {parsedDouble("1.005"), "1005000000000000004", -18},
+      {dbl("0.1"), "1000000000000000003", -19},
+      {dbl("1.005"), "1005000000000000004", -18},
   };
   for (const auto& c : cases) {
     auto dd = decimalDigits(c.value);
     EXPECT_EQ(dd.digits, c.digits);
     EXPECT_EQ(dd.exponent, c.exponent);
   }
-  auto tenth = decimalDigits(parsedSingle("0.1"));
+  auto tenth = decimalDigits(sgl("0.1"));
   EXPECT_EQ(tenth.digits, "100000001");
   EXPECT_EQ(tenth.exponent, -9);
-  EXPECT_TRUE(decimalDigits(sgl(-2.5)).negative);
+  EXPECT_TRUE(decimalDigits(nativeSingle(-2.5)).negative);
 }
 
 TEST(NumberText, PlainNumberText) {
@@ -255,8 +250,7 @@ TEST(NumberText, PlainNumberText) {
                  {"0", " 0"},
                  {"999999.96875", " 1000000"},
                  {"-1.5E+20", "-1.5E+20"}};
-  for (const auto& c : singles)
-    EXPECT_EQ(plainNumberText(parsedSingle(c.text)), c.expected) << c.text;
+  for (const auto& c : singles) EXPECT_EQ(plainNumberText(sgl(c.text)), c.expected) << c.text;
   struct DCase {
     std::string text;
     const char* expected;
@@ -265,8 +259,7 @@ TEST(NumberText, PlainNumberText) {
                  {"12345678901234567", " 1.234567890123457D+16"},
                  {"1E-17", " 1D-17"},
                  {"-222.44", "-222.44"}};
-  for (const auto& c : doubles)
-    EXPECT_EQ(plainNumberText(parsedDouble(c.text)), c.expected) << c.text;
+  for (const auto& c : doubles) EXPECT_EQ(plainNumberText(dbl(c.text)), c.expected) << c.text;
   EXPECT_EQ(plainNumberText(std::int16_t(-32768)), "-32768");
   EXPECT_EQ(plainNumberText(std::int16_t(7)), " 7");
 }
@@ -314,7 +307,7 @@ TEST(NumberText, ParseNumberForms) {
 }
 
 TEST(NumberText, MoneyTypedAs1005IsStoredAboveIt) {
-  Double v = parsedDouble("1.005");
+  Double v = dbl("1.005");
   auto dd = decimalDigits(v);
   EXPECT_GT(dd.digits, std::string("1005"));
   // The nearest 53-bit value lies below it: 56 bits make the difference.
@@ -540,7 +533,7 @@ TEST(NumberArithmetic, SingleResultsEqualIeeeSingle) {
   for (int i = 0; i < 50000; ++i) {
     volatile float fa = randomFloat(), fb = randomFloat();
     if (i % 4 == 0) fb = fa * 1.0000001f;
-    Single a = sgl(fa), b = sgl(fb);
+    Single a = nativeSingle(fa), b = nativeSingle(fb);
     volatile float sum = fa + fb, difference = fa - fb, product = fa * fb, quotient = fa / fb;
     EXPECT_EQ((a + b).toNative(), static_cast<double>(sum)) << fa << " + " << fb;
     EXPECT_EQ((a - b).toNative(), static_cast<double>(difference)) << fa << " - " << fb;

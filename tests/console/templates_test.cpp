@@ -7,24 +7,20 @@
 #include <vector>
 
 #include "console/run_error.hpp"
+#include "support/numbers.hpp"
 
 namespace vel {
 namespace {
 
-Double dbl(const char* text) { return parseNumber(text, NumberKind::Double).dbl; }
-Single sgl(const char* text) { return parseNumber(text, NumberKind::Single).single; }
+using testing::dbl;
+using testing::sgl;
 
 std::string format(std::string_view tmpl, std::vector<TemplateItem> items) {
   return formatUsing(tmpl, items);
 }
 
 int errorOf(std::string_view tmpl, std::vector<TemplateItem> items) {
-  try {
-    formatUsing(tmpl, items);
-  } catch (const RunError& e) {
-    return e.number();
-  }
-  return 0;
+  return testing::errorOf([&] { formatUsing(tmpl, items); });
 }
 
 struct Case {

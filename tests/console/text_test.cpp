@@ -3,21 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "console/run_error.hpp"
+#include "support/numbers.hpp"
 
 namespace vel {
 namespace {
 
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RunError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing::errorOf;
 
 TEST(TextOperations, Results) {
   EXPECT_EQ(leftPart("VELLANTORO", 4), "VELL");

@@ -4,17 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "console/run_error.hpp"
+#include "support/numbers.hpp"
 
 namespace vel {
 
-// Readable values in failure messages.
-void PrintTo(Single v, std::ostream* os) { *os << plainNumberText(v); }
-void PrintTo(Double v, std::ostream* os) { *os << plainNumberText(v); }
-
 namespace {
 
-Double dbl(const char* text) { return parseNumber(text, NumberKind::Double).dbl; }
-Single sgl(const char* text) { return parseNumber(text, NumberKind::Single).single; }
+using testing::dbl;
+using testing::sgl;
 
 LoanParameters loan(PaymentFrequency frequency, PaymentType type, const char* gross,
                     const char* rate, const char* termOrPayment, const char* down = "0") {

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/numbers.hpp"
+
 namespace vel {
 namespace {
 
-Double dbl(const char* text) { return parseNumber(text, NumberKind::Double).dbl; }
+using testing::dbl;
 
 TEST(RoundToCents, HalfUpAtTheCent) {
   struct Case {

@@ -1,26 +1,15 @@
-// Shared by the schedule tests: readable numbers in failure messages, numbers
-// and dates from text, and the number of a raised run error.
+// Shared by the schedule tests: dates from text (numbers, their printing and
+// run errors come from support/numbers.hpp).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <ostream>
 #include <string>
 
-#include "console/numbers.hpp"
-#include "console/run_error.hpp"
 #include "schedule/schedule_data.hpp"
+#include "support/numbers.hpp"
 
-namespace vel {
-
-inline void PrintTo(Single v, std::ostream* os) { *os << plainNumberText(v); }
-inline void PrintTo(Double v, std::ostream* os) { *os << plainNumberText(v); }
-
-namespace testing {
-
-inline Double dbl(const char* text) { return parseNumber(text, NumberKind::Double).dbl; }
-inline Single sgl(const char* text) { return parseNumber(text, NumberKind::Single).single; }
+namespace vel::testing {
 
 // A date with the full month name as its text.
 inline merivsch::EntryDate date(int month, const char* day, const char* year) {
@@ -28,15 +17,4 @@ inline merivsch::EntryDate date(int month, const char* day, const char* year) {
           sgl(year)};
 }
 
-// The number of the run error `f` raises, 0 when it raises none.
-inline int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RunError& e) {
-    return e.number();
-  }
-  return 0;
-}
-
-}  // namespace testing
-}  // namespace vel
+}  // namespace vel::testing
