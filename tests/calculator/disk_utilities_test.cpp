@@ -9,6 +9,7 @@ namespace vel {
 namespace {
 
 using testing::screenTextIs;
+namespace prompt = testing::prompt;
 
 // The divider row as the golden text shows it: columns 2 to 79.
 std::string dividerRow() {
@@ -37,7 +38,7 @@ TEST_F(DiskUtilityTest, DirectoryOfSevenFilesOnTheDefaultDrive) {
   files('B', {"ALPHA.DAT", "BRAVO", "CHARLIE.TXT", "DELTA.LN", "ECHO.X", "FOXTROT.1", "GOLF.LN"});
   answer({"c<ret>", "<ret>", " ", "x<ret>"});
   EXPECT_EQ(start().exitCode, 0);
-  ASSERT_EQ(waits.size(), 4u);
+  ASSERT_TRUE(usedTheWholeScript());
   std::string expected = std::string(kDirectoryQuestion) + "\n" + kHitting + "\n\n" + dividerRow() +
                          "\n" + std::string(17, ' ') +
                          "DIRECTORY LISTING OF THE FILES ON THE <B> DRIVE:\n\n"
@@ -45,46 +46,47 @@ TEST_F(DiskUtilityTest, DirectoryOfSevenFilesOnTheDefaultDrive) {
                          "FOXTROT .1\n"
                          "GOLF    .LN\n" +
                          dividerRow() + "\n\n" + kContinue + "\n";
-  EXPECT_TRUE(screenTextIs(waits[2], expected));
-  for (int c = 22; c < 62; ++c) EXPECT_EQ(waits[2].at(10, c - 1).attr, 0x8F) << c;
-  EXPECT_EQ(waits[2].at(3, 40).attr, 0x07);
-  EXPECT_FALSE(waits[2].cursorVisible);
+  EXPECT_TRUE(screenTextIs(at(prompt::kContinue), expected));
+  for (int c = 22; c < 62; ++c) EXPECT_EQ(at(prompt::kContinue).at(10, c - 1).attr, 0x8F) << c;
+  EXPECT_EQ(at(prompt::kContinue).at(3, 40).attr, 0x07);
+  EXPECT_FALSE(at(prompt::kContinue).cursorVisible);
   // The blinking colour stays in force until the main menu sets its own: the
   // menu's clear screen blanks with it.
-  EXPECT_EQ(waits[3].at(22, 40).attr, 0x8F);
+  EXPECT_EQ(at(prompt::kMainMenu, 1).at(22, 40).attr, 0x8F);
 }
 
 TEST_F(DiskUtilityTest, LowerCaseDriveIsShownAsTyped) {
   files('D', {"ONE"});
   answer({"c<ret>", "d<ret>", " ", "x<ret>"});
   start();
-  ASSERT_EQ(waits.size(), 4u);
-  EXPECT_EQ(testing::rowText(waits[2], 5),
+  ASSERT_TRUE(usedTheWholeScript());
+  EXPECT_EQ(testing::rowText(at(prompt::kContinue), 5),
             std::string(17, ' ') + "DIRECTORY LISTING OF THE FILES ON THE <d> DRIVE:");
-  EXPECT_EQ(testing::rowText(waits[2], 7), "ONE");
+  EXPECT_EQ(testing::rowText(at(prompt::kContinue), 7), "ONE");
 }
 
 TEST_F(DiskUtilityTest, WrongDriveAnswersAreRefused) {
   files('A', {"ONE"});
   answer({"c<ret>", "e<ret>", "ab<ret>", "A<ret>", " ", "x<ret>"});
   start();
-  ASSERT_EQ(waits.size(), 6u);
-  for (int i : {2, 3}) {
-    EXPECT_EQ(testing::rowText(waits[i], 1), kDirectoryQuestion) << i;
-    EXPECT_EQ(waits[i].cursorColumn, 74) << "the prompt blank is written again at column 74";
+  ASSERT_TRUE(usedTheWholeScript());
+  for (std::size_t i : {1, 2}) {
+    EXPECT_EQ(testing::rowText(at(prompt::kDirectoryDrive, i), 1), kDirectoryQuestion) << i;
+    EXPECT_EQ(at(prompt::kDirectoryDrive, i).cursorColumn, 74)
+        << "the prompt blank is written again at column 74";
   }
   EXPECT_EQ(m.terminal.bells, 2);
-  EXPECT_EQ(testing::rowText(waits[4], 7), "ONE");
+  EXPECT_EQ(testing::rowText(at(prompt::kContinue), 7), "ONE");
 }
 
 TEST_F(DiskUtilityTest, EmptyDriveShowsFileNotFoundThenTheClosingDivider) {
   answer({"c<ret>", "b<ret>", " ", "x<ret>"});
   start();
-  ASSERT_EQ(waits.size(), 4u);
-  EXPECT_EQ(testing::rowText(waits[2], 6),
+  ASSERT_TRUE(usedTheWholeScript());
+  EXPECT_EQ(testing::rowText(at(prompt::kContinue), 6),
             "   THERE ARE NO FILES ON THIS DISK OR THE FILE <> CANNOT BE FOUND.");
-  EXPECT_EQ(row(waits[2], 7), dividerRow());
-  EXPECT_EQ(testing::rowText(waits[2], 9), kContinue);
+  EXPECT_EQ(row(at(prompt::kContinue), 7), dividerRow());
+  EXPECT_EQ(testing::rowText(at(prompt::kContinue), 9), kContinue);
   EXPECT_EQ(m.clock.waitedSteps, 2000);
 }
 
@@ -92,31 +94,32 @@ TEST_F(DiskUtilityTest, MissingDriveIsNoDisk) {
   m.drives.setReady('C', false);
   answer({"c<ret>", "C<ret>", " ", "x<ret>"});
   start();
-  ASSERT_EQ(waits.size(), 4u);
-  EXPECT_EQ(testing::rowText(waits[2], 7),
+  ASSERT_TRUE(usedTheWholeScript());
+  EXPECT_EQ(testing::rowText(at(prompt::kContinue), 7),
             "THERE IS EITHER NO DISK IN THE <C> DRIVE OR THE DISK DRIVE IS NOT CLOSED.");
-  EXPECT_EQ(row(waits[2], 8), dividerRow());
-  EXPECT_EQ(testing::rowText(waits[2], 10), kContinue);
+  EXPECT_EQ(row(at(prompt::kContinue), 8), dividerRow());
+  EXPECT_EQ(testing::rowText(at(prompt::kContinue), 10), kContinue);
 }
 
 TEST_F(DiskUtilityTest, ListingThatReachesRow24GetsItsDividerOnRow23) {
   for (int i = 0; i < 100; ++i) m.drives.put('A', "F" + std::to_string(1000 + i));
   answer({"c<ret>", "a<ret>", " ", "x<ret>"});
   start();
-  ASSERT_EQ(waits.size(), 4u);
+  ASSERT_TRUE(usedTheWholeScript());
   // The divider went over the last listing row (row 23); the two line ends then
   // scrolled the screen once, so it now stands on row 22.
-  EXPECT_EQ(row(waits[2], 22), "F" + dividerRow().substr(1)) << "column 1 keeps its letter";
-  EXPECT_EQ(testing::rowText(waits[2], 23), "");
-  EXPECT_EQ(testing::rowText(waits[2], 24), kContinue);
-  EXPECT_EQ(testing::rowText(waits[2], 21).substr(0, 12), "F1090       ");
+  EXPECT_EQ(row(at(prompt::kContinue), 22), "F" + dividerRow().substr(1))
+      << "column 1 keeps its letter";
+  EXPECT_EQ(testing::rowText(at(prompt::kContinue), 23), "");
+  EXPECT_EQ(testing::rowText(at(prompt::kContinue), 24), kContinue);
+  EXPECT_EQ(testing::rowText(at(prompt::kContinue), 21).substr(0, 12), "F1090       ");
 }
 
 TEST_F(DiskUtilityTest, DeleteAFileAndListTheDriveAgain) {
   files('A', {"SMITH.LN", "JONES"});
   answer({"d<ret>", "a<ret>", "y<ret>", "smith.ln<ret>", " ", "x<ret>"});
   EXPECT_EQ(start().exitCode, 0);
-  ASSERT_EQ(waits.size(), 6u);
+  ASSERT_TRUE(usedTheWholeScript());
   std::string before =
       std::string(kDeleteQuestion) + " a\n" + kHitting + "\n\n" + dividerRow() + "\n" +
       std::string(17, ' ') +
@@ -127,27 +130,28 @@ TEST_F(DiskUtilityTest, DeleteAFileAndListTheDriveAgain) {
       "\n" +
       std::string(15, ' ') + "PLEASE SPECIFY THE NAME OF THE FILE YOU WANT DELETED.\n\n" +
       std::string(30, ' ') + "ENTER FILE NAME: \n";
-  EXPECT_TRUE(screenTextIs(waits[3], before));
-  EXPECT_EQ(waits[3].cursorRow, 12);
-  EXPECT_EQ(waits[3].cursorColumn, 47);
+  EXPECT_TRUE(screenTextIs(at(prompt::kFileName), before));
+  EXPECT_EQ(at(prompt::kFileName).cursorRow, 12);
+  EXPECT_EQ(at(prompt::kFileName).cursorColumn, 47);
   std::string after = "\n\n\n" + dividerRow() + "\n" + std::string(17, ' ') +
                       "DIRECTORY LISTING OF THE FILES ON THE <a> DRIVE:\n\nJONES\n" + dividerRow() +
                       "\n\n\n" + kContinue + "\n";
-  EXPECT_TRUE(screenTextIs(waits[4], after));
+  EXPECT_TRUE(screenTextIs(at(prompt::kContinue), after));
   EXPECT_EQ(m.drives.names('A'), std::vector<std::string>{"JONES"});
   EXPECT_EQ(m.clock.waitedSteps, 3000);
-  EXPECT_EQ(waits[5].at(22, 40).attr, 0x07) << "the delete utility ends in colour 7 on 0";
+  EXPECT_EQ(at(prompt::kMainMenu, 1).at(22, 40).attr, 0x07)
+      << "the delete utility ends in colour 7 on 0";
 }
 
 TEST_F(DiskUtilityTest, DeletingAMissingFileShowsTheMessageAndListsAgain) {
   files('B', {"KEEP"});
   answer({"d<ret>", "<ret>", "Y<ret>", "nosuch<ret>", " ", "x<ret>"});
   start();
-  ASSERT_EQ(waits.size(), 6u);
+  ASSERT_TRUE(usedTheWholeScript());
   EXPECT_EQ(m.clock.waits.front(), 100) << "pauses run in steps";
   EXPECT_EQ(m.clock.waitedSteps, 2000 + 3000);
-  EXPECT_EQ(testing::rowText(waits[4], 7), "KEEP");
-  EXPECT_EQ(testing::rowText(waits[4], 11), kContinue);
+  EXPECT_EQ(testing::rowText(at(prompt::kContinue), 7), "KEEP");
+  EXPECT_EQ(testing::rowText(at(prompt::kContinue), 11), kContinue);
 }
 
 TEST_F(DiskUtilityTest, FileNotFoundMessageStandsTwoRowsBelowTheNamePrompt) {
@@ -165,11 +169,12 @@ TEST_F(DiskUtilityTest, NameOfNineCharactersOrNoneIsRefusedWithTheMarker) {
   files('B', {"KEEP"});
   answer({"d<ret>", "<ret>", "y<ret>", "abcdefghi<ret>", "<ret>", "keep<ret>", " ", "x<ret>"});
   start();
-  ASSERT_EQ(waits.size(), 8u);
-  for (int i : {4, 5}) {
-    EXPECT_EQ(testing::rowText(waits[i], 13), std::string(30, ' ') + "ENTER FILE NAME: [      ]")
+  ASSERT_TRUE(usedTheWholeScript());
+  for (std::size_t i : {1, 2}) {
+    EXPECT_EQ(testing::rowText(at(prompt::kFileName, i), 13),
+              std::string(30, ' ') + "ENTER FILE NAME: [      ]")
         << i;
-    EXPECT_EQ(waits[i].cursorColumn, 47) << i;
+    EXPECT_EQ(at(prompt::kFileName, i).cursorColumn, 47) << i;
   }
   EXPECT_EQ(m.terminal.bells, 2);
   EXPECT_FALSE(m.drives.content('B', "KEEP"));
@@ -179,11 +184,12 @@ TEST_F(DiskUtilityTest, AnswerNStartsAgainWithTheDriveQuestion) {
   files('B', {"KEEP"});
   answer({"d<ret>", "<ret>", "q<ret>", "n<ret>", "<ret>", "n<ret>", "x<ret>"});
   start();
-  ASSERT_GE(waits.size(), 5u);
-  EXPECT_EQ(testing::rowText(waits[3], 9),
+  ASSERT_EQ(timesAt(prompt::kDeleteDrive), 4u);
+  EXPECT_EQ(testing::rowText(at(prompt::kFileListed, 1), 9),
             "  IS THE FILE YOU WANT DELETED ON THE DIRECTORY OF THIS DISK DRIVE? (Y/N):");
-  EXPECT_EQ(waits[3].cursorColumn, 75);
-  EXPECT_TRUE(screenTextIs(waits[4], std::string(kDeleteQuestion) + "\n" + kHitting + "\n"));
+  EXPECT_EQ(at(prompt::kFileListed, 1).cursorColumn, 75);
+  EXPECT_TRUE(screenTextIs(at(prompt::kDeleteDrive, 1),
+                           std::string(kDeleteQuestion) + "\n" + kHitting + "\n"));
   EXPECT_TRUE(m.drives.content('B', "KEEP"));
 }
 
@@ -191,8 +197,10 @@ TEST_F(DiskUtilityTest, DeleteNamesThatAreNoFileOfTheDriveDeleteNothing) {
   files('B', {"X"});
   for (const char* name : {"../x", "..\\x", "CON", "LPT1"}) {
     waits.clear();
-    answer({"d<ret>", "b<ret>", "y<ret>", std::string(name) + "<ret>", " ", "x<ret>"});
+    // A bad name is an error of its own: the general message, then the main menu.
+    answer({"d<ret>", "b<ret>", "y<ret>", std::string(name) + "<ret>", "x<ret>"});
     start();
+    EXPECT_TRUE(usedTheWholeScript()) << name;
     EXPECT_EQ(m.drives.names('B'), std::vector<std::string>{"X"}) << name;
   }
 }

@@ -12,6 +12,7 @@ namespace {
 
 using testing::screenAttributesAre;
 using testing::screenTextIs;
+namespace prompt = testing::prompt;
 
 using testing::screenRow;
 
@@ -71,48 +72,55 @@ const std::string kCostSheet =
 class InterestCostTest : public testing::MerivalcTest {};
 
 TEST_F(InterestCostTest, DialoguesFiguresOptionsAndSheet) {
-  answer({"a<ret>", "b<ret>", "0<ret>", "0.05<ret>", "10000<ret>",  // waits 2-4
-          "0<ret>", "10<ret>",                                      // waits 5, 6
-          "3<ret>",                                                 // wait 7: print
-          "5<ret>", "1<ret>", "20000<ret>",                         // waits 8-10
-          "2<ret>", "5<ret>",                                       // waits 11, 12
-          "4<ret>", "x<ret>"});                                     // waits 13, 14
+  answer({"a<ret>", "b<ret>", "0<ret>", "0.05<ret>", "10000<ret>",  // amount
+          "0<ret>", "10<ret>",                                      // rate
+          "3<ret>",                                                 // print
+          "5<ret>", "1<ret>", "20000<ret>",                         // refused, then amount
+          "2<ret>", "5<ret>",                                       // rate
+          "4<ret>", "x<ret>"});
   auto r = start();
   EXPECT_EQ(r.exitCode, 0);
-  ASSERT_EQ(waits.size(), 15u);
-  EXPECT_TRUE(screenTextIs(waits[2], kPreview));
-  EXPECT_TRUE(screenAttributesAre(waits[2], kTitleAttributes));
+  ASSERT_TRUE(usedTheWholeScript());
+  EXPECT_TRUE(screenTextIs(at(prompt::kInterestAmount), kPreview));
+  EXPECT_TRUE(screenAttributesAre(at(prompt::kInterestAmount), kTitleAttributes));
   // 0 gets the message; 0.05 is asked for again without a word or an erasure.
-  EXPECT_EQ(screenRow(waits[3], 11), std::string(24, ' ') + "LOAN AMOUNT MUST BE GREATER THAN 0");
-  EXPECT_EQ(screenRow(waits[3], 12), std::string(29, ' ') + "ENTER LOAN AMOUNT: $");
-  EXPECT_EQ(screenRow(waits[4], 11), screenRow(waits[3], 11));
-  EXPECT_EQ(screenRow(waits[4], 12), std::string(29, ' ') + "ENTER LOAN AMOUNT: $ 0.05");
+  EXPECT_EQ(screenRow(at(prompt::kInterestAmount, 1), 11),
+            std::string(24, ' ') + "LOAN AMOUNT MUST BE GREATER THAN 0");
+  EXPECT_EQ(screenRow(at(prompt::kInterestAmount, 1), 12),
+            std::string(29, ' ') + "ENTER LOAN AMOUNT: $");
+  EXPECT_EQ(screenRow(at(prompt::kInterestAmount, 2), 11),
+            screenRow(at(prompt::kInterestAmount, 1), 11));
+  EXPECT_EQ(screenRow(at(prompt::kInterestAmount, 2), 12),
+            std::string(29, ' ') + "ENTER LOAN AMOUNT: $ 0.05");
   // A rate of 0 is refused here.
-  EXPECT_EQ(screenRow(waits[5], 11), "");
-  EXPECT_EQ(screenRow(waits[6], 11),
+  EXPECT_EQ(screenRow(at(prompt::kInterestRate), 11), "");
+  EXPECT_EQ(screenRow(at(prompt::kInterestRate, 1), 11),
             "     INTEREST RATE CANNOT BE LESS THAN OR EQUAL TO 0 OR GREATER THAN 99.99");
-  EXPECT_EQ(screenRow(waits[6], 12), std::string(29, ' ') + "ENTER INTEREST RATE:");
-  EXPECT_TRUE(screenTextIs(waits[7], kCosts));
-  EXPECT_TRUE(screenAttributesAre(waits[7], kTitleAttributes));
-  EXPECT_EQ(waits[7].cursorRow + 1, 21);
-  EXPECT_EQ(waits[7].cursorColumn + 1, 51);
+  EXPECT_EQ(screenRow(at(prompt::kInterestRate, 1), 12),
+            std::string(29, ' ') + "ENTER INTEREST RATE:");
+  EXPECT_TRUE(screenTextIs(at(prompt::kOption), kCosts));
+  EXPECT_TRUE(screenAttributesAre(at(prompt::kOption), kTitleAttributes));
+  EXPECT_EQ(at(prompt::kOption).cursorRow + 1, 21);
+  EXPECT_EQ(at(prompt::kOption).cursorColumn + 1, 51);
   // Option 3 prints and shows the same figures again; 5 is refused.
   EXPECT_EQ(m.printer.bytes, kCostSheet);
   EXPECT_EQ(con.printerWidth(), 80);
-  EXPECT_TRUE(screenTextIs(waits[8], kCosts));
-  EXPECT_TRUE(screenTextIs(waits[9], kCosts));
-  EXPECT_EQ(screenRow(waits[10], 12), std::string(29, ' ') + "ENTER LOAN AMOUNT: $");
+  EXPECT_TRUE(screenTextIs(at(prompt::kOption, 1), kCosts));
+  EXPECT_TRUE(screenTextIs(at(prompt::kOption, 2), kCosts));
+  EXPECT_EQ(screenRow(at(prompt::kInterestAmount, 3), 12),
+            std::string(29, ' ') + "ENTER LOAN AMOUNT: $");
   // 20,000.00 at 10 %, then at 5 %.
-  EXPECT_EQ(screenRow(waits[11], 2),
+  EXPECT_EQ(screenRow(at(prompt::kOption, 3), 2),
             "       A LOAN AMOUNT OF:    $20,000.00  WHICH IS BORROWED FROM A LENDER");
-  EXPECT_EQ(screenRow(waits[11], 8),
+  EXPECT_EQ(screenRow(at(prompt::kOption, 3), 8),
             "     PER MONTH.....:       $166.67            PER YEAR......:     $2,000.00");
-  EXPECT_EQ(screenRow(waits[12], 12), std::string(29, ' ') + "ENTER INTEREST RATE:");
-  EXPECT_EQ(screenRow(waits[13], 3),
+  EXPECT_EQ(screenRow(at(prompt::kInterestRate, 2), 12),
+            std::string(29, ' ') + "ENTER INTEREST RATE:");
+  EXPECT_EQ(screenRow(at(prompt::kOption, 4), 3),
             "       AT THE INTEREST RATE OF:   5.000 %  WILL RESULT IN THE FOLLOWING");
-  EXPECT_EQ(screenRow(waits[13], 8),
+  EXPECT_EQ(screenRow(at(prompt::kOption, 4), 8),
             "     PER MONTH.....:        $83.33            PER YEAR......:     $1,000.00");
-  EXPECT_EQ(screenRow(waits[14], 4),
+  EXPECT_EQ(screenRow(at(prompt::kMainMenu, 1), 4),
             "║                        >>---> BEGINNING MAIN MENU <---<<                     ║")
       << "option 4 returns to the main menu";
   EXPECT_EQ(m.terminal.bells, 3);
@@ -123,7 +131,8 @@ TEST_F(InterestCostTest, DividersGrowFromTheMiddleRowTenFirst) {
   std::vector<std::pair<int, int>> changes;
   platform::Screen last = con.screen();
   m.terminal.onPresent = [&](const platform::Screen& s) {
-    if (waits.size() != 2) return;
+    // Only while the calculator draws its first screen.
+    if (timesAt(prompt::kComputationMenu) != 1 || timesAt(prompt::kInterestAmount) != 0) return;
     for (int r = 0; r < platform::kRows; ++r)
       for (int c = 0; c < platform::kColumns; ++c)
         if (!(s.at(r, c) == last.at(r, c)) && s.at(r, c).ch == 205)
@@ -144,17 +153,17 @@ TEST_F(InterestCostTest, DividersGrowFromTheMiddleRowTenFirst) {
 TEST_F(InterestCostTest, EachRefusalErasesItsOwnWidthFromColumn51) {
   // Entries from column 51 to column 80, so that what their erasure leaves shows.
   const std::string zeros(30, '0'), tooHigh = "1" + std::string(29, '0');  // 0 and 1E+29
-  answer({"a<ret>", "b<ret>", zeros + "<ret>", "10000<ret>",               // waits 2, 3
-          tooHigh + "<ret>", "10<ret>",                                    // waits 4, 5
-          zeros + "<ret>", "4<ret>", "x<ret>"});                           // waits 6-8
+  answer({"a<ret>", "b<ret>", zeros + "<ret>", "10000<ret>", tooHigh + "<ret>", "10<ret>",
+          zeros + "<ret>", "4<ret>", "x<ret>"});
   EXPECT_EQ(start().exitCode, 0);
-  ASSERT_EQ(waits.size(), 9u);
+  ASSERT_TRUE(usedTheWholeScript());
   // Amount: 18 blanks; rate: 16 blanks; option: 27 blanks.
-  EXPECT_EQ(screenRow(waits[3], 12),
+  EXPECT_EQ(screenRow(at(prompt::kInterestAmount, 1), 12),
             std::string(29, ' ') + "ENTER LOAN AMOUNT: $ " + std::string(18, ' ') + "000000000000");
-  EXPECT_EQ(screenRow(waits[5], 12), std::string(29, ' ') + "ENTER INTEREST RATE: " +
-                                         std::string(16, ' ') + "00000000000000");
-  EXPECT_EQ(screenRow(waits[7], 21),
+  EXPECT_EQ(
+      screenRow(at(prompt::kInterestRate, 1), 12),
+      std::string(29, ' ') + "ENTER INTEREST RATE: " + std::string(16, ' ') + "00000000000000");
+  EXPECT_EQ(screenRow(at(prompt::kOption, 1), 21),
             std::string(28, ' ') + "ENTER YOUR SELECTION: " + std::string(27, ' ') + "000");
   EXPECT_EQ(m.terminal.bells, 3);
 }

@@ -13,11 +13,8 @@ using testing::fillTo80;
 
 using testing::screenTextIs;
 
-// A row (1-based) of a shown screen as UTF-8 text, trailing blanks removed.
-std::string rowText(const platform::Screen& screen, int row) {
-  return testing::trimRight(testing::splitRows(screen.text())[static_cast<std::size_t>(row - 1)],
-                            ' ');
-}
+using testing::screenRow;
+namespace prompt = testing::prompt;
 
 // After "MONTHLY" was refused: the menu with the prompt asked again, the entry erased.
 const char* const kFrequencyMenu =
@@ -87,36 +84,36 @@ const char* const kReentryScreen =
 class LoanEntryTest : public testing::MerivalcTest {};
 
 TEST_F(LoanEntryTest, EveryKindOfRefusedValueBeepsAndIsErased) {
-  answer({"a<ret>", "a<ret>", "MONTHLY<ret>", "s<ret>",           // waits 2, 3
-          "ls<ret>", "L<ret>",                                    // waits 4, 5
-          "<ret>", "-5<ret>", "25000.50<ret>",                    // waits 6-8
-          "100<ret>", "0<ret>",                                   // waits 9, 10
-          "1000<ret>", "999.99<ret>",                             // waits 11, 12
-          "-1<ret>", "25000.50<ret>", "25000.496<ret>", "<ret>",  // waits 13-16
-          "15<ret>", "x<ret>"});                                  // waits 17, 18
+  answer({"a<ret>", "a<ret>", "MONTHLY<ret>", "s<ret>",  // frequency
+          "ls<ret>", "L<ret>",                           // payment type
+          "<ret>", "-5<ret>", "25000.50<ret>",           // gross amount
+          "100<ret>", "0<ret>",                          // rate
+          "1000<ret>", "999.99<ret>",                    // term
+          "-1<ret>", "25000.50<ret>", "25000.496<ret>", "<ret>", "15<ret>", "x<ret>"});
   auto r = start();
   EXPECT_EQ(r.exitCode, 0);
-  ASSERT_EQ(waits.size(), 19u);
-  EXPECT_TRUE(screenTextIs(waits[3], kFrequencyMenu));
-  EXPECT_EQ(waits[3].cursorRow + 1, 14);
-  EXPECT_EQ(waits[3].cursorColumn + 1, 59);
-  EXPECT_TRUE(screenTextIs(waits[5], kSemiAnnualTypeMenu)) << "s was taken as S";
-  EXPECT_EQ(waits[5].cursorColumn + 1, 57);
+  ASSERT_TRUE(usedTheWholeScript());
+  EXPECT_TRUE(screenTextIs(at(prompt::kFrequency, 1), kFrequencyMenu));
+  EXPECT_EQ(at(prompt::kFrequency, 1).cursorRow + 1, 14);
+  EXPECT_EQ(at(prompt::kFrequency, 1).cursorColumn + 1, 59);
+  EXPECT_TRUE(screenTextIs(at(prompt::kPaymentType, 1), kSemiAnnualTypeMenu)) << "s was taken as S";
+  EXPECT_EQ(at(prompt::kPaymentType, 1).cursorColumn + 1, 57);
   const std::string grossPrompt = "ENTER TOTAL LOAN AMOUNT (Example: 3000 or 25000.00): $";
-  EXPECT_EQ(rowText(waits[7], 1), grossPrompt) << "RETURN alone is 0, refused";
-  EXPECT_EQ(rowText(waits[8], 1), grossPrompt);
-  EXPECT_EQ(rowText(waits[10], 3), "ENTER ANNUAL INTEREST RATE (Example: 12, 12.5 or 13.75):")
+  EXPECT_EQ(screenRow(at(prompt::kGrossAmount, 1), 1), grossPrompt) << "RETURN alone is 0, refused";
+  EXPECT_EQ(screenRow(at(prompt::kGrossAmount, 2), 1), grossPrompt);
+  EXPECT_EQ(screenRow(at(prompt::kRate, 1), 3),
+            "ENTER ANNUAL INTEREST RATE (Example: 12, 12.5 or 13.75):")
       << "100 refused";
-  EXPECT_EQ(rowText(waits[12], 5),
+  EXPECT_EQ(screenRow(at(prompt::kTerm, 1), 5),
             "ENTER LOAN AMORTIZATION TERM IN YEARS (Example: 5, 7.5 or 12.75):")
       << "1000 refused";
-  EXPECT_TRUE(screenTextIs(waits[16], kAmountsAtDownpayment))
+  EXPECT_TRUE(screenTextIs(at(prompt::kDownpayment, 3), kAmountsAtDownpayment))
       << "-1, the gross amount itself and an amount that rounds to it are refused";
   EXPECT_EQ(m.terminal.bells, 1 + 1 + 2 + 1 + 1 + 3);
   // 25,000.50 over 2,000 semi-annual payments at 0 %, no downpayment.
-  EXPECT_EQ(rowText(waits[17], 4),
+  EXPECT_EQ(screenRow(at(prompt::kOption), 4),
             "║    Less DOWNPAYMENT: -        0.00    FREQUENCY OF PAYMENTS: SEMI-ANNUAL     ║");
-  EXPECT_EQ(rowText(waits[17], 7),
+  EXPECT_EQ(screenRow(at(prompt::kOption), 7),
             "║   ANNUAL INTEREST RATE:   0.000 %             ALL PAYMENTS =       $12.50    ║");
 }
 
@@ -125,14 +122,15 @@ TEST_F(LoanEntryTest, SpecifiedPaymentPromptAndNoDownpayment) {
           "<ret>", "15<ret>", "x<ret>"});
   auto r = start();
   EXPECT_EQ(r.exitCode, 0);
-  ASSERT_EQ(waits.size(), 11u);
-  EXPECT_EQ(rowText(waits[7], 5), "ENTER SPECIFIED PAYMENT AMOUNT (Example: 500 or 350.00): $")
+  ASSERT_TRUE(usedTheWholeScript());
+  EXPECT_EQ(screenRow(at(prompt::kPayment, 1), 5),
+            "ENTER SPECIFIED PAYMENT AMOUNT (Example: 500 or 350.00): $")
       << "0 refused";
   EXPECT_EQ(m.terminal.bells, 1);
   // 1,000.00 in quarterly payments of 250.00 at 0 %: 4 payments, one year.
-  EXPECT_EQ(rowText(waits[9], 8),
+  EXPECT_EQ(screenRow(at(prompt::kOption), 8),
             "║   LOAN TERM IN YEARS  :   1.00        TOTAL PAYMENTS NECESSARY               ║");
-  EXPECT_EQ(rowText(waits[9], 9),
+  EXPECT_EQ(screenRow(at(prompt::kOption), 9),
             "║   LOAN TERM IN MONTHS :   12          TO FULLY AMORTIZE LOAN :   4           ║");
 }
 
@@ -143,48 +141,40 @@ TEST_F(LoanEntryTest, PaymentBelowTheFirstInterestIsAskedForAgainUntilItCoversIt
           "100<ret>", "125.01<ret>", "15<ret>", "x<ret>"});
   auto r = start();
   EXPECT_EQ(r.exitCode, 0);
-  ASSERT_EQ(waits.size(), 12u);
-  EXPECT_TRUE(screenTextIs(waits[8], kReentryScreen));
-  EXPECT_EQ(waits[8].cursorRow + 1, 16);
-  EXPECT_EQ(waits[8].cursorColumn + 1, 52);
-  EXPECT_EQ(rowText(waits[9], 3),
+  ASSERT_TRUE(usedTheWholeScript());
+  EXPECT_TRUE(screenTextIs(at(prompt::kNewPayment), kReentryScreen));
+  EXPECT_EQ(at(prompt::kNewPayment).cursorRow + 1, 16);
+  EXPECT_EQ(at(prompt::kNewPayment).cursorColumn + 1, 52);
+  EXPECT_EQ(screenRow(at(prompt::kNewPayment, 1), 3),
             "YOU HAVE ENTERED A SPECIFIED TOTAL ANNUAL PAYMENT AMOUNT OF   $100.00.")
       << "a payment still too small brings the screen back";
   EXPECT_EQ(m.terminal.bells, 4);
   // ln(125.01 / 0.01) / ln(1.125) = 80.09: 80 annual payments.
-  const platform::Screen& shown = waits[10];
-  EXPECT_EQ(rowText(shown, 9),
+  const platform::Screen& shown = at(prompt::kOption);
+  EXPECT_EQ(screenRow(shown, 9),
             "║   LOAN TERM IN MONTHS :  960          TO FULLY AMORTIZE LOAN :  80           ║");
-  EXPECT_EQ(rowText(shown, 11),
+  EXPECT_EQ(screenRow(shown, 11),
             "EXPLANATORY NOTE: THESE PARAMETERS PRODUCE A SPECIFIED LEVEL ANNUAL PAYMENT");
-  EXPECT_EQ(rowText(shown, 12),
+  EXPECT_EQ(screenRow(shown, 12),
             "  OF      $125.01 PAYABLE OVER A LOAN TERM OF 80.00 YEARS WHICH IS  960 MONTHS;");
-  EXPECT_EQ(rowText(shown, 13),
+  EXPECT_EQ(screenRow(shown, 13),
             "  AND  80 ANNUAL PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.");
 }
 
 TEST_F(LoanEntryTest, EachRefusalErasesItsOwnWidthFromItsOwnColumn) {
-  struct Prompt {
+  struct Question {
     int row, column;
-    const char* text;
+    std::string_view text;
     std::string typed;  // refused, up to column 80
     int eraseColumn, eraseCount;
-    std::size_t wait;  // the wait at which the prompt is asked again
   };
-  const std::string freq = "ENTER YOUR SELECTION (M,Q,S or A): ";
-  const std::string type = "ENTER YOUR SELECTION (L,S or D): ";
-  const std::string gross = "ENTER TOTAL LOAN AMOUNT (Example: 3000 or 25000.00): $ ";
-  const std::string rate = "ENTER ANNUAL INTEREST RATE (Example: 12, 12.5 or 13.75): ";
-  const std::string term = "ENTER LOAN AMORTIZATION TERM IN YEARS (Example: 5, 7.5 or 12.75): ";
-  const std::string payment = "ENTER SPECIFIED PAYMENT AMOUNT (Example: 500 or 350.00): $ ";
-  const std::string down = "IF THERE IS NO DOWNPAYMENT JUST HIT RETURN: $ ";
-  const Prompt level[] = {
-      {14, 24, freq.c_str(), fillTo80(59, "M", 'M', "M"), 59, 20, 3},  // not one letter
-      {17, 24, type.c_str(), fillTo80(57, "L", 'L', "L"), 57, 22, 5},  // not one letter
-      {1, 1, gross.c_str(), fillTo80(56, "", '0', "0"), 56, 23, 7},    // 0
-      {3, 1, rate.c_str(), fillTo80(58, "1", '0', "0"), 58, 15, 9},    // 1E+22
-      {5, 1, term.c_str(), fillTo80(67, "1", '0', "0"), 66, 13, 11},   // 1E+13
-      {8, 1, down.c_str(), fillTo80(47, "-", '0', "1"), 47, 24, 13},   // -1
+  const Question level[] = {
+      {14, 24, prompt::kFrequency, fillTo80(59, "M", 'M', "M"), 59, 20},    // not one letter
+      {17, 24, prompt::kPaymentType, fillTo80(57, "L", 'L', "L"), 57, 22},  // not one letter
+      {1, 1, prompt::kGrossAmount, fillTo80(56, "", '0', "0"), 56, 23},     // 0
+      {3, 1, prompt::kRate, fillTo80(58, "1", '0', "0"), 58, 15},           // 1E+22
+      {5, 1, prompt::kTerm, fillTo80(67, "1", '0', "0"), 66, 13},           // 1E+13
+      {8, 1, prompt::kDownpayment, fillTo80(47, "-", '0', "1"), 47, 24},    // -1
   };
   std::vector<std::string> keys{"a<ret>", "a<ret>"};
   const char* accepted[] = {"m", "l", "1000", "12", "5", ""};
@@ -195,10 +185,10 @@ TEST_F(LoanEntryTest, EachRefusalErasesItsOwnWidthFromItsOwnColumn) {
   keys.insert(keys.end(), {"15<ret>", "x<ret>"});
   answer(keys);
   EXPECT_EQ(start().exitCode, 0);
-  ASSERT_EQ(waits.size(), keys.size());
+  ASSERT_TRUE(usedTheWholeScript());
   for (std::size_t k = 0; k < 6; ++k) {
-    const Prompt& q = level[k];
-    EXPECT_EQ(rowText(waits[q.wait], q.row),
+    const Question& q = level[k];
+    EXPECT_EQ(screenRow(at(q.text, 1), q.row),
               erasedRow(q.column, q.text, q.typed, q.eraseColumn, q.eraseCount))
         << q.text;
   }
@@ -210,8 +200,9 @@ TEST_F(LoanEntryTest, EachRefusalErasesItsOwnWidthFromItsOwnColumn) {
   answer({"a<ret>", "a<ret>", "m<ret>", "s<ret>", "1000<ret>", "12<ret>", typedPayment + "<ret>",
           "100<ret>", "<ret>", "15<ret>", "x<ret>"});
   EXPECT_EQ(start().exitCode, 0);
-  ASSERT_EQ(waits.size(), 11u);
-  EXPECT_EQ(rowText(waits[7], 5), erasedRow(1, payment, typedPayment, 59, 19));
+  ASSERT_TRUE(usedTheWholeScript());
+  EXPECT_EQ(screenRow(at(prompt::kPayment, 1), 5),
+            erasedRow(1, prompt::kPayment, typedPayment, 59, 19));
 }
 
 TEST_F(LoanEntryTest, AGrossAmountThatRoundsToNoCentsIsRefusedLikeZero) {
@@ -221,13 +212,14 @@ TEST_F(LoanEntryTest, AGrossAmountThatRoundsToNoCentsIsRefusedLikeZero) {
   answer({"a<ret>", "a<ret>", "m<ret>", "l<ret>", "0.004<ret>", "0.005<ret>", "0<ret>", "5<ret>",
           "<ret>", "6<ret>", "<ret>", "15<ret>", "x<ret>"});
   EXPECT_EQ(start().exitCode, 0);
-  ASSERT_EQ(waits.size(), 13u);
-  EXPECT_EQ(rowText(waits[5], 1), "ENTER TOTAL LOAN AMOUNT (Example: 3000 or 25000.00): $");
-  EXPECT_EQ(rowText(waits[9], 3),
+  ASSERT_TRUE(usedTheWholeScript());
+  EXPECT_EQ(screenRow(at(prompt::kGrossAmount, 1), 1),
+            "ENTER TOTAL LOAN AMOUNT (Example: 3000 or 25000.00): $");
+  EXPECT_EQ(screenRow(at(prompt::kOption), 3),
             "║   GROSS LOAN AMOUNT:         $0.01    TYPE OF LOAN PAYMENT : LEVEL           ║");
-  EXPECT_EQ(rowText(waits[9], 7),
+  EXPECT_EQ(screenRow(at(prompt::kOption), 7),
             "║   ANNUAL INTEREST RATE:   0.000 %             ALL PAYMENTS =        $0.00    ║");
-  EXPECT_EQ(rowText(waits[11], 4),
+  EXPECT_EQ(screenRow(at(prompt::kOption, 1), 4),
             "║    Less DOWNPAYMENT: -        0.00    FREQUENCY OF PAYMENTS: MONTHLY         ║")
       << "no downpayment is taken on the parameter screen too";
   EXPECT_EQ(m.terminal.bells, 1);

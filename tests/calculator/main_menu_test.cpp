@@ -6,6 +6,7 @@
 
 #include "calculator/merivalc.hpp"
 #include "calculator/merivalc_fixture.hpp"
+#include "support/cell_changes.hpp"
 #include "support/screen_golden.hpp"
 
 namespace vel {
@@ -13,6 +14,7 @@ namespace {
 
 using testing::screenAttributesAre;
 using testing::screenTextIs;
+namespace prompt = testing::prompt;
 
 const char* const kMainMenuText =
     "╔═══════════════════════════════════════════════════════════════════ IBM PC ═══╗\n"
@@ -78,12 +80,12 @@ class MainMenuTest : public testing::MerivalcTest {};
 TEST_F(MainMenuTest, MainMenuAndExitToDos) {
   answer({"x<ret>"});
   auto r = start();
-  ASSERT_GE(waits.size(), 1u);
-  EXPECT_TRUE(screenTextIs(waits[0], kMainMenuText));
-  EXPECT_TRUE(screenAttributesAre(waits[0], kMainMenuAttributes));
-  EXPECT_EQ(waits[0].cursorRow, 19);
-  EXPECT_EQ(waits[0].cursorColumn, 23 + 37);
-  EXPECT_TRUE(waits[0].cursorVisible);
+  ASSERT_TRUE(usedTheWholeScript());
+  EXPECT_TRUE(screenTextIs(at(prompt::kMainMenu), kMainMenuText));
+  EXPECT_TRUE(screenAttributesAre(at(prompt::kMainMenu), kMainMenuAttributes));
+  EXPECT_EQ(at(prompt::kMainMenu).cursorRow, 19);
+  EXPECT_EQ(at(prompt::kMainMenu).cursorColumn, 23 + 37);
+  EXPECT_TRUE(at(prompt::kMainMenu).cursorVisible);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(screenTextIs(con.screen(), "YOU ARE NOW IN THE DISK OPERATING SYSTEM (DOS)\n"));
   EXPECT_EQ(con.cursorRow(), 4);
@@ -94,22 +96,24 @@ TEST_F(MainMenuTest, WrongChoiceBeepsAndErasesWith17Blanks) {
   answer({"q<ret>", "<ret>", "x<ret>"});
   auto r = start();
   EXPECT_EQ(r.exitCode, 0);
-  ASSERT_EQ(waits.size(), 3u);
-  EXPECT_EQ(testing::rowText(waits[0], 20).substr(23, 37), "ENTER YOUR SELECTION (A,B,C,D or X): ");
+  ASSERT_TRUE(usedTheWholeScript());
+  EXPECT_EQ(testing::rowText(at(prompt::kMainMenu), 20).substr(23, 37),
+            "ENTER YOUR SELECTION (A,B,C,D or X): ");
   // After "q": one beep, the entry blanked (columns 61-77), the frame intact.
-  EXPECT_EQ(testing::rowText(waits[1], 20), testing::rowText(waits[0], 20));
-  EXPECT_EQ(waits[1].at(19, 60).ch, ' ');
-  EXPECT_EQ(waits[1].at(19, 79).ch, 186);
-  EXPECT_EQ(waits[1].cursorRow, 19);
-  EXPECT_EQ(waits[1].cursorColumn, 60);
+  EXPECT_EQ(testing::rowText(at(prompt::kMainMenu, 1), 20),
+            testing::rowText(at(prompt::kMainMenu), 20));
+  EXPECT_EQ(at(prompt::kMainMenu, 1).at(19, 60).ch, ' ');
+  EXPECT_EQ(at(prompt::kMainMenu, 1).at(19, 79).ch, 186);
+  EXPECT_EQ(at(prompt::kMainMenu, 1).cursorRow, 19);
+  EXPECT_EQ(at(prompt::kMainMenu, 1).cursorColumn, 60);
   EXPECT_EQ(m.terminal.bells, 2) << "q and the empty entry each beep once";
 }
 
 TEST_F(MainMenuTest, FirstCharacterDecidesAndCaseDoesNotMatter) {
   answer({"apple<ret>"});
   EXPECT_EQ(start().exitCode, 0);
-  ASSERT_EQ(waits.size(), 2u);
-  EXPECT_TRUE(screenTextIs(waits[1], kComputationMenuText));
+  ASSERT_EQ(timesAt(prompt::kComputationMenu), 1u);
+  EXPECT_TRUE(screenTextIs(at(prompt::kComputationMenu), kComputationMenuText));
   waits.clear();
   answer({"Xylophone<ret>"});
   EXPECT_EQ(start().exitCode, 0);
@@ -119,24 +123,25 @@ TEST_F(MainMenuTest, FirstCharacterDecidesAndCaseDoesNotMatter) {
 TEST_F(MainMenuTest, ComputationMenuTakesOnlyAWholeSingleLetter) {
   answer({"a<ret>", "ab<ret>", "aa<ret>", " a <ret>"});
   EXPECT_EQ(start().exitCode, 0);
-  ASSERT_EQ(waits.size(), 5u);
-  EXPECT_TRUE(screenTextIs(waits[1], kComputationMenuText));
-  for (int i : {2, 3}) {
-    EXPECT_EQ(testing::rowText(waits[i], 20),
+  ASSERT_EQ(timesAt(prompt::kComputationMenu), 3u);
+  EXPECT_TRUE(screenTextIs(at(prompt::kComputationMenu), kComputationMenuText));
+  for (std::size_t i : {1, 2}) {
+    EXPECT_EQ(testing::rowText(at(prompt::kComputationMenu, i), 20),
               "                       ENTER YOUR SELECTION (A or B):")
-        << "wait " << i;
-    EXPECT_EQ(waits[i].cursorColumn, 54);
+        << "refusal " << i;
+    EXPECT_EQ(at(prompt::kComputationMenu, i).cursorColumn, 54);
   }
   EXPECT_EQ(m.terminal.bells, 2);
   // " a " is the letter a once its blanks are dropped: the loan calculator starts.
-  EXPECT_EQ(testing::rowText(waits[4], 8), std::string(29, ' ') + "M = MONTHLY PAYMENTS");
+  EXPECT_EQ(testing::rowText(at(prompt::kFrequency), 8),
+            std::string(29, ' ') + "M = MONTHLY PAYMENTS");
 }
 
 TEST_F(MainMenuTest, ChoiceBOfTheComputationMenuStartsTheInterestCostCalculator) {
   answer({"a<ret>", "B<ret>"});
   start();
-  ASSERT_EQ(waits.size(), 3u);
-  EXPECT_EQ(testing::rowText(waits[2], 6),
+  ASSERT_EQ(timesAt(prompt::kInterestAmount), 1u);
+  EXPECT_EQ(testing::rowText(at(prompt::kInterestAmount), 6),
             "     PER DAY.......: --,---,---.--            PER QUARTER...: --,---,---.--");
   EXPECT_EQ(m.terminal.bells, 0);
 }
@@ -153,29 +158,16 @@ TEST_F(MainMenuTest, LoadingNoticeThenHandOffToTheScheduleProgram) {
 }
 
 TEST_F(MainMenuTest, FrameIsDrawnFromTheMiddleOutward) {
-  // Every statement presents, so the order of the cell changes is visible.
-  m.clock.tick = 1000000;
-  std::vector<std::pair<int, int>> changes;
-  platform::Screen last = con.screen();
-  m.terminal.onPresent = [&](const platform::Screen& s) {
-    for (int r = 0; r < platform::kRows; ++r)
-      for (int c = 0; c < platform::kColumns; ++c)
-        if (!(s.at(r, c) == last.at(r, c)) && s.at(r, c).ch != ' ')
-          changes.emplace_back(r + 1, c + 1);
-    last = s;
-  };
+  testing::CellChanges changes(m);
   answer({"x<ret>"});
   start();
-  ASSERT_GT(changes.size(), 200u);
-  std::vector<std::pair<int, int>> start(changes.begin(), changes.begin() + 8);
-  EXPECT_EQ(start, (std::vector<std::pair<int, int>>{
-                       {1, 41}, {1, 40}, {3, 41}, {3, 40}, {1, 39}, {1, 42}, {3, 39}, {3, 42}}));
-  auto at = [&](int r, int c) {
-    return std::find(changes.begin(), changes.end(), std::make_pair(r, c)) - changes.begin();
-  };
-  auto lastAt = [&](int r, int c) {
-    return changes.rend() - std::find(changes.rbegin(), changes.rend(), std::make_pair(r, c)) - 1;
-  };
+  const auto& cells = changes.cells;
+  ASSERT_GT(cells.size(), 200u);
+  EXPECT_EQ(std::vector(cells.begin(), cells.begin() + 8),
+            (std::vector<std::pair<int, int>>{
+                {1, 41}, {1, 40}, {3, 41}, {3, 40}, {1, 39}, {1, 42}, {3, 39}, {3, 42}}));
+  auto at = [&](int r, int c) { return changes.firstAt(r, c); };
+  auto lastAt = [&](int r, int c) { return changes.lastAt(r, c); };
   // Row 21 fills from both ends toward the middle, after the sides.
   EXPECT_LT(at(20, 80), at(21, 1));
   EXPECT_LT(at(21, 1), at(21, 80));

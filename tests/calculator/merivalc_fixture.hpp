@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculator/merivalc.hpp"
@@ -21,14 +22,51 @@ inline std::string fillTo80(int entryColumn, const std::string& first, char fill
 
 // A prompt row after a refused entry: the prompt asked again over the row as
 // typed, with `count` blanks written from `eraseColumn`.
-inline std::string erasedRow(int promptColumn, const std::string& prompt, const std::string& typed,
+inline std::string erasedRow(int promptColumn, std::string_view prompt, const std::string& typed,
                              int eraseColumn, int count) {
-  std::string row = std::string(static_cast<std::size_t>(promptColumn - 1), ' ') + prompt + typed;
+  std::string row = std::string(static_cast<std::size_t>(promptColumn - 1), ' ') + std::string(prompt) + typed;
   row.replace(static_cast<std::size_t>(eraseColumn - 1), static_cast<std::size_t>(count),
               static_cast<std::size_t>(count), ' ');
   row.replace(static_cast<std::size_t>(promptColumn - 1), prompt.size(), prompt);
   return trimRight(row, ' ');
 }
+
+// MERIVALC's questions as the text just before the cursor while it waits for
+// their answer; tests find the screens they look at by them.
+namespace prompt {
+inline constexpr std::string_view kMainMenu = "ENTER YOUR SELECTION (A,B,C,D or X): ";
+inline constexpr std::string_view kComputationMenu = "ENTER YOUR SELECTION (A or B): ";
+inline constexpr std::string_view kFrequency = "ENTER YOUR SELECTION (M,Q,S or A): ";
+inline constexpr std::string_view kPaymentType = "ENTER YOUR SELECTION (L,S or D): ";
+inline constexpr std::string_view kGrossAmount =
+    "ENTER TOTAL LOAN AMOUNT (Example: 3000 or 25000.00): $ ";
+inline constexpr std::string_view kRate =
+    "ENTER ANNUAL INTEREST RATE (Example: 12, 12.5 or 13.75): ";
+inline constexpr std::string_view kTerm =
+    "ENTER LOAN AMORTIZATION TERM IN YEARS (Example: 5, 7.5 or 12.75): ";
+inline constexpr std::string_view kPayment =
+    "ENTER SPECIFIED PAYMENT AMOUNT (Example: 500 or 350.00): $ ";
+inline constexpr std::string_view kDownpayment = "IF THERE IS NO DOWNPAYMENT JUST HIT RETURN: $ ";
+inline constexpr std::string_view kNewPayment = "ENTER NEW PAYMENT AMOUNT HERE $ ";
+// The option prompt of the parameter screen and of the interest cost screen.
+inline constexpr std::string_view kOption = "ENTER YOUR SELECTION: ";
+inline constexpr std::string_view kNewGross = "ENTER NEW GROSS LOAN AMOUNT: $ ";
+inline constexpr std::string_view kNewDownpayment = "ENTER NEW DOWNPAYMENT AMOUNT: $ ";
+inline constexpr std::string_view kNewRate = "ENTER NEW INTEREST RATE: ";
+inline constexpr std::string_view kNewYears = "ENTER NEW LOAN TERM IN YEARS: ";
+inline constexpr std::string_view kNewMonths = "ENTER NEW LOAN TERM IN MONTHS: ";
+inline constexpr std::string_view kNewSpecified = "ENTER NEW SPECIFIED PAYMENT AMOUNT: $ ";
+inline constexpr std::string_view kContinue = ">>----> PUSH ANY KEY TO CONTINUE <----<<";
+inline constexpr std::string_view kInterestAmount = "ENTER LOAN AMOUNT: $ ";
+inline constexpr std::string_view kInterestRate = "ENTER INTEREST RATE: ";
+inline constexpr std::string_view kDirectoryDrive =
+    "ON WHICH DISK DRIVE DO YOU WANT THE DIRECTORY DISPLAYED (A,B,C, or D): ";
+inline constexpr std::string_view kDeleteDrive =
+    "ON WHICH DISK DRIVE IS THE FILE YOU WANT TO DELETE LOCATED? (A,B,C, or D): ";
+inline constexpr std::string_view kFileListed =
+    "IS THE FILE YOU WANT DELETED ON THE DIRECTORY OF THIS DISK DRIVE? (Y/N): ";
+inline constexpr std::string_view kFileName = "ENTER FILE NAME: ";
+}  // namespace prompt
 
 class MerivalcTest : public ConsoleTest {
  protected:
@@ -38,9 +76,13 @@ class MerivalcTest : public ConsoleTest {
   void answer(std::vector<std::string> scripts) {
     scripts_ = std::move(scripts);
     next_ = 0;
+    waitedPastScript_ = false;
     m.terminal.onEmpty = [this](platform::FakeTerminal& t) {
       waits.push_back(t.shown);
-      if (next_ < scripts_.size()) t.type(scripts_[next_++]);
+      if (next_ < scripts_.size())
+        t.type(scripts_[next_++]);
+      else
+        waitedPastScript_ = true;
     };
   }
   RunResult start() {
@@ -52,10 +94,38 @@ class MerivalcTest : public ConsoleTest {
     }
     return r;
   }
+  // Whether the program took every script and then ended without waiting for
+  // more: no question was asked more or less often than the scripts expect.
+  bool usedTheWholeScript() const { return next_ == scripts_.size() && !waitedPastScript_; }
+
+  // The screen shown the `n`-th time (from 0) that the program waited for a
+  // key with `prompt` just before the cursor, i.e. while it asked that question.
+  const platform::Screen& at(std::string_view prompt, std::size_t n = 0) const {
+    std::size_t seen = 0;
+    for (const platform::Screen& s : waits)
+      if (asking(s, prompt) && seen++ == n) return s;
+    ADD_FAILURE() << "the program waited " << seen << " times at \"" << prompt << "\", not "
+                  << n + 1;
+    static const platform::Screen none{};
+    return none;
+  }
+  // How many times the program waited at `prompt`.
+  std::size_t timesAt(std::string_view prompt) const {
+    std::size_t seen = 0;
+    for (const platform::Screen& s : waits) seen += asking(s, prompt);
+    return seen;
+  }
 
  private:
+  static bool asking(const platform::Screen& s, std::string_view prompt) {
+    const std::string before =
+        s.rowText(s.cursorRow).substr(0, static_cast<std::size_t>(s.cursorColumn));
+    return std::string_view(before).ends_with(prompt);
+  }
+
   std::vector<std::string> scripts_;
   std::size_t next_ = 0;
+  bool waitedPastScript_ = false;
 };
 
 }  // namespace vel::testing

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "calculator/merivalc_fixture.hpp"
 #include "support/screen_golden.hpp"
@@ -18,6 +19,7 @@ using testing::screenAttributesAre;
 using testing::screenTextIs;
 
 using testing::screenRow;
+namespace prompt = testing::prompt;
 
 // Main menu A, computation menu A, then the entry dialogue.
 std::vector<std::string> entry(std::vector<std::string> answers) {
@@ -30,10 +32,9 @@ std::vector<std::string> then(std::vector<std::string> keys, std::vector<std::st
   return keys;
 }
 
-// 10,000.00 monthly over 5 years at 12 %: waits 0 to 7 lead to the screen at wait 8.
+// 10,000.00 monthly over 5 years at 12 %, up to the first parameter screen.
 const std::vector<std::string> kLevelLoan =
     entry({"m<ret>", "l<ret>", "10000<ret>", "12<ret>", "5<ret>", "<ret>"});
-constexpr std::size_t kFirstScreen = 8;
 
 const char* const kMenuRows =
     "════════════════════════════════════════════════════════════════════════════════\n"
@@ -120,19 +121,23 @@ class ParameterScreenTest : public testing::MerivalcTest {
     answer(then(keys, {"15<ret>", "x<ret>"}));
     auto r = start();
     EXPECT_EQ(r.exitCode, 0);
-    ASSERT_EQ(waits.size(), keys.size() + 2);
+    ASSERT_TRUE(usedTheWholeScript());
   }
-  std::string shown(std::size_t wait, int row) const { return screenRow(waits.at(wait), row); }
+  // A row of the screen shown the `n`-th time the program asked `prompt`.
+  std::string shown(std::string_view prompt, int row) const { return screenRow(at(prompt), row); }
+  std::string shown(std::string_view prompt, std::size_t n, int row) const {
+    return screenRow(at(prompt, n), row);
+  }
 };
 
 TEST_F(ParameterScreenTest, LevelLoanScreen) {
   runKeys(kLevelLoan);
-  const platform::Screen& s = waits[kFirstScreen];
+  const platform::Screen& s = at(prompt::kOption);
   EXPECT_TRUE(screenTextIs(s, kLevelScreen));
   EXPECT_TRUE(screenAttributesAre(s, kFrameAttributes));
   EXPECT_EQ(s.cursorRow + 1, 23);
   EXPECT_EQ(s.cursorColumn + 1, 51);
-  EXPECT_EQ(shown(kFirstScreen + 1, 4),
+  EXPECT_EQ(shown(prompt::kMainMenu, 1, 4),
             "║                        >>---> BEGINNING MAIN MENU <---<<                     ║")
       << "option 15 returns to a redrawn main menu";
 }
@@ -149,8 +154,8 @@ TEST_F(ParameterScreenTest, DecreasingAndSpecifiedLoanScreens) {
     waits.clear();
     m.terminal.bells = 0;
     runKeys(c.keys);
-    EXPECT_TRUE(screenTextIs(waits[kFirstScreen], c.golden)) << c.golden.substr(240, 80);
-    EXPECT_TRUE(screenAttributesAre(waits[kFirstScreen], kFrameAttributes));
+    EXPECT_TRUE(screenTextIs(at(prompt::kOption), c.golden)) << c.golden.substr(240, 80);
+    EXPECT_TRUE(screenAttributesAre(at(prompt::kOption), kFrameAttributes));
   }
 }
 
@@ -159,7 +164,8 @@ TEST_F(ParameterScreenTest, FrameTitleGrowsFromTheMiddleThenTheLinesInTheirOrder
   std::vector<std::pair<int, int>> changes;
   platform::Screen last = con.screen();
   m.terminal.onPresent = [&](const platform::Screen& s) {
-    if (waits.size() != kFirstScreen) return;  // only while the frame is drawn
+    // Only while the frame is drawn: after the downpayment, before the options.
+    if (timesAt(prompt::kDownpayment) != 1 || timesAt(prompt::kOption) != 0) return;
     bool blank = std::all_of(s.cells.begin(), s.cells.end(), [](auto& c) { return c.ch == ' '; });
     if (blank) changes.clear();
     for (int r = 0; r < platform::kRows; ++r)
@@ -204,68 +210,79 @@ TEST_F(ParameterScreenTest, FrameTitleGrowsFromTheMiddleThenTheLinesInTheirOrder
 }
 
 TEST_F(ParameterScreenTest, ChangeDialoguesRefuseWithTheirMessagesAndRecompute) {
-  runKeys(then(kLevelLoan,
-               {
-                   "7<ret>", "100<ret>",   "10<ret>",                   // waits 8-10, screen 11
-                   "5<ret>", "0<ret>",     "0.1<ret>",   "20000<ret>",  // waits 11-14, screen 15
-                   "6<ret>", "-1<ret>",    "20000<ret>", "5000<ret>",   // waits 15-18, screen 19
-                   "5<ret>", "5000<ret>",  "30000<ret>",                // waits 19-21, screen 22
-                   "8<ret>", "1000<ret>",  "10<ret>",                   // waits 22-24, screen 25
-                   "9<ret>", "12000<ret>", "60<ret>",                   // waits 25-27, screen 28
-               }));
+  runKeys(then(kLevelLoan, {
+                               "7<ret>", "100<ret>",   "10<ret>",                   // rate
+                               "5<ret>", "0<ret>",     "0.1<ret>",   "20000<ret>",  // gross amount
+                               "6<ret>", "-1<ret>",    "20000<ret>", "5000<ret>",   // downpayment
+                               "5<ret>", "5000<ret>",  "30000<ret>",                // gross amount
+                               "8<ret>", "1000<ret>",  "10<ret>",                   // years
+                               "9<ret>", "12000<ret>", "60<ret>",                   // months
+                           }));
   // Interest rate 100 refused, 10 accepted: 212.47.
-  EXPECT_EQ(shown(10, 11), "           INTEREST RATE CANNOT BE LESS THAN 0 OR GREATER THAN 99.99");
-  EXPECT_EQ(shown(10, 12), "                           ENTER NEW INTEREST RATE:");
-  EXPECT_EQ(shown(11, 7),
+  EXPECT_EQ(shown(prompt::kNewRate, 1, 11),
+            "           INTEREST RATE CANNOT BE LESS THAN 0 OR GREATER THAN 99.99");
+  EXPECT_EQ(shown(prompt::kNewRate, 1, 12), "                           ENTER NEW INTEREST RATE:");
+  EXPECT_EQ(shown(prompt::kOption, 1, 7),
             "║   ANNUAL INTEREST RATE:  10.000 %             ALL PAYMENTS =      $212.47    ║");
   // Gross amount 0 and 0.10 refused, 20,000 accepted: 424.94.
-  for (std::size_t w : {13u, 14u}) {
-    EXPECT_EQ(shown(w, 11), "                     GROSS LOAN AMOUNT MUST BE GREATER THAN 0") << w;
-    EXPECT_EQ(shown(w, 12), "                          ENTER NEW GROSS LOAN AMOUNT: $") << w;
+  for (std::size_t n : {1u, 2u}) {
+    EXPECT_EQ(shown(prompt::kNewGross, n, 11),
+              "                     GROSS LOAN AMOUNT MUST BE GREATER THAN 0")
+        << n;
+    EXPECT_EQ(shown(prompt::kNewGross, n, 12),
+              "                          ENTER NEW GROSS LOAN AMOUNT: $")
+        << n;
   }
-  EXPECT_EQ(shown(15, 3),
+  EXPECT_EQ(shown(prompt::kOption, 2, 3),
             "║   GROSS LOAN AMOUNT:    $20,000.00    TYPE OF LOAN PAYMENT : LEVEL           ║");
-  EXPECT_EQ(shown(15, 12),
+  EXPECT_EQ(shown(prompt::kOption, 2, 12),
             "  THESE PARAMETERS PRODUCE A COMPUTED LEVEL MONTHLY PAYMENT OF      $424.94");
   // Downpayment -1 and the whole gross amount refused, 5,000 accepted: 318.71.
-  EXPECT_EQ(shown(17, 11), "                      DOWNPAYMENT AMOUNT CANNOT BE LESS THAN 0");
-  EXPECT_EQ(shown(17, 12), "                          ENTER NEW DOWNPAYMENT AMOUNT: $");
-  EXPECT_EQ(shown(18, 11), "              DOWNPAYMENT AMOUNT CANNOT EXCEED THE GROSS LOAN AMOUNT.");
-  EXPECT_EQ(shown(18, 12), "                          ENTER NEW DOWNPAYMENT AMOUNT: $");
-  EXPECT_EQ(shown(19, 4),
+  EXPECT_EQ(shown(prompt::kNewDownpayment, 1, 11),
+            "                      DOWNPAYMENT AMOUNT CANNOT BE LESS THAN 0");
+  EXPECT_EQ(shown(prompt::kNewDownpayment, 1, 12),
+            "                          ENTER NEW DOWNPAYMENT AMOUNT: $");
+  EXPECT_EQ(shown(prompt::kNewDownpayment, 2, 11),
+            "              DOWNPAYMENT AMOUNT CANNOT EXCEED THE GROSS LOAN AMOUNT.");
+  EXPECT_EQ(shown(prompt::kNewDownpayment, 2, 12),
+            "                          ENTER NEW DOWNPAYMENT AMOUNT: $");
+  EXPECT_EQ(shown(prompt::kOption, 3, 4),
             "║    Less DOWNPAYMENT: -    5,000.00    FREQUENCY OF PAYMENTS: MONTHLY         ║");
-  EXPECT_EQ(shown(19, 5),
+  EXPECT_EQ(shown(prompt::kOption, 3, 5),
             "║     NET LOAN AMOUNT:    $15,000.00                                           ║");
-  EXPECT_EQ(shown(19, 7),
+  EXPECT_EQ(shown(prompt::kOption, 3, 7),
             "║   ANNUAL INTEREST RATE:  10.000 %             ALL PAYMENTS =      $318.71    ║");
   // A gross amount equal to the downpayment passes the first check (row 7 is
   // blanked), then the second refuses it; 30,000 accepted: 531.18.
-  EXPECT_EQ(shown(21, 11),
+  EXPECT_EQ(shown(prompt::kNewGross, 4, 11),
             "           GROSS LOAN AMOUNT CANNOT BE LESS THAN THE DOWNPAYMENT AMOUNT.");
-  EXPECT_EQ(shown(21, 12), "                          ENTER NEW GROSS LOAN AMOUNT: $");
-  EXPECT_EQ(shown(21, 7),
+  EXPECT_EQ(shown(prompt::kNewGross, 4, 12),
+            "                          ENTER NEW GROSS LOAN AMOUNT: $");
+  EXPECT_EQ(shown(prompt::kNewGross, 4, 7),
             "║   ANNUAL INTEREST RATE:  10.000 %                                            ║");
-  for (int c = 47; c <= 80; ++c) EXPECT_EQ(waits[21].at(6, c - 1).attr, 0x0F) << c;
-  EXPECT_EQ(shown(22, 7),
+  for (int c = 47; c <= 80; ++c) EXPECT_EQ(at(prompt::kNewGross, 4).at(6, c - 1).attr, 0x0F) << c;
+  EXPECT_EQ(shown(prompt::kOption, 4, 7),
             "║   ANNUAL INTEREST RATE:  10.000 %             ALL PAYMENTS =      $531.18    ║");
-  EXPECT_EQ(shown(22, 11), "EXPLANATORY NOTE:");
+  EXPECT_EQ(shown(prompt::kOption, 4, 11), "EXPLANATORY NOTE:");
   // Term in years 1000 refused, 10 accepted: 120 payments of 330.38.
-  EXPECT_EQ(shown(24, 11),
+  EXPECT_EQ(shown(prompt::kNewYears, 1, 11),
             "          LOAN TERM CANNOT BE LESS THAN 0 OR GREATER THAN 999.99 YEARS");
-  EXPECT_EQ(shown(24, 12), "                          ENTER NEW LOAN TERM IN YEARS:");
-  EXPECT_EQ(shown(25, 8),
+  EXPECT_EQ(shown(prompt::kNewYears, 1, 12),
+            "                          ENTER NEW LOAN TERM IN YEARS:");
+  EXPECT_EQ(shown(prompt::kOption, 5, 8),
             "║   LOAN TERM IN YEARS  :  10.00        TOTAL PAYMENTS NECESSARY               ║");
-  EXPECT_EQ(shown(25, 9),
+  EXPECT_EQ(shown(prompt::kOption, 5, 9),
             "║   LOAN TERM IN MONTHS :  120          TO FULLY AMORTIZE LOAN : 120           ║");
-  EXPECT_EQ(shown(25, 7),
+  EXPECT_EQ(shown(prompt::kOption, 5, 7),
             "║   ANNUAL INTEREST RATE:  10.000 %             ALL PAYMENTS =      $330.38    ║");
   // Term in months 12,000 refused, 60 accepted: 5 years again.
-  EXPECT_EQ(shown(27, 11),
+  EXPECT_EQ(shown(prompt::kNewMonths, 1, 11),
             "        LOAN TERM CANNOT BE LESS THAN 0 OR GREATER THAN 11,999.99 MONTHS");
-  EXPECT_EQ(shown(27, 12), "                          ENTER NEW LOAN TERM IN MONTHS:");
-  EXPECT_EQ(shown(28, 8),
+  EXPECT_EQ(shown(prompt::kNewMonths, 1, 12),
+            "                          ENTER NEW LOAN TERM IN MONTHS:");
+  EXPECT_EQ(shown(prompt::kOption, 6, 8),
             "║   LOAN TERM IN YEARS  :   5.00        TOTAL PAYMENTS NECESSARY               ║");
-  EXPECT_EQ(shown(28, 7),
+  EXPECT_EQ(shown(prompt::kOption, 6, 7),
             "║   ANNUAL INTEREST RATE:  10.000 %             ALL PAYMENTS =      $531.18    ║");
   EXPECT_EQ(m.terminal.bells, 8);
 }
@@ -279,29 +296,30 @@ TEST_F(ParameterScreenTest, ZeroRateIsShownAsZeroBeforeTheRecomputation) {
   };
   runKeys(then(kLevelLoan, {"7<ret>", "0<ret>"}));
   EXPECT_TRUE(zeroShown);
-  EXPECT_EQ(shown(10, 7),
+  EXPECT_EQ(shown(prompt::kOption, 1, 7),
             "║   ANNUAL INTEREST RATE:   0.000 %             ALL PAYMENTS =      $166.67    ║");
 }
 
 TEST_F(ParameterScreenTest, FrequencyOptionsLeaveNoTraceOfTheLongerName) {
   runKeys(
       then(kLevelLoan, {"3<ret>", "4<ret>", "2<ret>", "16<ret>", "0<ret>", "2.7<ret>", "1<ret>"}));
-  EXPECT_EQ(shown(9, 4),
+  EXPECT_EQ(shown(prompt::kOption, 1, 4),
             "║    Less DOWNPAYMENT: -        0.00    FREQUENCY OF PAYMENTS: SEMI-ANNUAL     ║");
-  EXPECT_EQ(shown(9, 7),
+  EXPECT_EQ(shown(prompt::kOption, 1, 7),
             "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =    $1,358.68    ║");
-  EXPECT_EQ(shown(10, 4),
+  EXPECT_EQ(shown(prompt::kOption, 2, 4),
             "║    Less DOWNPAYMENT: -        0.00    FREQUENCY OF PAYMENTS: ANNUAL          ║");
-  EXPECT_EQ(shown(10, 9),
+  EXPECT_EQ(shown(prompt::kOption, 2, 9),
             "║   LOAN TERM IN MONTHS :   60          TO FULLY AMORTIZE LOAN :   5           ║");
-  EXPECT_EQ(shown(10, 13),
+  EXPECT_EQ(shown(prompt::kOption, 2, 13),
             "  AND   5 ANNUAL PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.");
-  EXPECT_EQ(shown(11, 7),
+  EXPECT_EQ(shown(prompt::kOption, 3, 7),
             "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $672.16    ║");
   // 16 and 0 are refused with a beep; 2.7 is option 2 (no change).
-  EXPECT_EQ(shown(12, 23), "                            ENTER YOUR SELECTION:");
+  EXPECT_EQ(shown(prompt::kOption, 4, 23), "                            ENTER YOUR SELECTION:");
   EXPECT_EQ(m.terminal.bells, 2);
-  EXPECT_TRUE(screenTextIs(waits[15], kLevelScreen)) << "back to monthly, nothing left over";
+  EXPECT_TRUE(screenTextIs(at(prompt::kOption, 7), kLevelScreen))
+      << "back to monthly, nothing left over";
 }
 
 // The three lines of a continue-prompt message in 15 on 0, the prompt blinking.
@@ -326,49 +344,49 @@ void expectMessage(const platform::Screen& s, const std::vector<std::string>& li
 }
 
 TEST_F(ParameterScreenTest, PaymentTypeOptionsMessagesAndConversion) {
-  runKeys(
-      then(kLevelLoan, {
-                           "13<ret>",                   // wait 8: to decreasing
-                           "10<ret>", "k",              // waits 9, 10: decreasing message
-                           "11<ret>",                   // wait 11: to level
-                           "10<ret>", "k", "300<ret>",  // waits 12-14: level converted to specified
-                           "8<ret>", "k",               // waits 15, 16: term message
-                           "9<ret>", "k",               // waits 17, 18
-                           "10<ret>", "500<ret>",       // waits 19, 20: a new specified payment
-                           "13<ret>",                   // wait 21: to decreasing
-                           "12<ret>", "400<ret>",       // waits 22, 23: to specified
-                           "11<ret>",                   // wait 24: to level
-                       }));
+  runKeys(then(kLevelLoan, {
+                               "13<ret>",                   // to decreasing
+                               "10<ret>", "k",              // decreasing message
+                               "11<ret>",                   // to level
+                               "10<ret>", "k", "300<ret>",  // level converted to specified
+                               "8<ret>", "k",               // term message
+                               "9<ret>", "k",               // term message again
+                               "10<ret>", "500<ret>",       // a new specified payment
+                               "13<ret>",                   // to decreasing
+                               "12<ret>", "400<ret>",       // to specified
+                               "11<ret>",                   // to level
+                           }));
   // Decreasing, 60 monthly payments.
-  EXPECT_EQ(shown(9, 3),
+  EXPECT_EQ(shown(prompt::kOption, 1, 3),
             "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : DECREASING      ║");
-  EXPECT_EQ(shown(9, 7),
+  EXPECT_EQ(shown(prompt::kOption, 1, 7),
             "║   ANNUAL INTEREST RATE:  12.000 %           INITIAL PAYMENT:      $266.67    ║");
-  EXPECT_EQ(shown(9, 11),
+  EXPECT_EQ(shown(prompt::kOption, 1, 11),
             "EXPLANATORY NOTE:PARAMETERS EQUAL AN INITIAL MONTHLY PAYMENT OF      $266.67");
-  EXPECT_EQ(shown(9, 12),
+  EXPECT_EQ(shown(prompt::kOption, 1, 12),
             "  EACH PAYMENT WILL DECREASE     $1.67 FROM THE AMOUNT OF THE PREVIOUS PAYMENT");
-  EXPECT_EQ(shown(9, 13),
+  EXPECT_EQ(shown(prompt::kOption, 1, 13),
             "  THROUGHOUT THE LOAN TERM. THE FINAL PAYMENT AMOUNT WILL BE      $168.34.");
   // Option 10 on a decreasing loan: the message, then nothing changed.
-  expectMessage(waits[10],
+  expectMessage(at(prompt::kContinue),
                 {"A DECREASING PAYMENT AMOUNT CANNOT BE CHANGED WITHOUT FIRST CHANGING AT LEAST",
                  "ONE OF THE OTHER THREE LOAN PARAMETERS. THEREFORE YOU MUST CHANGE ONE OF THESE:",
                  "    (1) LOAN OR DOWNPAYMENT AMOUNTS    (2) LOAN TERM     OR (3) INTEREST RATE"});
-  EXPECT_TRUE(screenTextIs(waits[11], waits[9].text()));
+  EXPECT_TRUE(screenTextIs(at(prompt::kOption, 2), at(prompt::kOption, 1).text()));
   // Back to level: no trace of DECREASING or INITIAL PAYMENT.
-  EXPECT_TRUE(screenTextIs(waits[12], kLevelScreen));
+  EXPECT_TRUE(screenTextIs(at(prompt::kOption, 3), kLevelScreen));
   // Option 10 on a level loan: the message, then the specified payment prompt.
-  expectMessage(waits[13],
+  expectMessage(at(prompt::kContinue, 1),
                 {"A COMPUTED LEVEL PAYMENT AMOUNT CANNOT BE CHANGED WITHOUT THE LOAN TERM BEING",
                  "CHANGED. THE PROGRAM WILL NOW CONVERT TO THE SPECIFIED PAYMENT TYPE WHICH WILL",
                  "ALLOW YOU TO CHANGE THE PAYMENT AMOUNT BUT WILL ALSO MODIFY THE LOAN TERM."});
-  EXPECT_EQ(shown(14, 3),
+  EXPECT_EQ(shown(prompt::kNewSpecified, 3),
             "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : SPECIFIED       ║");
-  EXPECT_EQ(shown(14, 11), "");
-  EXPECT_EQ(shown(14, 12), "                       ENTER NEW SPECIFIED PAYMENT AMOUNT: $");
-  EXPECT_EQ(shown(14, 13), "");
-  EXPECT_EQ(shown(14, 23), "") << "the continue prompt is erased";
+  EXPECT_EQ(shown(prompt::kNewSpecified, 11), "");
+  EXPECT_EQ(shown(prompt::kNewSpecified, 12),
+            "                       ENTER NEW SPECIFIED PAYMENT AMOUNT: $");
+  EXPECT_EQ(shown(prompt::kNewSpecified, 13), "");
+  EXPECT_EQ(shown(prompt::kNewSpecified, 23), "") << "the continue prompt is erased";
   // 300.00 a month: 41 payments over 3.42 years.
   const std::string specified300[] = {
       "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $300.00    ║",
@@ -381,43 +399,44 @@ TEST_F(ParameterScreenTest, PaymentTypeOptionsMessagesAndConversion) {
   };
   for (int r = 7; r <= 13; ++r) {
     if (r == 10) continue;
-    EXPECT_EQ(shown(15, r), specified300[r - 7]) << "row " << r;
+    EXPECT_EQ(shown(prompt::kOption, 4, r), specified300[r - 7]) << "row " << r;
   }
   // Options 8 and 9 on a specified loan: the term message, no change.
   const std::vector<std::string> termMessage{
       " YOU CAN NOT CHANGE THE TERM OF THE LOAN WHILE YOU ARE IN THE SPECIFIED AMOUNT",
       " PAYMENT MODE. THE LOAN TERM WILL CHANGE ONLY IF YOU ENTER A NEW SPECIFIED",
       " PAYMENT AMOUNT OR CHANGE TO EITHER LEVEL PAYMENTS OR DECREASING PAYMENTS."};
-  expectMessage(waits[16], termMessage);
-  expectMessage(waits[18], termMessage);
-  EXPECT_TRUE(screenTextIs(waits[17], waits[15].text()));
-  EXPECT_TRUE(screenTextIs(waits[19], waits[15].text()));
+  expectMessage(at(prompt::kContinue, 2), termMessage);
+  expectMessage(at(prompt::kContinue, 3), termMessage);
+  EXPECT_TRUE(screenTextIs(at(prompt::kOption, 5), at(prompt::kOption, 4).text()));
+  EXPECT_TRUE(screenTextIs(at(prompt::kOption, 6), at(prompt::kOption, 4).text()));
   // Option 10 on a specified loan asks for the payment at once: 500.00, 22 payments.
-  EXPECT_EQ(shown(20, 12), "                       ENTER NEW SPECIFIED PAYMENT AMOUNT: $");
-  EXPECT_EQ(shown(21, 12),
+  EXPECT_EQ(shown(prompt::kNewSpecified, 1, 12),
+            "                       ENTER NEW SPECIFIED PAYMENT AMOUNT: $");
+  EXPECT_EQ(shown(prompt::kOption, 7, 12),
             "  OF      $500.00 PAYABLE OVER A LOAN TERM OF  1.83 YEARS WHICH IS   22 MONTHS;");
   // Decreasing over the 1.83 years: 22 payments.
-  EXPECT_EQ(shown(22, 3),
+  EXPECT_EQ(shown(prompt::kOption, 8, 3),
             "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : DECREASING      ║");
-  EXPECT_EQ(shown(22, 7),
+  EXPECT_EQ(shown(prompt::kOption, 8, 7),
             "║   ANNUAL INTEREST RATE:  12.000 %           INITIAL PAYMENT:      $554.55    ║");
-  EXPECT_EQ(shown(22, 12),
+  EXPECT_EQ(shown(prompt::kOption, 8, 12),
             "  EACH PAYMENT WILL DECREASE     $4.55 FROM THE AMOUNT OF THE PREVIOUS PAYMENT");
-  EXPECT_EQ(shown(22, 13),
+  EXPECT_EQ(shown(prompt::kOption, 8, 13),
             "  THROUGHOUT THE LOAN TERM. THE FINAL PAYMENT AMOUNT WILL BE      $459.10.");
   // Decreasing to specified: the type name first, the old payment until the entry.
-  EXPECT_EQ(shown(23, 3),
+  EXPECT_EQ(shown(prompt::kNewSpecified, 2, 3),
             "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : SPECIFIED       ║");
-  EXPECT_EQ(shown(23, 7),
+  EXPECT_EQ(shown(prompt::kNewSpecified, 2, 7),
             "║   ANNUAL INTEREST RATE:  12.000 %           INITIAL PAYMENT:      $554.55    ║");
-  EXPECT_EQ(shown(24, 7),
+  EXPECT_EQ(shown(prompt::kOption, 9, 7),
             "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $400.00    ║");
-  EXPECT_EQ(shown(24, 9),
+  EXPECT_EQ(shown(prompt::kOption, 9, 9),
             "║   LOAN TERM IN MONTHS :   29          TO FULLY AMORTIZE LOAN :  29           ║");
   // Specified to level over the 2.42 years.
-  EXPECT_EQ(shown(25, 3),
+  EXPECT_EQ(shown(prompt::kOption, 10, 3),
             "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : LEVEL           ║");
-  EXPECT_EQ(shown(25, 7),
+  EXPECT_EQ(shown(prompt::kOption, 10, 7),
             "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $398.95    ║");
   EXPECT_EQ(m.terminal.bells, 4);
 }
@@ -431,21 +450,21 @@ TEST_F(ParameterScreenTest, DivisionByZeroInARecomputationReturnsToTheMainMenu) 
   answer(then(kLevelLoan, {"8<ret>", "0.04<ret>", "x<ret>"}));
   auto r = start();
   EXPECT_EQ(r.exitCode, 0);
-  ASSERT_EQ(waits.size(), 11u);
+  ASSERT_TRUE(usedTheWholeScript());
   EXPECT_EQ(during,
             (std::vector<std::string>{
                 "                          ENTER NEW LOAN TERM IN YEARS: 0.04",
                 "AN ERROR HAS BEEN MADE-TRY AGAIN!-PROGRAM WILL RETURN TO BEGINNING MENU."}));
   EXPECT_EQ(m.clock.waitedSteps, 2500);
-  EXPECT_EQ(shown(10, 4),
+  EXPECT_EQ(shown(prompt::kMainMenu, 1, 4),
             "║                        >>---> BEGINNING MAIN MENU <---<<                     ║");
 }
 
 TEST_F(ParameterScreenTest, ACountBeyondThreeDigitsShowsTheOverflowMarker) {
   runKeys(then(kLevelLoan, {"8<ret>", "100<ret>"}));
-  EXPECT_EQ(shown(10, 9),
+  EXPECT_EQ(shown(prompt::kOption, 1, 9),
             "║   LOAN TERM IN MONTHS : 1200          TO FULLY AMORTIZE LOAN : %1200         ║");
-  EXPECT_EQ(shown(10, 13),
+  EXPECT_EQ(shown(prompt::kOption, 1, 13),
             "  AND1200 MONTHLY PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.");
 }
 
@@ -453,40 +472,45 @@ TEST_F(ParameterScreenTest, EachRefusalErasesItsOwnWidthFromItsOwnColumn) {
   struct Refusal {
     std::string option;  // leads to the prompt
     int row, column;
-    std::string prompt;
+    std::string_view prompt;
     std::string typed;  // refused, up to column 80
     int eraseColumn, eraseCount;
     std::string then;  // accepted
   };
-  const std::string gross = "ENTER NEW GROSS LOAN AMOUNT: $ ";
-  const std::string down = "ENTER NEW DOWNPAYMENT AMOUNT: $ ";
-  const std::string rate = "ENTER NEW INTEREST RATE: ";
-  const std::string years = "ENTER NEW LOAN TERM IN YEARS: ";
-  const std::string months = "ENTER NEW LOAN TERM IN MONTHS: ";
+  const std::string_view gross = prompt::kNewGross, down = prompt::kNewDownpayment,
+                         rate = prompt::kNewRate, years = prompt::kNewYears,
+                         months = prompt::kNewMonths;
   const Refusal refusals[] = {
-      {"5", 12, 27, gross, fillTo80(58, "", '0', "0"), 58, 18, "20000"},     // 0
-      {"6", 12, 27, down, fillTo80(59, "", '0', "20000"), 59, 16, "5000"},   // all of 20,000
-      {"6", 12, 27, down, fillTo80(59, "-", '0', "1"), 59, 16, "5000"},      // -1
-      {"5", 12, 27, gross, fillTo80(58, "", '0', "1000"), 58, 16, "30000"},  // below 5,000
-      {"7", 12, 28, rate, fillTo80(53, "1", '0', "0"), 53, 16, "10"},        // 1E+27
-      {"8", 12, 27, years, fillTo80(57, "1", '0', "0"), 57, 15, "10"},       // 1E+23
-      {"9", 12, 27, months, fillTo80(58, "1", '0', "0"), 58, 15, "60"},      // 1E+22
-      {"", 23, 29, "ENTER YOUR SELECTION: ", fillTo80(51, "", '0', "0"), 51, 27, ""},  // 0
+      {"5", 12, 27, gross, fillTo80(58, "", '0', "0"), 58, 18, "20000"},      // 0
+      {"6", 12, 27, down, fillTo80(59, "", '0', "20000"), 59, 16, "5000"},    // all of 20,000
+      {"6", 12, 27, down, fillTo80(59, "-", '0', "1"), 59, 16, "5000"},       // -1
+      {"5", 12, 27, gross, fillTo80(58, "", '0', "1000"), 58, 16, "30000"},   // below 5,000
+      {"7", 12, 28, rate, fillTo80(53, "1", '0', "0"), 53, 16, "10"},         // 1E+27
+      {"8", 12, 27, years, fillTo80(57, "1", '0', "0"), 57, 15, "10"},        // 1E+23
+      {"9", 12, 27, months, fillTo80(58, "1", '0', "0"), 58, 15, "60"},       // 1E+22
+      {"", 23, 29, prompt::kOption, fillTo80(51, "", '0', "0"), 51, 27, ""},  // 0
   };
   // Each is the first entry of its dialogue: a downpayment asked again is
   // followed by the clearing of the message rows, which leaves nothing to see.
   std::vector<std::string> keys = kLevelLoan;
-  std::vector<std::size_t> askedAgain;  // the wait at which each prompt is asked again
+  std::map<std::string_view, std::size_t> asked;  // times each prompt was asked so far
+  std::vector<std::size_t> askedAgain;            // the time each refused prompt is asked again
   for (const Refusal& r : refusals) {
-    if (!r.option.empty()) keys.push_back(r.option + "<ret>");
+    if (!r.option.empty()) {
+      keys.push_back(r.option + "<ret>");
+      ++asked[prompt::kOption];
+    }
     keys.push_back(r.typed + "<ret>");
-    askedAgain.push_back(keys.size());
-    if (!r.then.empty()) keys.push_back(r.then + "<ret>");
+    askedAgain.push_back(++asked[r.prompt]);
+    if (!r.then.empty()) {
+      keys.push_back(r.then + "<ret>");
+      ++asked[r.prompt];
+    }
   }
   runKeys(keys);
   for (std::size_t k = 0; k < std::size(refusals); ++k) {
     const Refusal& r = refusals[k];
-    EXPECT_EQ(shown(askedAgain[k], r.row),
+    EXPECT_EQ(shown(r.prompt, askedAgain[k], r.row),
               erasedRow(r.column, r.prompt, r.typed, r.eraseColumn, r.eraseCount))
         << r.prompt;
   }
@@ -498,19 +522,18 @@ TEST_F(ParameterScreenTest, AmountsThatRoundToEachOtherAreRefusedLikeEqualOnes) 
   // downpayment of the whole 10,000.00 and 5,000.004 a gross amount of 5,000.00.
   // A downpayment too large to be rounded is refused by the same message.
   runKeys(then(kLevelLoan, {
-                               "6<ret>", "9999.996<ret>", "1E36<ret>",  // waits 8-10
-                               "5000<ret>",                             // wait 11, screen 12
-                               "5<ret>", "5000.004<ret>", "6000<ret>",  // waits 12-14, screen 15
+                               "6<ret>", "9999.996<ret>", "1E36<ret>", "5000<ret>",  // downpayment
+                               "5<ret>", "5000.004<ret>", "6000<ret>",               // gross amount
                            }));
   const std::string tooLarge =
       "              DOWNPAYMENT AMOUNT CANNOT EXCEED THE GROSS LOAN AMOUNT.";
-  EXPECT_EQ(shown(10, 11), tooLarge);
-  EXPECT_EQ(shown(11, 11), tooLarge);
-  EXPECT_EQ(shown(12, 5),
+  EXPECT_EQ(shown(prompt::kNewDownpayment, 1, 11), tooLarge);
+  EXPECT_EQ(shown(prompt::kNewDownpayment, 2, 11), tooLarge);
+  EXPECT_EQ(shown(prompt::kOption, 1, 5),
             "║     NET LOAN AMOUNT:     $5,000.00                                           ║");
-  EXPECT_EQ(shown(14, 11),
+  EXPECT_EQ(shown(prompt::kNewGross, 1, 11),
             "           GROSS LOAN AMOUNT CANNOT BE LESS THAN THE DOWNPAYMENT AMOUNT.");
-  EXPECT_EQ(shown(15, 5),
+  EXPECT_EQ(shown(prompt::kOption, 2, 5),
             "║     NET LOAN AMOUNT:     $1,000.00                                           ║");
   EXPECT_EQ(m.terminal.bells, 3);
 }

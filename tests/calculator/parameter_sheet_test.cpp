@@ -52,7 +52,7 @@ class ParameterSheetTest : public testing::MerivalcTest {
     answer(keys);
     auto r = start();
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(waits.size(), keys.size());
+    EXPECT_TRUE(usedTheWholeScript());
   }
 };
 
@@ -111,7 +111,8 @@ TEST_F(ParameterSheetTest, EightyCharacterLinesGetNoExtraLineEndAndTheScreenStay
   for (std::size_t at = 0; (at = m.printer.bytes.find("\r\n", at)) != std::string::npos; at += 2)
     ++lineEnds;
   EXPECT_EQ(lineEnds, 17u) << "one line end per printed line, none added";
-  EXPECT_TRUE(waits[9].text() == waits[8].text()) << "shown again without a change";
+  EXPECT_TRUE(at(testing::prompt::kOption, 1) == at(testing::prompt::kOption, 0))
+      << "shown again without a change";
 }
 
 TEST_F(ParameterSheetTest, PrinterOutOfPaperRetriesTheLineUntilItIsPrinted) {
@@ -129,7 +130,8 @@ TEST_F(ParameterSheetTest, PrinterOutOfPaperRetriesTheLineUntilItIsPrinted) {
   EXPECT_EQ(during, (std::vector<std::string>{message, message}));
   EXPECT_EQ(m.clock.waitedSteps, 2 * 3500);
   EXPECT_EQ(m.terminal.bells, 2);
-  EXPECT_EQ(testing::rowText(waits[9], 12).substr(0, 30), "  THESE PARAMETERS PRODUCE A C")
+  EXPECT_EQ(testing::rowText(at(testing::prompt::kOption, 1), 12).substr(0, 30),
+            "  THESE PARAMETERS PRODUCE A C")
       << "the note is shown again after the message was cleared";
 }
 
