@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "calculator/merivalc_fixture.hpp"
+#include "support/cell_changes.hpp"
 #include "support/screen_golden.hpp"
 
 namespace vel {
@@ -127,18 +128,13 @@ TEST_F(InterestCostTest, DialoguesFiguresOptionsAndSheet) {
 }
 
 TEST_F(InterestCostTest, DividersGrowFromTheMiddleRowTenFirst) {
-  m.clock.tick = 1000000;  // every statement presents
-  std::vector<std::pair<int, int>> changes;
-  platform::Screen last = con.screen();
-  m.terminal.onPresent = [&](const platform::Screen& s) {
-    // Only while the calculator draws its first screen.
-    if (timesAt(prompt::kComputationMenu) != 1 || timesAt(prompt::kInterestAmount) != 0) return;
-    for (int r = 0; r < platform::kRows; ++r)
-      for (int c = 0; c < platform::kColumns; ++c)
-        if (!(s.at(r, c) == last.at(r, c)) && s.at(r, c).ch == 205)
-          changes.emplace_back(r + 1, c + 1);
-    last = s;
+  testing::CellChanges recorded(m);
+  recorded.only = 205;
+  // Only while the calculator draws its first screen.
+  recorded.when = [this] {
+    return timesAt(prompt::kComputationMenu) == 1 && timesAt(prompt::kInterestAmount) == 0;
   };
+  const auto& changes = recorded.cells;
   answer({"a<ret>", "b<ret>", "4<ret>"});
   start();
   ASSERT_EQ(changes.size(), 160u);

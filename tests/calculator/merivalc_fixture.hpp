@@ -24,7 +24,8 @@ inline std::string fillTo80(int entryColumn, const std::string& first, char fill
 // typed, with `count` blanks written from `eraseColumn`.
 inline std::string erasedRow(int promptColumn, std::string_view prompt, const std::string& typed,
                              int eraseColumn, int count) {
-  std::string row = std::string(static_cast<std::size_t>(promptColumn - 1), ' ') + std::string(prompt) + typed;
+  std::string row =
+      std::string(static_cast<std::size_t>(promptColumn - 1), ' ') + std::string(prompt) + typed;
   row.replace(static_cast<std::size_t>(eraseColumn - 1), static_cast<std::size_t>(count),
               static_cast<std::size_t>(count), ' ');
   row.replace(static_cast<std::size_t>(promptColumn - 1), prompt.size(), prompt);
@@ -98,23 +99,24 @@ class MerivalcTest : public ConsoleTest {
   // more: no question was asked more or less often than the scripts expect.
   bool usedTheWholeScript() const { return next_ == scripts_.size() && !waitedPastScript_; }
 
-  // The screen shown the `n`-th time (from 0) that the program waited for a
-  // key with `prompt` just before the cursor, i.e. while it asked that question.
-  const platform::Screen& at(std::string_view prompt, std::size_t n = 0) const {
-    std::size_t seen = 0;
+  // The screens shown while the program waited for a key with `prompt` just
+  // before the cursor, i.e. while it asked that question, in order.
+  std::vector<const platform::Screen*> waitsAt(std::string_view prompt) const {
+    std::vector<const platform::Screen*> found;
     for (const platform::Screen& s : waits)
-      if (asking(s, prompt) && seen++ == n) return s;
-    ADD_FAILURE() << "the program waited " << seen << " times at \"" << prompt << "\", not "
+      if (asking(s, prompt)) found.push_back(&s);
+    return found;
+  }
+  // The screen shown the `n`-th time (from 0) the program asked `prompt`.
+  const platform::Screen& at(std::string_view prompt, std::size_t n = 0) const {
+    const auto found = waitsAt(prompt);
+    if (n < found.size()) return *found[n];
+    ADD_FAILURE() << "the program waited " << found.size() << " times at \"" << prompt << "\", not "
                   << n + 1;
     static const platform::Screen none{};
     return none;
   }
-  // How many times the program waited at `prompt`.
-  std::size_t timesAt(std::string_view prompt) const {
-    std::size_t seen = 0;
-    for (const platform::Screen& s : waits) seen += asking(s, prompt);
-    return seen;
-  }
+  std::size_t timesAt(std::string_view prompt) const { return waitsAt(prompt).size(); }
 
  private:
   static bool asking(const platform::Screen& s, std::string_view prompt) {

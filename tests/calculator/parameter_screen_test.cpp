@@ -7,6 +7,7 @@
 #include <map>
 
 #include "calculator/merivalc_fixture.hpp"
+#include "support/cell_changes.hpp"
 #include "support/screen_golden.hpp"
 
 namespace vel {
@@ -160,20 +161,12 @@ TEST_F(ParameterScreenTest, DecreasingAndSpecifiedLoanScreens) {
 }
 
 TEST_F(ParameterScreenTest, FrameTitleGrowsFromTheMiddleThenTheLinesInTheirOrder) {
-  m.clock.tick = 1000000;  // every statement presents
-  std::vector<std::pair<int, int>> changes;
-  platform::Screen last = con.screen();
-  m.terminal.onPresent = [&](const platform::Screen& s) {
-    // Only while the frame is drawn: after the downpayment, before the options.
-    if (timesAt(prompt::kDownpayment) != 1 || timesAt(prompt::kOption) != 0) return;
-    bool blank = std::all_of(s.cells.begin(), s.cells.end(), [](auto& c) { return c.ch == ' '; });
-    if (blank) changes.clear();
-    for (int r = 0; r < platform::kRows; ++r)
-      for (int c = 0; c < platform::kColumns; ++c)
-        if (!(s.at(r, c) == last.at(r, c)) && s.at(r, c).ch != ' ')
-          changes.emplace_back(r + 1, c + 1);
-    last = s;
+  testing::CellChanges recorded(m);
+  // Only while the frame is drawn: after the downpayment, before the options.
+  recorded.when = [this] {
+    return timesAt(prompt::kDownpayment) == 1 && timesAt(prompt::kOption) == 0;
   };
+  const auto& changes = recorded.cells;
   runKeys(kLevelLoan);
   ASSERT_GT(changes.size(), 100u);
   // The title: O at column 40, then one letter each side per step (its blanks
@@ -189,9 +182,7 @@ TEST_F(ParameterScreenTest, FrameTitleGrowsFromTheMiddleThenTheLinesInTheirOrder
   EXPECT_EQ(changes[41], std::make_pair(1, 65));
   EXPECT_EQ(changes[68], std::make_pair(1, 2));
   EXPECT_EQ(changes[69], std::make_pair(1, 79));
-  auto at = [&](int r, int c) {
-    return std::find(changes.begin(), changes.end(), std::make_pair(r, c)) - changes.begin();
-  };
+  auto at = [&](int r, int c) { return recorded.firstAt(r, c); };
   EXPECT_EQ(at(1, 64), static_cast<long>(changes.size()));
   // Corners and sides, then row 10 from both ends, then row 14 from the middle.
   EXPECT_EQ(at(1, 1), 70);
