@@ -11,13 +11,6 @@ namespace vel {
 
 namespace {
 
-int bitLength(U128 v) {
-  auto hi = static_cast<std::uint64_t>(v >> 64);
-  if (hi != 0) return 128 - __builtin_clzll(hi);
-  auto lo = static_cast<std::uint64_t>(v);
-  return lo == 0 ? 0 : 64 - __builtin_clzll(lo);
-}
-
 // Exponent of the significand's lowest bit.
 int lowExponent(const Unpacked& u, int precision) { return u.exponent - 128 - precision; }
 
@@ -60,11 +53,19 @@ Unpacked multiply(int p, const Unpacked& a, const Unpacked& b) {
 Unpacked divide(int p, const Unpacked& a, const Unpacked& b) {
   if (b.isZero()) raise(ErrorCode::DivisionByZero);
   if (a.isZero()) return {};
-  constexpr int kExtra = 70;  // quotient keeps at least P + 13 bits
-  U128 num = U128(a.mantissa) << kExtra;
-  U128 q = num / b.mantissa;
-  if (num % b.mantissa != 0) q |= 1;
-  return roundPack(p, a.negative != b.negative, a.exponent - b.exponent - kExtra, q);
+  // a * 2^63 / b lies between 2^62 and 2^64: a quotient of one machine word
+  // with more bits than the rounding needs, and the remainder as sticky bit.
+  // The high word a / 2 is below b, so the division cannot overflow.
+  std::uint64_t q, r;
+#if defined(__x86_64__)
+  asm("divq %4" : "=a"(q), "=d"(r) : "a"(a.mantissa << 63), "d"(a.mantissa >> 1), "rm"(b.mantissa));
+#else
+  const U128 num = U128(a.mantissa) << 63;
+  q = static_cast<std::uint64_t>(num / b.mantissa);
+  r = static_cast<std::uint64_t>(num % b.mantissa);
+#endif
+  if (r != 0) q |= 1;
+  return roundPack(p, a.negative != b.negative, a.exponent - b.exponent - 63, q);
 }
 
 std::strong_ordering compare(const Unpacked& a, const Unpacked& b) {
@@ -165,21 +166,35 @@ using A = NumberAccess;
 
 Unpacked roundPack(int precision, bool negative, int exp2, U128 sig) {
   if (sig == 0) return {};
-  int shift = bitLength(sig) - precision;
-  std::uint64_t m;
-  if (shift > 0) {
-    U128 dropped = sig & ((U128(1) << shift) - 1);
-    U128 half = U128(1) << (shift - 1);
-    m = static_cast<std::uint64_t>(sig >> shift);
-    if (dropped > half || (dropped == half && (m & 1) != 0)) ++m;
+  // The significand's top 64 bits with its leading 1 in bit 63, and whether
+  // any bit below them is set.
+  const auto hi = static_cast<std::uint64_t>(sig >> 64);
+  const auto lo = static_cast<std::uint64_t>(sig);
+  std::uint64_t top;
+  bool sticky = false;
+  int bits;
+  if (hi != 0) {
+    const int zeros = __builtin_clzll(hi);
+    bits = 128 - zeros;
+    top = zeros == 0 ? hi : (hi << zeros) | (lo >> (64 - zeros));
+    sticky = (lo << zeros) != 0;
+  } else {
+    const int zeros = __builtin_clzll(lo);
+    bits = 64 - zeros;
+    top = lo << zeros;
+  }
+  const int dropBits = 64 - precision;
+  std::uint64_t m = top >> dropBits;
+  const std::uint64_t dropped = top & ((std::uint64_t(1) << dropBits) - 1);
+  const std::uint64_t half = std::uint64_t(1) << (dropBits - 1);
+  if (dropped > half || (dropped == half && (sticky || (m & 1) != 0))) {
+    ++m;
     if ((m >> precision) != 0) {
       m >>= 1;
-      ++shift;
+      ++bits;
     }
-  } else {
-    m = static_cast<std::uint64_t>(sig) << -shift;
   }
-  long exponent = long(exp2) + shift + precision + 128;
+  long exponent = long(exp2) + bits + 128;
   if (exponent > 255) raise(ErrorCode::Overflow);
   if (exponent < 1) return {};
   return {negative, static_cast<int>(exponent), m};
@@ -213,6 +228,19 @@ bool operator==(Single a, Single b) { return compare(A::unpack(a), A::unpack(b))
 // --- Double ---
 
 Double Double::fromInteger(std::int64_t value) { return A::packDouble(fromSigned(kD, value)); }
+Double Double::fromHundredths(std::int64_t hundredths) {
+  if (hundredths == 0) return {};
+  const bool negative = hundredths < 0;
+  const std::uint64_t n = negative ? 0 - static_cast<std::uint64_t>(hundredths)
+                                   : static_cast<std::uint64_t>(hundredths);
+  // With n's leading bit moved to bit 63 the quotient by the constant 100 has
+  // 57 or 58 bits, one more than the rounding needs; the remainder is sticky.
+  const int shift = __builtin_clzll(n);
+  const std::uint64_t numerator = n << shift;
+  const std::uint64_t q = numerator / 100;
+  const bool sticky = numerator - q * 100 != 0;
+  return A::packDouble(roundPack(kD, negative, -shift - 1, (U128(q) << 1) | U128(sticky ? 1 : 0)));
+}
 Double Double::fromBytes(const std::array<std::uint8_t, 8>& bytes) {
   return A::packDouble(fromMbfBytes(bytes));
 }

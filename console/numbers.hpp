@@ -48,6 +48,9 @@ class Double {
  public:
   constexpr Double() = default;
   static Double fromInteger(std::int64_t value);  // exact up to 56 bits
+  // A whole number of hundredths, n / 100 rounded once: what
+  // fromInteger(n) / fromInteger(100) gives, for |n| below 2^56, faster.
+  static Double fromHundredths(std::int64_t hundredths);
   static Double fromBytes(const std::array<std::uint8_t, 8>& bytes);
   std::array<std::uint8_t, 8> toBytes() const;
   // Nearest double to a native double (exact: every native double with a
@@ -55,6 +58,19 @@ class Double {
   static Double fromNative(double value);
   // The value rounded to a native double (for tests and diagnostics only).
   double toNative() const;
+
+  // The exact value as a whole significand and a power of two:
+  // (negative ? -1 : 1) * significand * 2^exponent2, the significand of 56
+  // bits (leading bit 2^55 set), or 0 for zero.
+  struct Parts {
+    bool negative = false;
+    std::uint64_t significand = 0;
+    int exponent2 = 0;
+  };
+  Parts parts() const {
+    if (exponent_ == 0) return {};
+    return {negative_, mantissa_, int(exponent_) - 128 - 56};
+  }
 
   bool isZero() const;
   bool isNegative() const;

@@ -522,6 +522,20 @@ TEST(NumberArithmetic, DoubleResultsAreCorrectlyRounded) {
   }
 }
 
+TEST(NumberArithmetic, HundredthsAreTheQuotientByOneHundred) {
+  std::mt19937_64 rng(20240612);
+  const Double hundred = Double::fromInteger(100);
+  std::vector<std::int64_t> values{1, 5, 50, 99, 100, 101, 12345, (std::int64_t(1) << 56) - 1};
+  for (int i = 0; i < 20000; ++i)
+    values.push_back(static_cast<std::int64_t>(rng() >> (8 + i % 50)));
+  for (std::int64_t n : values) {
+    for (std::int64_t v : {n, -n}) {
+      ASSERT_EQ(Double::fromHundredths(v), Double::fromInteger(v) / hundred) << v;
+    }
+  }
+  EXPECT_TRUE(Double::fromHundredths(0).isZero());
+}
+
 TEST(NumberArithmetic, SingleResultsEqualIeeeSingle) {
   std::mt19937 rng(99);
   auto randomFloat = [&] {
