@@ -1,8 +1,11 @@
 // The output template formatter. It works on the decimal digits of a value
-// only; no arithmetic on the binary value itself.
+// only; no arithmetic on the binary value itself. A template is scanned once
+// into literal runs and fields (UsingTemplate); formatting then walks them.
 #include "console/templates.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 #include "console/number_internal.hpp"
 #include "console/run_error.hpp"
@@ -13,43 +16,31 @@ namespace {
 
 constexpr int kMaxFieldPositions = 24;
 
-enum class FieldKind : std::uint8_t { Numeric, FixedText, WholeText, FirstCharacter };
+using Field = TemplateField;
+using FieldKind = TemplateField::Kind;
 
-struct Field {
-  FieldKind kind = FieldKind::Numeric;
-  std::size_t length = 0;  // template characters the field takes
-  int integerPositions = 0;
-  int fractionPositions = 0;  // the point and the decimals; 0 without a point
-  int textWidth = 0;          // fixed text field
-  bool grouping = false;
-  bool dollar = false;
-  bool asteriskFill = false;
-  bool signShown = false;  // leading "+"
-  bool signAfter = false;  // trailing "-" or "+"
-  bool plusAfter = false;  // trailing "+"
-  bool exponential = false;
-};
+enum class Scan : std::uint8_t { Literal, Field, TooWide };
 
 char at(std::string_view t, std::size_t i) { return i < t.size() ? t[i] : '\0'; }
 
-// Recognises a field starting at `pos`. Raises error 5 for a numeric field
-// wider than 24 positions.
-bool fieldAt(std::string_view t, std::size_t pos, Field& f) {
+// Recognises a field starting at `pos` and the template characters it takes;
+// a numeric field wider than 24 positions is TooWide.
+Scan fieldAt(std::string_view t, std::size_t pos, Field& f, std::size_t& length) {
   f = Field{};
   char c = t[pos];
   if (c == '!' || c == '&') {
     f.kind = c == '!' ? FieldKind::FirstCharacter : FieldKind::WholeText;
-    f.length = 1;
-    return true;
+    length = 1;
+    return Scan::Field;
   }
   if (c == '\\') {
     std::size_t end = pos + 1;
     while (at(t, end) == ' ') ++end;
-    if (at(t, end) != '\\') return false;
+    if (at(t, end) != '\\') return Scan::Literal;
     f.kind = FieldKind::FixedText;
     f.textWidth = static_cast<int>(end - pos) + 1;
-    f.length = end - pos + 1;
-    return true;
+    length = end - pos + 1;
+    return Scan::Field;
   }
   std::size_t i = pos;
   if (c == '+') {
@@ -79,7 +70,7 @@ bool fieldAt(std::string_view t, std::size_t pos, Field& f) {
   } else if (s0 == '.' && s1 == '#') {
     integerRun = false;
   } else {
-    return false;
+    return Scan::Literal;
   }
   if (integerRun) {
     for (; at(t, i) == '#' || at(t, i) == ','; ++i) {
@@ -101,11 +92,9 @@ bool fieldAt(std::string_view t, std::size_t pos, Field& f) {
     f.plusAfter = t[i] == '+';
     ++i;
   }
-  if (f.integerPositions + f.fractionPositions > kMaxFieldPositions) {
-    raise(ErrorCode::IllegalFunctionCall);
-  }
-  f.length = i - pos;
-  return true;
+  if (f.integerPositions + f.fractionPositions > kMaxFieldPositions) return Scan::TooWide;
+  length = i - pos;
+  return Scan::Field;
 }
 
 // Copies the literal character(s) at `pos` ("_" takes the next one as it is)
@@ -200,7 +189,9 @@ void writeExponential(std::string& out, DigitBuffer d, const Field& f, char lett
   out += body;
 }
 
-void writeNumber(std::string& out, const Unpacked& value, int precision, const Field& f) {
+// The general layout from the value's digit string: exponential fields, and
+// figures beyond the reach of writeFixed.
+void writeNumberByDigits(std::string& out, const Unpacked& value, int precision, const Field& f) {
   DigitBuffer d;
   unpackedToDigits(value, precision, precision == kSinglePrecision ? 9 : 19, d);
   char letter = precision == kSinglePrecision ? 'E' : 'D';
@@ -255,7 +246,174 @@ void writeNumber(std::string& out, const Unpacked& value, int precision, const F
   if (f.signAfter) out += negative ? '-' : (f.plusAfter ? '+' : ' ');
 }
 
-void writeText(std::string& out, const std::string& text, const Field& f) {
+constexpr std::uint64_t kPowersOfTen[20] = {1ull,
+                                            10ull,
+                                            100ull,
+                                            1000ull,
+                                            10000ull,
+                                            100000ull,
+                                            1000000ull,
+                                            10000000ull,
+                                            100000000ull,
+                                            1000000000ull,
+                                            10000000000ull,
+                                            100000000000ull,
+                                            1000000000000ull,
+                                            10000000000000ull,
+                                            100000000000000ull,
+                                            1000000000000000ull,
+                                            10000000000000000ull,
+                                            100000000000000000ull,
+                                            1000000000000000000ull,
+                                            10000000000000000000ull};
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+int digitCount(std::uint64_t v) {
+  int n = 1;
+  while (n < 20 && v >= kPowersOfTen[n]) ++n;
+  return n;
+}
+
+// The `count` lowest decimal digits of v (leading zeros included), ending at `end`.
+void putDigits(char* end, std::uint64_t v, int count) {
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (count == 1) *--end = static_cast<char>('0' + v % 10);
+}
+
+// v divided by 10^n (0-19) and the remainder, with constant divisors so that
+// each case is a multiplication.
+struct Split {
+  std::uint64_t quotient;
+  std::uint64_t remainder;
+};
+inline Split splitAtPowerOfTen(std::uint64_t v, int n) {
+  switch (n) {
+#define VEL_SPLIT(k) \
+  case k:            \
+    return {v / kPowersOfTen[k], v % kPowersOfTen[k]};
+    VEL_SPLIT(0)
+    VEL_SPLIT(1)
+    VEL_SPLIT(2)
+    VEL_SPLIT(3)
+    VEL_SPLIT(4)
+    VEL_SPLIT(5)
+    VEL_SPLIT(6)
+    VEL_SPLIT(7)
+    VEL_SPLIT(8)
+    VEL_SPLIT(9)
+    VEL_SPLIT(10)
+    VEL_SPLIT(11)
+    VEL_SPLIT(12)
+    VEL_SPLIT(13)
+    VEL_SPLIT(14)
+    VEL_SPLIT(15)
+    VEL_SPLIT(16)
+    VEL_SPLIT(17)
+    VEL_SPLIT(18)
+    VEL_SPLIT(19)
+#undef VEL_SPLIT
+    default:
+      return {0, v};
+  }
+}
+
+// |value| x 10^decimals rounded half up to a whole number, taken straight
+// from the binary value: value = m x 2^-s, so the scaled value is m x
+// 10^decimals / 2^s exactly. The formatter rounds from the value's 19
+// significant digits (9 for a single), which moves it by at most half a unit
+// of the last of them, below 2^-59 (2^-26) of its size; when the exact value
+// is farther than that from the half that decides, both roundings agree.
+// Nothing when it is that close, or beyond this shortcut's range.
+std::optional<std::uint64_t> scaledHalfUp(const Unpacked& value, int precision, int decimals) {
+  if (value.isZero()) return 0;
+  const int fractionBits = precision + 128 - value.exponent;
+  if (fractionBits < 1 || fractionBits > 120) return std::nullopt;
+  const U128 scaled = U128(value.mantissa) * kPowersOfTen[decimals];
+  const U128 one = U128(1) << fractionBits;
+  const U128 shifted = scaled + (one >> 1);
+  const U128 rounded = shifted >> fractionBits;
+  if ((rounded >> 63) != 0) return std::nullopt;
+  const U128 fraction = shifted & (one - 1);
+  const U128 margin = (scaled >> (precision == kSinglePrecision ? 26 : 59)) + 1;
+  if (fraction <= margin || one - fraction <= margin) return std::nullopt;
+  return static_cast<std::uint64_t>(rounded);
+}
+
+// A field without an exponent, laid out as writeNumberByDigits does, with the
+// figure as one integer rounded to the field's decimals. The layout is counted
+// first and the figure written in one append. False, with nothing written,
+// for what it leaves to the digit path: more than 19 decimals, a figure that
+// goes exponential, or one too close to its rounding half for scaledHalfUp.
+bool writeFixed(std::string& out, const Unpacked& value, int precision, const Field& f) {
+  const int decimals = std::max(f.fractionPositions - 1, 0);
+  if (f.exponential || decimals > 19) return false;
+  const bool negative = !value.isZero() && value.negative;
+  const std::optional<std::uint64_t> halfUp = scaledHalfUp(value, precision, decimals);
+  if (!halfUp) return false;
+  const std::uint64_t scaled = *halfUp;  // |value| rounded to `decimals` places, times 10^decimals
+  const Split parts = splitAtPowerOfTen(scaled, decimals);
+  const std::uint64_t whole = parts.quotient;
+  int integerDigits = whole == 0 ? 0 : digitCount(whole);
+  const bool zeroUnits = integerDigits == 0 && f.fractionPositions == 0;
+  if (zeroUnits) integerDigits = 1;
+  const bool signFront = !f.signAfter && (negative || f.signShown);
+  const int overhead = (f.dollar ? 1 : 0) + (signFront ? 1 : 0);
+  const int integerChars =
+      integerDigits == 0 ? 0
+                         : (f.grouping ? integerDigits + (integerDigits - 1) / 3 : integerDigits);
+  const int excess = integerChars + overhead - f.integerPositions;
+  if (excess > 4) return false;
+  int padding = excess > 0 ? 0 : -excess;
+  const bool leadingZero = integerDigits == 0 && padding > 0;
+  if (leadingZero) --padding;
+
+  char buffer[96];
+  char* p = buffer;
+  if (excess > 0) *p++ = '%';
+  for (const char fill = f.asteriskFill ? '*' : ' '; padding > 0; --padding) *p++ = fill;
+  if (signFront) *p++ = negative ? '-' : '+';
+  if (f.dollar) *p++ = '$';
+  if (leadingZero || zeroUnits) {
+    *p++ = '0';
+  } else if (!f.grouping) {
+    putDigits(p + integerDigits, whole, integerDigits);
+    p += integerDigits;
+  } else {
+    char plain[20];
+    putDigits(plain + integerDigits, whole, integerDigits);
+    const int firstGroup = (integerDigits - 1) % 3 + 1;
+    std::memcpy(p, plain, static_cast<std::size_t>(firstGroup));
+    p += firstGroup;
+    for (int k = firstGroup; k < integerDigits; k += 3) {
+      *p++ = ',';
+      std::memcpy(p, plain + k, 3);
+      p += 3;
+    }
+  }
+  if (f.fractionPositions >= 1) {
+    *p++ = '.';
+    putDigits(p + decimals, parts.remainder, decimals);
+    p += decimals;
+  }
+  if (f.signAfter) *p++ = negative ? '-' : (f.plusAfter ? '+' : ' ');
+  out.append(buffer, static_cast<std::size_t>(p - buffer));
+  return true;
+}
+
+void writeNumber(std::string& out, const Unpacked& value, int precision, const Field& f) {
+  if (f.kind != FieldKind::Numeric) raise(ErrorCode::TypeMismatch);
+  if (!writeFixed(out, value, precision, f)) writeNumberByDigits(out, value, precision, f);
+}
+
+void writeText(std::string& out, std::string_view text, const Field& f) {
   switch (f.kind) {
     case FieldKind::WholeText:
       out += text;
@@ -265,56 +423,108 @@ void writeText(std::string& out, const std::string& text, const Field& f) {
       break;
     case FieldKind::FixedText: {
       auto width = static_cast<std::size_t>(f.textWidth);
-      out.append(text, 0, std::min(width, text.size()));
+      out.append(text.substr(0, width));
       if (text.size() < width) out.append(width - text.size(), ' ');
       break;
     }
     case FieldKind::Numeric:
-      break;
-  }
-}
-
-void writeItem(std::string& out, const TemplateItem& item, const Field& f) {
-  bool isText = std::holds_alternative<std::string>(item);
-  if (isText != (f.kind != FieldKind::Numeric)) raise(ErrorCode::TypeMismatch);
-  if (isText) {
-    writeText(out, std::get<std::string>(item), f);
-  } else if (auto s = std::get_if<Single>(&item)) {
-    writeNumber(out, NumberAccess::unpack(*s), kSinglePrecision, f);
-  } else if (auto dv = std::get_if<Double>(&item)) {
-    writeNumber(out, NumberAccess::unpack(*dv), kDoublePrecision, f);
-  } else {
-    Single s16 = Single::fromInteger(std::get<std::int16_t>(item));
-    writeNumber(out, NumberAccess::unpack(s16), kSinglePrecision, f);
+      raise(ErrorCode::TypeMismatch);
   }
 }
 
 }  // namespace
 
-void formatUsingInto(std::string& out, std::string_view tmpl, std::span<const TemplateItem> items) {
+UsingTemplate::UsingTemplate(std::string_view text) {
+  // The scan as a print request does it: literal characters are copied until
+  // a field starts; a field too wide ends the scan, since formatting stops
+  // with error 5 when it gets there.
   std::size_t pos = 0;
   Field field;
-  // Literal text up to the next field or the end; true when a field starts.
-  auto copyUpToField = [&] {
-    while (pos < tmpl.size()) {
-      if (fieldAt(tmpl, pos, field)) return true;
-      pos = copyLiteral(out, tmpl, pos);
+  std::size_t length = 0;
+  auto literalsUpToField = [&] {
+    while (pos < text.size()) {
+      Scan scan = fieldAt(text, pos, field, length);
+      if (scan == Scan::Field) return true;
+      if (scan == Scan::TooWide) {
+        tooWideAfterLast_ = true;
+        return false;
+      }
+      pos = copyLiteral(literals_, text, pos);
     }
     return false;
   };
-  // The scan copies the literal text as it goes, so a template without a
-  // field has written all of it by the time the missing field is known.
-  if (!copyUpToField()) raise(ErrorCode::IllegalFunctionCall);
-  if (items.empty()) return;
-  for (const TemplateItem& item : items) {
-    if (pos == tmpl.size()) {
-      pos = 0;
-      copyUpToField();
-    }
-    pos += field.length;
-    writeItem(out, item, field);
-    copyUpToField();
+  bool found = literalsUpToField();
+  leadingEnd_ = static_cast<std::uint32_t>(literals_.size());
+  while (found) {
+    pos += length;
+    const Field current = field;
+    const auto begin = static_cast<std::uint32_t>(literals_.size());
+    found = literalsUpToField();
+    pieces_.push_back({current, begin, static_cast<std::uint32_t>(literals_.size())});
   }
+}
+
+void UsingTemplate::formatInto(std::string& out, std::span<const TemplateItem> items) const {
+  Request request(*this, out);
+  for (const TemplateItem& item : items) request.item(item);
+}
+
+UsingTemplate::Request::Request(const UsingTemplate& tmpl, std::string& out) : t_(tmpl), out_(out) {
+  out_.append(t_.literals_.data(), t_.leadingEnd_);
+  if (t_.pieces_.empty()) raise(ErrorCode::IllegalFunctionCall);
+}
+
+const TemplateField& UsingTemplate::Request::nextField() {
+  if (next_ == t_.pieces_.size()) {
+    out_.append(t_.literals_.data(), t_.leadingEnd_);
+    next_ = 0;
+  }
+  return t_.pieces_[next_].field;
+}
+
+void UsingTemplate::Request::endField() {
+  const Piece& piece = t_.pieces_[next_++];
+  out_.append(t_.literals_.data() + piece.literalBegin, piece.literalEnd - piece.literalBegin);
+  if (next_ == t_.pieces_.size() && t_.tooWideAfterLast_) raise(ErrorCode::IllegalFunctionCall);
+}
+
+UsingTemplate::Request& UsingTemplate::Request::text(std::string_view text) {
+  writeText(out_, text, nextField());
+  endField();
+  return *this;
+}
+
+UsingTemplate::Request& UsingTemplate::Request::number(Single value) {
+  writeNumber(out_, NumberAccess::unpack(value), kSinglePrecision, nextField());
+  endField();
+  return *this;
+}
+
+UsingTemplate::Request& UsingTemplate::Request::number(Double value) {
+  writeNumber(out_, NumberAccess::unpack(value), kDoublePrecision, nextField());
+  endField();
+  return *this;
+}
+
+UsingTemplate::Request& UsingTemplate::Request::number(std::int16_t value) {
+  return number(Single::fromInteger(value));
+}
+
+UsingTemplate::Request& UsingTemplate::Request::item(const TemplateItem& item) {
+  std::visit(
+      [this](const auto& v) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
+          text(v);
+        } else {
+          number(v);
+        }
+      },
+      item);
+  return *this;
+}
+
+void formatUsingInto(std::string& out, std::string_view tmpl, std::span<const TemplateItem> items) {
+  UsingTemplate(tmpl).formatInto(out, items);
 }
 
 std::string formatUsing(std::string_view tmpl, std::span<const TemplateItem> items) {
