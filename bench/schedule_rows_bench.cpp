@@ -1,0 +1,147 @@
+// Schedule rows computed and formatted into their screen lines, against a plain
+// program on the machine's doubles that computes the same rows (rounding to
+// cents the same way) and formats them with snprintf("%13.2f"); both measured
+// in the same run, reported per row and as a ratio (target: at most 0.75).
+// Two schedules: 30 years of monthly payments, and over 32,000 payments of a
+// specified amount.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "schedule/schedule_computation.hpp"
+#include "schedule/schedule_lines.hpp"
+
+namespace {
+
+using namespace vel;
+using namespace vel::merivsch;
+using Clock = std::chrono::steady_clock;
+
+struct Loan {
+  PaymentFrequency frequency;
+  PaymentType type;
+  const char* gross;
+  const char* rate;
+  const char* termOrPayment;
+};
+
+LoanRecord derived(const Loan& spec) {
+  LoanRecord r;
+  r.loan.frequencyCode = spec.frequency;
+  r.loan.frequencyName = frequencyInfo(spec.frequency).name;
+  r.loan.paymentType = spec.type;
+  r.loan.grossAmount = parseNumber(spec.gross, NumberKind::Double).dbl;
+  r.loan.annualRate = parseNumber(spec.rate, NumberKind::Single).single;
+  if (spec.type == PaymentType::Specified) {
+    r.loan.payment = parseNumber(spec.termOrPayment, NumberKind::Double).dbl;
+  } else {
+    r.loan.termYears = parseNumber(spec.termOrPayment, NumberKind::Single).single;
+  }
+  r.loanDate = {"MARCH", 3, Single::fromInteger(10), Single::fromInteger(1990)};
+  r.firstDueDate = {"APRIL", 4, Single::fromInteger(10), Single::fromInteger(1990)};
+  deriveLoanQuantities(r);
+  return r;
+}
+
+// Formats every row into its screen line, as the screen display does.
+class LineSink : public ScheduleSink {
+ public:
+  void row(const ScheduleRow& row) override {
+    line.clear();
+    formatScreenRow(line, row);
+    benchmark::DoNotOptimize(line.data());
+    ++rows;
+  }
+  void yearTotals(Single, const ScheduleTotals&) override {}
+  void grandTotals(const ScheduleTotals&) override {}
+  void afterRow(const ScheduleRow&, bool) override {}
+  std::string line;
+  long rows = 0;
+};
+
+// The plain program: the same rows in native doubles.
+double nativeCents(double v) { return std::floor((v * 1000 + 5) / 10) / 100; }
+
+long nativeSchedule(const LoanRecord& r) {
+  static const char* const kAbbreviations[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  const double rate = r.loan.periodRate[frequencyIndex(r.loan.frequencyCode)].toNative();
+  const double payment = r.loan.payment.toNative();
+  const int count = roundToInteger(r.loan.paymentCount);
+  const int step = 12 / frequencyInfo(r.loan.frequencyCode).periodsPerYear;
+  const int day = roundToInteger(r.firstDueDate.day);
+  int year = roundToInteger(r.firstDueDate.year);
+  int month = r.firstDueDate.month - step;
+  double balance = nativeCents(r.loan.netAmount.toNative());
+  double year3[3] = {0, 0, 0}, grand[3] = {0, 0, 0};
+  char line[128];
+  for (int n = 1; n <= count; ++n) {
+    double interest = nativeCents(balance * rate);
+    double principal = n == count ? balance : payment - interest;
+    principal = nativeCents(principal);
+    double paid = nativeCents(principal + interest);
+    balance = nativeCents(balance - principal);
+    const double parts[3] = {principal, interest, paid};
+    for (int k = 0; k < 3; ++k) {
+      year3[k] = nativeCents(year3[k] + parts[k]);
+      grand[k] = nativeCents(grand[k] + parts[k]);
+    }
+    month += step;
+    if (month > 12) {
+      month -= 12;
+      ++year;
+      for (int k = 0; k < 3; ++k) year3[k] = parts[k];
+    }
+    std::snprintf(line, sizeof line, "     %s %2d, %4d  %3d%13.2f%13.2f%13.2f %13.2f",
+                  kAbbreviations[month - 1], day, year, n, principal, interest, paid, balance);
+    benchmark::DoNotOptimize(line);
+  }
+  benchmark::DoNotOptimize(grand);
+  return count;
+}
+
+void compareRows(benchmark::State& state, const Loan& spec, long minimumRows) {
+  const LoanRecord record = derived(spec);
+  Clock::duration oursTime{}, nativeTime{};
+  long rows = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    LineSink sink;
+    produceSchedule(record, setupSchedule(record, {}), sink);
+    auto t1 = Clock::now();
+    long nativeRows = nativeSchedule(record);
+    auto t2 = Clock::now();
+    if (sink.rows != nativeRows || sink.rows < minimumRows) {
+      state.SkipWithError("the schedules differ in length or are too short");
+      return;
+    }
+    oursTime += t1 - t0;
+    nativeTime += t2 - t1;
+    rows += sink.rows;
+  }
+  double oursNs = std::chrono::duration<double, std::nano>(oursTime).count() / rows;
+  double nativeNs = std::chrono::duration<double, std::nano>(nativeTime).count() / rows;
+  state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
+  state.counters["ours_ns_per_row"] = oursNs;
+  state.counters["native_ns_per_row"] = nativeNs;
+  state.counters["ratio"] = oursNs / nativeNs;
+}
+
+void BM_ThirtyYearMonthlyRowsVsNative(benchmark::State& state) {
+  compareRows(state, {PaymentFrequency::Monthly, PaymentType::Level, "250000", "7.25", "30"}, 360);
+}
+BENCHMARK(BM_ThirtyYearMonthlyRowsVsNative);
+
+// 16.74 a month on 100,000.00 at 0.2 %: 32,586 payments.
+void BM_SpecifiedPaymentOver32000RowsVsNative(benchmark::State& state) {
+  compareRows(state, {PaymentFrequency::Monthly, PaymentType::Specified, "100000", "0.2", "16.74"},
+              32001);
+}
+BENCHMARK(BM_SpecifiedPaymentOver32000RowsVsNative);
+
+}  // namespace
+
+BENCHMARK_MAIN();
