@@ -11,20 +11,13 @@
 
 #include "console/run_error.hpp"
 #include "console/templates.hpp"
+#include "support/numbers.hpp"
 
 namespace vel {
 namespace {
 
-Double dbl(const char* text) { return parseNumber(text, NumberKind::Double).dbl; }
-
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RunError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing::dbl;
+using testing::errorOf;
 
 const char* const kRow =
     "     \\ \\ ##& ####  ### #,###,###.## #,###,###.## #,###,###.##  #,###,###.##";
