@@ -233,15 +233,29 @@ void Console::takeKey(const Key& key) {
 }
 
 void Console::drainKeys() {
-  while (auto k = dev_.terminal.readKey(false)) takeKey(*k);
+  // The end of input is kept until every key read before it has been used.
+  if (inputEnded_) return;
+  try {
+    while (auto k = dev_.terminal.readKey(false)) takeKey(*k);
+  } catch (const platform::EndOfInput&) {
+    inputEnded_ = true;
+  }
+}
+
+void Console::readKeyWaiting() {
+  if (inputEnded_) throw platform::EndOfInput();
+  if (auto k = dev_.terminal.readKey(true)) takeKey(*k);
 }
 
 std::optional<Key> Console::nextKey(bool wait) {
   drainKeys();
   while (typeAhead_.empty()) {
+    // Polling once every key is used and input has ended ends the program,
+    // as waiting would.
+    if (inputEnded_) throw platform::EndOfInput();
     if (!wait) return std::nullopt;
     present();
-    if (auto k = dev_.terminal.readKey(true)) takeKey(*k);
+    readKeyWaiting();
   }
   Key k = typeAhead_.front();
   typeAhead_.pop_front();
@@ -302,7 +316,7 @@ std::string Console::waitKey(Where w) {
         return keyText(k);
       }
       present();
-      if (auto k = dev_.terminal.readKey(true)) takeKey(*k);
+      readKeyWaiting();
       runPendingTraps();
     }
   });

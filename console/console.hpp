@@ -239,6 +239,8 @@ class Console {
   Resume handleError(int number, unsigned line);
   void takeKey(const platform::Key& key);
   void drainKeys();
+  // Waits for one key; throws EndOfInput when input has ended.
+  void readKeyWaiting();
   std::optional<platform::Key> nextKey(bool wait);
   void runPendingTraps();
   void maybePresent();
@@ -281,6 +283,7 @@ class Console {
   std::array<Trap, 15> traps_;  // index 1-14
   bool insertMode_ = false;
   std::deque<platform::Key> typeAhead_;
+  bool inputEnded_ = false;  // the keyboard's input has ended (keys may still be queued)
   std::string softKeyText_;  // the rest of a soft key being typed
 
   int printerWidth_ = 80;

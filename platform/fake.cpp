@@ -18,7 +18,7 @@ void FakeTerminal::present(const Screen& screen) {
 std::optional<Key> FakeTerminal::readKey(bool wait) {
   if (pending.empty() && wait && onEmpty) onEmpty(*this);
   if (pending.empty()) {
-    if (wait) throw EndOfInput();
+    if (wait || inputClosed) throw EndOfInput();
     return std::nullopt;
   }
   Key k = pending.front();

@@ -33,6 +33,9 @@ class FakeTerminal : public Terminal {
   int bells = 0;
   bool caps = false;
   std::deque<Key> pending;
+  // As a closed input does: once the script is used up, readKey throws
+  // EndOfInput also when not waiting (it returns nothing otherwise).
+  bool inputClosed = false;
   // Called when a waiting readKey finds the script empty, before EndOfInput is
   // thrown; a test may queue more keys from it (e.g. after looking at the screen).
   std::function<void(FakeTerminal&)> onEmpty;

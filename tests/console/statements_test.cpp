@@ -122,6 +122,19 @@ TEST_F(TrapTest, PollKeyCodes) {
   EXPECT_EQ(con.waitKey(), "q");
 }
 
+// Input that ends right after its last keys (a pipe, a file): the end is
+// seen while keys are still waiting, and every one of them is used first.
+TEST_F(TrapTest, KeysBeforeTheEndOfInputAreAllUsed) {
+  m.terminal.inputClosed = true;
+  m.terminal.type("12<ret>ab");
+  con.pause(100);  // takes in every key and meets the end of the input
+  EXPECT_EQ(con.inputInteger("N", kQuestionMark), 12);
+  EXPECT_EQ(con.waitKey(), "a");
+  EXPECT_EQ(con.pollKey(), "b");
+  EXPECT_THROW(con.pollKey(), platform::EndOfInput);
+  EXPECT_THROW(con.waitKey(), platform::EndOfInput);
+}
+
 class ErrorTest : public ConsoleTest {};
 
 TEST_F(ErrorTest, UntrappedErrorReportsItsMessageAndLine) {
