@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -91,6 +92,74 @@ TEST(DataFolder, PreparingCreatesTheFourDrivesOnlyWhenMissing) {
   EXPECT_FALSE(fs::exists(tmp.path() + "/nowhere"));
 
   EXPECT_THROW(prepareDataFolder("/dev/null/vellantoro"), std::runtime_error);
+}
+
+TEST(DataFolder, AFolderThatCannotBeCreatedIsToldInPlainWords) {
+  TempDataFolder tmp;
+  const std::string file = tmp.path() + "/file";
+  std::ofstream(file) << "x";
+  struct Row {
+    std::optional<std::string> vellantoroHome, xdgDataHome, homeVar;
+    std::string message;
+  };
+  const Row rows[] = {
+      {file + "/vel", std::nullopt, std::nullopt,
+       "Cannot create the data folder " + file +
+           "/vel (not a directory). The data folder is chosen by the variable VELLANTORO_HOME."},
+      {std::nullopt, file, std::nullopt,
+       "Cannot create the data folder " + file +
+           "/vellantoro (not a directory). The data folder is vellantoro in $XDG_DATA_HOME; the "
+           "variable VELLANTORO_HOME chooses another."},
+      {std::nullopt, std::nullopt, file,
+       "Cannot create the data folder " + file +
+           "/.local/share/vellantoro (not a directory). The data folder is "
+           ".local/share/vellantoro in $HOME; the variable VELLANTORO_HOME chooses another."},
+  };
+  Environment env;
+  for (const Row& r : rows) {
+    env.set("VELLANTORO_HOME", r.vellantoroHome);
+    env.set("XDG_DATA_HOME", r.xdgDataHome);
+    env.set("HOME", r.homeVar);
+    try {
+      prepareDataFolder(resolveDataFolder());
+      ADD_FAILURE() << "created";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), r.message);
+    }
+  }
+}
+
+// The case that showed the library's own text: a folder on the way that the
+// user may not look into. Run in a child process without root's rights.
+TEST(DataFolder, APermissionDeniedIsToldInPlainWordsToo) {
+  TempDataFolder tmp;
+  const std::string locked = tmp.path() + "/locked";
+  fs::create_directory(locked);
+  fs::permissions(locked, fs::perms::none);
+  fs::permissions(tmp.path(), fs::perms::all);
+  const std::string folder = locked + "/vel";
+  const std::string expected =
+      "Cannot create the data folder " + folder +
+      " (permission denied). The data folder is chosen by the variable VELLANTORO_HOME.";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    setenv("VELLANTORO_HOME", folder.c_str(), 1);
+    try {
+      prepareDataFolder(resolveDataFolder());
+    } catch (const std::runtime_error& e) {
+      if (e.what() == expected) _exit(0);
+      std::fprintf(stderr, "%s\n", e.what());
+    }
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  fs::permissions(locked, fs::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot give up root's rights here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "expected: " << expected;
 }
 
 TEST(RealClock, StepLengthFromTheEnvironment) {
