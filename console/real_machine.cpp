@@ -8,11 +8,13 @@
 #include "platform/drives.hpp"
 #include "platform/launcher.hpp"
 #include "platform/printer.hpp"
+#include "platform/standard_streams.hpp"
 #include "platform/terminal.hpp"
 
 namespace vel {
 
 int runOnRealMachine(const std::function<int(Console&)>& program) {
+  platform::openClosedStandardStreams();
   int code = 1;
   try {
     const std::string folder = platform::resolveDataFolder();

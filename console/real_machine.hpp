@@ -8,7 +8,8 @@
 
 namespace vel {
 
-// Prepares the data folder, builds a console on the real devices and runs
+// Opens closed standard descriptors on /dev/null, prepares the data folder,
+// builds a console on the real devices and runs
 // `program` on it; the terminal is given back whatever happens. Returns the exit code.
 int runOnRealMachine(const std::function<int(Console&)>& program);
 

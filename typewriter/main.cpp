@@ -10,6 +10,7 @@
 #include "platform/data_folder.hpp"
 #include "platform/drives.hpp"
 #include "platform/printer.hpp"
+#include "platform/standard_streams.hpp"
 #include "platform/terminal.hpp"
 #include "typewriter/typewriter.hpp"
 
@@ -36,6 +37,7 @@ class NoHandOff : public vel::platform::Launcher {
 
 int main() {
   namespace platform = vel::platform;
+  platform::openClosedStandardStreams();
   // The data folder only holds the default LPT1 file here: when it cannot be
   // found or made, the printer check at start reports the printer not ready.
   std::string dataFolder;

@@ -1,5 +1,7 @@
 // The data folder, the clock and the program hand-off on the host.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include "platform/data_folder.hpp"
 #include "platform/fake.hpp"
 #include "platform/launcher.hpp"
+#include "platform/standard_streams.hpp"
 
 namespace vel::platform {
 namespace {
@@ -180,6 +183,34 @@ TEST(RealClock, StepLengthFromTheEnvironment) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   std::int64_t a = clock.nowMicros(), b = clock.nowMicros();
   EXPECT_LE(a, b);
+}
+
+// In a child process: descriptors closed at start are opened on /dev/null, the
+// others are left as they are.
+TEST(StandardStreams, ClosedOnesAreOpenedOnDevNull) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    struct stat before {};
+    fstat(2, &before);
+    close(0);
+    close(1);
+    openClosedStandardStreams();
+    char c;
+    struct stat null {
+    }, in{}, out{}, err{};
+    stat("/dev/null", &null);
+    fstat(0, &in);
+    fstat(1, &out);
+    fstat(2, &err);
+    const bool ok = read(0, &c, 1) == 0 && write(1, "x", 1) == 1 && in.st_rdev == null.st_rdev &&
+                    out.st_rdev == null.st_rdev && err.st_ino == before.st_ino &&
+                    (fcntl(0, F_GETFL) & O_ACCMODE) == O_RDONLY;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(ExecLauncher, SiblingsAreRegularExecutableFilesWithPlainNames) {
