@@ -17,15 +17,19 @@ int runOnRealMachine(const std::function<int(Console&)>& program) {
   platform::openClosedStandardStreams();
   int code = 1;
   try {
+    // Settings are checked before the terminal is touched.
+    platform::RealClock clock;
     const std::string folder = platform::resolveDataFolder();
     platform::prepareDataFolder(folder);
     platform::RealTerminal terminal;
     platform::FilePrinter printer(platform::lpt1Path(folder));
-    platform::RealClock clock;
     platform::ExecLauncher launcher;
     platform::FolderDrives drives(folder);
     Console con(platform::Devices{terminal, printer, clock, launcher, drives});
     code = program(con);
+  } catch (const platform::BadSetting& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 2;
   } catch (const std::exception& e) {
     platform::restoreTerminal();
     std::fprintf(stderr, "%s\n", e.what());

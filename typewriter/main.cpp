@@ -1,8 +1,10 @@
 // Keystrel: the typewriter utility, on the real terminal, printer and clock.
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,13 @@ class NoHandOff : public vel::platform::Launcher {
 int main() {
   namespace platform = vel::platform;
   platform::openClosedStandardStreams();
+  std::optional<platform::RealClock> clock;
+  try {
+    clock.emplace();
+  } catch (const platform::BadSetting& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 2;
+  }
   // The data folder only holds the default LPT1 file here: when it cannot be
   // found or made, the printer check at start reports the printer not ready.
   std::string dataFolder;
@@ -52,10 +61,9 @@ int main() {
   NoPrinter noPrinter;
   platform::Printer& printer =
       printerKnown ? static_cast<platform::Printer&>(filePrinter) : noPrinter;
-  platform::RealClock clock;
   NoHandOff launcher;
   platform::RealTerminal terminal;
   platform::FolderDrives drives(dataFolder);
-  platform::Devices devices{terminal, printer, clock, launcher, drives};
+  platform::Devices devices{terminal, printer, *clock, launcher, drives};
   return vel::typewriter::runKeystrel(devices);
 }

@@ -171,10 +171,24 @@ TEST(RealClock, StepLengthFromTheEnvironment) {
     std::optional<std::string> value;
     long expected;
   };
-  for (const Row& r :
-       {Row{std::nullopt, 250}, Row{"0", 0}, Row{"1000", 1000}, Row{"", 250}, Row{"fast", 250}}) {
+  for (const Row& r : {Row{std::nullopt, 250}, Row{"0", 0}, Row{"1000", 1000}, Row{"", 250},
+                       Row{"1000000", 1000000}, Row{"0000250", 250}}) {
     env.set("VELLANTORO_STEP_US", r.value);
     EXPECT_EQ(RealClock().stepMicros(), r.expected);
+  }
+  for (const char* refused :
+       {"99999999999999999999", "-1", "fast", "1000001", "10000000", "+5", " 5", "5 ", "2.5"}) {
+    SCOPED_TRACE(refused);
+    env.set("VELLANTORO_STEP_US", refused);
+    try {
+      RealClock clock;
+      ADD_FAILURE() << "taken as " << clock.stepMicros();
+    } catch (const BadSetting& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "VELLANTORO_STEP_US must be a whole number of microseconds from 0 to 1000000, "
+                "not \"" +
+                    std::string(refused) + "\".");
+    }
   }
   env.set("VELLANTORO_STEP_US", "0");
   RealClock clock;
