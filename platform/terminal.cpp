@@ -45,8 +45,11 @@ struct TerminalState {
 TerminalState g;
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Every other signal whose default action ends the process.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
+                               SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE};
 struct sigaction gOldActions[NSIG];
+bool gInstalled[NSIG];
 
 // Modes as the terminal had them before: colours, cursor shown, autowrap on,
 // the user's cursor shape (set for the terminal's dialect at construction).
@@ -112,7 +115,21 @@ void install(int sig, void (*handler)(int), int flags) {
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = flags;
-  sigaction(sig, &sa, &gOldActions[sig]);
+  gInstalled[sig] = sigaction(sig, &sa, &gOldActions[sig]) == 0;
+}
+
+// A signal ignored when the program started (nohup, a shell's trap '') stays
+// ignored: it ends nothing, so there is nothing to give back for it.
+void installUnlessIgnored(int sig, void (*handler)(int), int flags) {
+  struct sigaction current {};
+  gInstalled[sig] = false;
+  if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+  install(sig, handler, flags);
+}
+
+void uninstall(int sig) {
+  if (gInstalled[sig]) sigaction(sig, &gOldActions[sig], nullptr);
+  gInstalled[sig] = false;
 }
 
 bool enterRawMode() {
@@ -206,7 +223,7 @@ RealTerminal::RealTerminal(int inFd, int outFd)
       fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
   }
-  for (int sig : kEndSignals) install(sig, onEndSignal, SA_RESETHAND);
+  for (int sig : kEndSignals) installUnlessIgnored(sig, onEndSignal, SA_RESETHAND);
   for (int sig : kFatalSignals) install(sig, onFatalSignal, SA_RESETHAND | SA_NODEFER);
   install(SIGWINCH, onWinch, 0);  // no SA_RESTART: a resize wakes poll()
   install(SIGTSTP, onStop, 0);
@@ -223,10 +240,10 @@ RealTerminal::~RealTerminal() {
   if (g.ttyFd >= 0) close(g.ttyFd);
   g.ttyFd = -1;
   g.haveTermios = false;
-  for (int sig : kEndSignals) sigaction(sig, &gOldActions[sig], nullptr);
-  for (int sig : kFatalSignals) sigaction(sig, &gOldActions[sig], nullptr);
-  sigaction(SIGWINCH, &gOldActions[SIGWINCH], nullptr);
-  sigaction(SIGTSTP, &gOldActions[SIGTSTP], nullptr);
+  for (int sig : kEndSignals) uninstall(sig);
+  for (int sig : kFatalSignals) uninstall(sig);
+  uninstall(SIGWINCH);
+  uninstall(SIGTSTP);
 }
 
 std::string RealTerminal::tooSmallMessage(int columns, int rows) {

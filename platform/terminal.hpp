@@ -12,9 +12,10 @@
 namespace vel::platform {
 
 // Shows screens on the terminal of `outFd` and reads keys from `inFd`. Raw mode is
-// entered at construction and always given back: at destruction, exit, SIGTERM,
-// SIGHUP, SIGINT, SIGQUIT and on a crash (and while stopped by SIGTSTP). The last
-// screen stays visible; the alternate screen is not used. One RealTerminal at a time.
+// entered at construction and always given back: at destruction, exit, on every
+// signal whose default action ends the process (unless it was ignored at start)
+// and on a crash (and while stopped by SIGTSTP). The last screen stays visible;
+// the alternate screen is not used. One RealTerminal at a time.
 class RealTerminal : public Terminal {
  public:
   explicit RealTerminal(int inFd = 0, int outFd = 1);

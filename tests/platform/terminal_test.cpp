@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -250,6 +251,33 @@ TEST(RealTerminal, GivesTheTerminalBackOnSignalsEndOfInputAndCrash) {
     expectTerminalGivenBack(t);
     EXPECT_TRUE(hasLine(t.capture(), framed(std::string(29, ' ') + "TERMINAL PROBE")));
   }
+}
+
+TEST(RealTerminal, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
+  SKIP_WITHOUT_PROBE();
+  for (int sig : {SIGUSR1, SIGALRM, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE}) {
+    SCOPED_TRACE(strsignal(sig));
+    TmuxSession t(probe());
+    ASSERT_TRUE(t.waitFor("TERMINAL PROBE"));
+    ASSERT_TRUE(t.signalProgram(sig));
+    ASSERT_TRUE(t.waitForExit());
+    EXPECT_EQ(t.exitStatus(), 128 + sig);
+    expectTerminalGivenBack(t);
+    EXPECT_TRUE(hasLine(t.capture(), framed(std::string(29, ' ') + "TERMINAL PROBE")));
+  }
+}
+
+TEST(RealTerminal, ASignalIgnoredAtStartStaysIgnored) {
+  SKIP_WITHOUT_PROBE();
+  TmuxSession t("trap '' PIPE; " + probe());
+  ASSERT_TRUE(t.waitFor("TERMINAL PROBE"));
+  ASSERT_TRUE(t.signalProgram(SIGPIPE, "terminal_probe"));
+  t.sendKeys("a");
+  ASSERT_TRUE(t.waitFor("KEYS: a")) << "still running";
+  t.sendKeys("q");
+  ASSERT_TRUE(t.waitForExit());
+  EXPECT_EQ(t.exitStatus(), 0);
+  expectTerminalGivenBack(t);
 }
 
 TEST(RealTerminal, AStopGivesTheTerminalBackUntilTheJobContinues) {
