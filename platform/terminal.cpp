@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -50,6 +51,8 @@ constexpr int kEndSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SI
                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE};
 struct sigaction gOldActions[NSIG];
 bool gInstalled[NSIG];
+// How long a terminal asked to grow gets to answer before the size message shows.
+constexpr int kResizeAnswerMs = 200;
 
 // Modes as the terminal had them before: colours, cursor shown, autowrap on,
 // the user's cursor shape (set for the terminal's dialect at construction).
@@ -246,22 +249,79 @@ RealTerminal::~RealTerminal() {
   uninstall(SIGTSTP);
 }
 
-std::string RealTerminal::tooSmallMessage(int columns, int rows) {
-  return "Please make this window at least 80 x 25 (it is " + std::to_string(columns) + " x " +
-         std::to_string(rows) + ").";
+std::vector<std::string> RealTerminal::tooSmallMessage(int columns, int rows) {
+  std::string tmux = "resize-window";
+  if (columns < kColumns) tmux += " -x " + std::to_string(kColumns);
+  if (rows < kRows) tmux += " -y " + std::to_string(kRows);
+  return {"This window is " + std::to_string(columns) + " x " + std::to_string(rows) +
+              ": the program needs at least " + std::to_string(kColumns) + " x " +
+              std::to_string(kRows) + ".",
+          "Please enlarge the window (in tmux: " + tmux + ")."};
+}
+
+std::string RealTerminal::windowSizeRequest(int columns, int rows) {
+  // xterm's window operation 8: resize the text area to rows x columns.
+  return "\x1b[8;" + std::to_string(std::max(rows, kRows)) + ";" +
+         std::to_string(std::max(columns, kColumns)) + "t";
+}
+
+bool RealTerminal::windowSize(int& columns, int& rows) const {
+  winsize ws{};
+  if (ioctl(out_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+  columns = ws.ws_col;
+  rows = ws.ws_row;
+  return true;
+}
+
+bool RealTerminal::askToGrow(int& columns, int& rows) {
+  sizeRequested_ = true;
+  writeAll(windowSizeRequest(columns, rows));
+  // A terminal that honours the request resizes at once and says so with
+  // SIGWINCH; one that ignores it says nothing.
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+    if (waited >= kResizeAnswerMs) break;
+    pollfd p{g.winchPipe[0], POLLIN, 0};
+    const int ready = poll(&p, 1, static_cast<int>(kResizeAnswerMs - waited));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char drain[64];
+    while (read(g.winchPipe[0], drain, sizeof drain) > 0) {
+    }
+    g.resized = 0;
+    if (windowSize(columns, rows) && columns >= kColumns && rows >= kRows) return true;
+  }
+  windowSize(columns, rows);
+  return columns >= kColumns && rows >= kRows;
 }
 
 bool RealTerminal::checkSize() {
   if (!sizeChecked_) return true;
-  winsize ws{};
-  if (ioctl(out_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return true;
-  bool small = ws.ws_col < kColumns || ws.ws_row < kRows;
+  int columns = 0, rows = 0;
+  if (!windowSize(columns, rows)) return true;
+  bool small = columns < kColumns || rows < kRows;
+  if (small && !sizeRequested_ && askToGrow(columns, rows)) {
+    // The window grew as asked: the program goes on as if the user had enlarged it.
+    small = false;
+    known_ = false;
+    if (presented_) redrawInFull();
+  }
   if (small) {
-    if (!tooSmall_ || ws.ws_col != messageColumns_ || ws.ws_row != messageRows_) {
-      writeAll("\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + tooSmallMessage(ws.ws_col, ws.ws_row));
-      messageColumns_ = ws.ws_col;
-      messageRows_ = ws.ws_row;
-      setRestoreBytes(modesBack() + "\r\n");
+    if (!tooSmall_) {
+      // Keys typed before the window became too small are the program's; those
+      // typed at the message are dropped (readKey).
+      while (auto k = decoder_.next()) held_.push_back(*k);
+    }
+    if (!tooSmall_ || columns != messageColumns_ || rows != messageRows_) {
+      std::string message = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+      for (const std::string& line : tooSmallMessage(columns, rows)) message += line + "\r\n";
+      writeAll(message);
+      messageColumns_ = columns;
+      messageRows_ = rows;
+      setRestoreBytes(modesBack());
       g.active = 1;
     }
     tooSmall_ = true;
@@ -320,7 +380,18 @@ std::optional<Key> RealTerminal::readKey(bool wait) {
   for (;;) {
     handleResize();
     bool usable = checkSize();
+    if (!usable) {
+      // At the size message only Ctrl-C acts (it ends the program as at any
+      // prompt); other keys are dropped, not kept for later.
+      while (auto k = decoder_.next())
+        if (k->code == KeyCode::Break) return k;
+    }
     if (usable) {
+      if (!held_.empty()) {
+        Key k = held_.front();
+        held_.pop_front();
+        return k;
+      }
       if (auto k = decoder_.next()) return k;
       if (ended_) {
         decoder_.timeout();

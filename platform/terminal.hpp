@@ -2,7 +2,10 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/devices.hpp"
 #include "platform/key_decoder.hpp"
@@ -16,6 +19,11 @@ namespace vel::platform {
 // signal whose default action ends the process (unless it was ignored at start)
 // and on a crash (and while stopped by SIGTSTP). The last screen stays visible;
 // the alternate screen is not used. One RealTerminal at a time.
+//
+// A terminal smaller than 80 x 25 is asked once to grow (xterm's window
+// operation); when it does not, a message asks the user to enlarge it, keys
+// typed meanwhile are dropped (Ctrl-C still comes through), and the screen is
+// drawn once the window is big enough.
 class RealTerminal : public Terminal {
  public:
   explicit RealTerminal(int inFd = 0, int outFd = 1);
@@ -24,18 +32,25 @@ class RealTerminal : public Terminal {
   RealTerminal& operator=(const RealTerminal&) = delete;
 
   // Shows `screen` with only the changes sent, in one write; a terminal smaller
-  // than 80 x 25 gets a message instead and the screen is drawn once it is big enough.
+  // than 80 x 25 gets the size message instead (see above).
   void present(const Screen& screen) override;
   // The next key (see Terminal). Resizes are handled while waiting; a lone Esc is
   // the Esc key after about 50 ms. Throws EndOfInput when input ends.
   std::optional<Key> readKey(bool wait) override;
   void bell() override;
 
-  // The text shown while the terminal is too small (columns x rows as it is now).
-  static std::string tooSmallMessage(int columns, int rows);
+  // The lines shown while the terminal is too small (columns x rows as it is now).
+  static std::vector<std::string> tooSmallMessage(int columns, int rows);
+  // The bytes that ask the terminal to become at least 80 x 25, keeping a larger
+  // width or height (sent once, before the size message first shows).
+  static std::string windowSizeRequest(int columns, int rows);
 
  private:
   bool checkSize();  // false while the terminal is too small
+  bool windowSize(int& columns, int& rows) const;
+  // Sends the window size request and waits briefly for the terminal to grow;
+  // true when it is big enough now (columns and rows updated).
+  bool askToGrow(int& columns, int& rows);
   void redrawInFull();
   void writeAll(const std::string& bytes);
   void handleResize();
@@ -51,6 +66,8 @@ class RealTerminal : public Terminal {
   bool known_ = false;
   bool presented_ = false;
   bool tooSmall_ = false;
+  bool sizeRequested_ = false;
+  std::deque<Key> held_;                      // keys typed before the window became too small
   int messageColumns_ = 0, messageRows_ = 0;  // size the message was written for
   bool ended_ = false;
   std::chrono::steady_clock::time_point lastByte_{};

@@ -103,6 +103,33 @@ TEST_F(MerivalcTerminal, WholeStartFromTheTitleProgram) {
   expectNormalMode(t);
 }
 
+TEST_F(MerivalcTerminal, KeysTypedAtTheSizeMessageAreDropped) {
+  SKIP_WITHOUT("MERIVALC");
+  TmuxSession t(program("MERIVALC"), env(), {.columns = 80, .rows = 24});
+  ASSERT_TRUE(t.waitFor("This window is 80 x 24")) << t.capture();
+  t.sendKeys("X Enter");
+  t.resize(80, 23);  // the message again, once the keys are read
+  ASSERT_TRUE(t.waitFor("This window is 80 x 23")) << t.capture();
+  t.resize(80, 25);
+  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (A,B,C,D or X):")) << t.capture();
+  EXPECT_EQ(t.exitStatus(), -1) << "X was not taken";
+  t.sendKeys("x Enter");
+  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  EXPECT_EQ(t.exitStatus(), 0);
+  EXPECT_EQ(t.capture().substr(0, 46), "YOU ARE NOW IN THE DISK OPERATING SYSTEM (DOS)");
+  expectNormalMode(t);
+}
+
+TEST_F(MerivalcTerminal, CtrlCAtTheSizeMessageEndsTheProgram) {
+  SKIP_WITHOUT("MERIVALC");
+  TmuxSession t(program("MERIVALC"), env(), {.columns = 80, .rows = 24});
+  ASSERT_TRUE(t.waitFor("This window is 80 x 24")) << t.capture();
+  t.sendKeys("C-c");
+  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  EXPECT_EQ(t.exitStatus(), 130);
+  expectNormalMode(t);
+}
+
 // Input that is not a terminal: random bytes, then the end of the input.
 TEST_F(MerivalcTerminal, RandomBytesOnStdinNeverCrash) {
   if (!std::filesystem::exists(program("MERIVALC"))) GTEST_SKIP() << "MERIVALC is not built";

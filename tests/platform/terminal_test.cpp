@@ -3,13 +3,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sstream>
+#include <thread>
 
 #include "listing.hpp"
 #include "platform/render.hpp"
@@ -143,6 +149,12 @@ std::string captureDifferences(const std::string& capture, const Screen& expecte
     }
   }
   return out;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
 }
 
 TEST(RealTerminal, OnPipesItRendersDifferencesAndDecodesTheByteStream) {
@@ -280,6 +292,27 @@ TEST(RealTerminal, ASignalIgnoredAtStartStaysIgnored) {
   expectTerminalGivenBack(t);
 }
 
+// tmux ignores the window operation: the message shows, and the request went
+// out once.
+TEST(RealTerminal, StartedIn80x24ItAsksOnceToGrowThenShowsTheMessage) {
+  SKIP_WITHOUT_PROBE();
+  TmuxSession t(probe(), {}, {.columns = 80, .rows = 24, .recordOutput = true});
+  const auto message = RealTerminal::tooSmallMessage(80, 24);
+  ASSERT_TRUE(t.waitFor(message[1])) << t.capture();
+  EXPECT_EQ(lines(t.capture())[0], message[0]);
+  t.sendKeys("a");
+  t.resize(80, 23);
+  ASSERT_TRUE(t.waitFor(RealTerminal::tooSmallMessage(80, 23)[0])) << t.capture();
+  EXPECT_EQ(count(t.output(), RealTerminal::windowSizeRequest(80, 24)), 1u);
+  EXPECT_EQ(count(t.output(), "\x1b[8;"), 1u);
+  t.resize(80, 25);
+  ASSERT_TRUE(t.waitFor("TERMINAL PROBE")) << t.capture();
+  EXPECT_TRUE(hasLine(t.capture(), framed(" KEYS:"))) << "the key typed at the message dropped";
+  t.sendKeys("q");
+  ASSERT_TRUE(t.waitForExit());
+  expectTerminalGivenBack(t);
+}
+
 TEST(RealTerminal, AStopGivesTheTerminalBackUntilTheJobContinues) {
   SKIP_WITHOUT_PROBE();
   // Started from an interactive shell, as a job that can be stopped.
@@ -319,18 +352,126 @@ TEST(RealTerminal, TooSmallWindowShowsTheMessageAndRedrawsWhenEnlarged) {
   TmuxSession t(probe());
   ASSERT_TRUE(t.waitFor("TERMINAL PROBE"));
   t.resize(70, 20);
-  ASSERT_TRUE(t.waitFor(RealTerminal::tooSmallMessage(70, 20)));
-  EXPECT_EQ(lines(t.capture())[0], RealTerminal::tooSmallMessage(70, 20));
-  t.sendKeys("a b");  // typed while too small: kept
+  const auto message = RealTerminal::tooSmallMessage(70, 20);
+  ASSERT_TRUE(t.waitFor(message[1])) << t.capture();
+  EXPECT_EQ(lines(t.capture())[0], message[0]);
+  EXPECT_EQ(lines(t.capture())[1], message[1]);
+  t.sendKeys("a b");  // typed at the message: dropped
+  t.resize(70, 21);   // the message again, once the keys are read
+  ASSERT_TRUE(t.waitFor(RealTerminal::tooSmallMessage(70, 21)[0])) << t.capture();
   t.resize(80, 25);
-  ASSERT_TRUE(t.waitFor("KEYS: ab"));
+  ASSERT_TRUE(t.waitFor("TERMINAL PROBE"));
+  t.sendKeys("e");
+  ASSERT_TRUE(t.waitFor("KEYS: e")) << t.capture();
   auto shown = lines(t.capture());
   EXPECT_EQ(shown[0], topBorder());
   EXPECT_EQ(shown[2], framed(std::string(29, ' ') + "TERMINAL PROBE"));
-  EXPECT_EQ(shown[4], framed(" KEYS: ab"));
+  EXPECT_EQ(shown[4], framed(" KEYS: e"));
   t.sendKeys("q");
   ASSERT_TRUE(t.waitForExit());
   expectTerminalGivenBack(t);
+}
+
+TEST(RealTerminal, SizeMessageNamesTheSizeNeededAndHowToGetIt) {
+  EXPECT_EQ(
+      RealTerminal::tooSmallMessage(80, 24),
+      (std::vector<std::string>{"This window is 80 x 24: the program needs at least 80 x 25.",
+                                "Please enlarge the window (in tmux: resize-window -y 25)."}));
+  EXPECT_EQ(RealTerminal::tooSmallMessage(70, 30)[1],
+            "Please enlarge the window (in tmux: resize-window -x 80).");
+  EXPECT_EQ(RealTerminal::tooSmallMessage(40, 10)[1],
+            "Please enlarge the window (in tmux: resize-window -x 80 -y 25).");
+  // xterm's window operation 8 (rows; columns), keeping a larger side.
+  EXPECT_EQ(RealTerminal::windowSizeRequest(80, 24), "\x1b[8;25;80t");
+  EXPECT_EQ(RealTerminal::windowSizeRequest(70, 30), "\x1b[8;30;80t");
+  EXPECT_EQ(RealTerminal::windowSizeRequest(132, 10), "\x1b[8;25;132t");
+}
+
+// A pseudo-terminal whose window size the test sets, as a terminal emulator
+// would; a resize is announced with SIGWINCH, which the kernel sends only to a
+// terminal's own processes.
+class Pty {
+ public:
+  Pty(int columns, int rows) {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0)
+      slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    resize(columns, rows, false);
+  }
+  ~Pty() {
+    close(slave);
+    close(master);
+  }
+  void resize(int columns, int rows, bool announce = true) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master, TIOCSWINSZ, &ws);
+    if (announce) kill(getpid(), SIGWINCH);
+  }
+  void type(const std::string& bytes) {
+    ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
+  std::string output() { return drain(master); }
+  int master = -1;
+  int slave = -1;
+};
+
+TEST(RealTerminal, ATerminalThatHonoursTheSizeRequestSimplyStarts) {
+  Pty pty(80, 24);
+  ASSERT_GE(pty.slave, 0);
+  const std::string request = RealTerminal::windowSizeRequest(80, 24);
+  // The emulator: on the request it becomes 80 x 25 and says so.
+  std::string seen;
+  std::atomic<bool> done{false};
+  std::thread emulator([&] {
+    bool resized = false;
+    while (!done) {
+      pollfd p{pty.master, POLLIN, 0};
+      poll(&p, 1, 10);
+      seen += drain(pty.master);
+      if (!resized && seen.find(request) != std::string::npos) {
+        pty.resize(80, 25);
+        resized = true;
+      }
+    }
+  });
+  Screen screen;
+  screen.at(3, 5) = {'A', 0x07};
+  {
+    RealTerminal t(pty.slave, pty.slave);
+    t.present(screen);
+  }
+  done = true;
+  emulator.join();
+  seen += pty.output();
+  EXPECT_EQ(count(seen, request), 1u);
+  EXPECT_EQ(seen.find("This window is"), std::string::npos) << "no size message";
+  EXPECT_NE(seen.find(renderFull(screen, cursorStyleFor(std::getenv("TERM")))), std::string::npos);
+}
+
+TEST(RealTerminal, AtTheSizeMessageKeysAreDroppedAndCtrlCComesThrough) {
+  Pty pty(80, 25);
+  ASSERT_GE(pty.slave, 0);
+  RealTerminal t(pty.slave, pty.slave);
+  Screen screen;
+  t.present(screen);
+  pty.type("yz");
+  EXPECT_EQ(t.readKey(true), Key::character('y'));  // 'z' waits, typed while big
+  pty.resize(80, 24);
+  pty.type("ab\x03");
+  EXPECT_EQ(t.readKey(true), Key::named(KeyCode::Break));
+  pty.resize(70, 20);
+  t.present(screen);  // drawn only once the window is big enough
+  pty.resize(80, 25);
+  pty.type("c");
+  EXPECT_EQ(t.readKey(true), Key::character('z'));
+  EXPECT_EQ(t.readKey(true), Key::character('c'));
+  const std::string out = pty.output();
+  EXPECT_EQ(count(out, "\x1b[8;"), 1u) << "the terminal is asked to grow once";
+  EXPECT_EQ(count(out, RealTerminal::tooSmallMessage(80, 24)[0]), 1u);
+  EXPECT_EQ(count(out, RealTerminal::tooSmallMessage(70, 20)[0]), 1u);
 }
 
 TEST(RealTerminal, KeysFromAPipeWork) {

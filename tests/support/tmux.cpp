@@ -54,7 +54,11 @@ std::string TmuxSession::programDir() {
   return dir;
 }
 
-TmuxSession::TmuxSession(std::string command, std::map<std::string, std::string> env) {
+TmuxSession::TmuxSession(std::string command, std::map<std::string, std::string> env)
+    : TmuxSession(std::move(command), std::move(env), Options{}) {}
+
+TmuxSession::TmuxSession(std::string command, std::map<std::string, std::string> env,
+                         Options options) {
   std::string pattern = (fs::temp_directory_path() / "vellantoro-tmux-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for tmux");
   dir_ = pattern;
@@ -72,6 +76,9 @@ TmuxSession::TmuxSession(std::string command, std::map<std::string, std::string>
     std::ofstream script(dir_ + "/run.sh");
     for (const auto& [name, value] : env)
       script << "export " << name << "=" << shellQuote(value) << "\n";
+    // With the output recorded, the command waits until the recording runs.
+    if (options.recordOutput)
+      script << "while [ ! -e " << shellQuote(dir_ + "/go") << " ]; do sleep 0.01; done\n";
     script << "exec 3>&2 2>/dev/null\n"
            << "(\n"
            << command << "\n) 2>&3 3>&-\n"
@@ -83,8 +90,19 @@ TmuxSession::TmuxSession(std::string command, std::map<std::string, std::string>
            // Holds the pane open, so that tmux writes nothing over the last screen.
            << "exec sleep 1000000\n";
   }
-  tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "vel",
-        "sh " + shellQuote(dir_ + "/run.sh")});
+  tmux({"new-session", "-d", "-x", std::to_string(options.columns), "-y",
+        std::to_string(options.rows), "-s", "vel", "sh " + shellQuote(dir_ + "/run.sh")});
+  if (options.recordOutput) {
+    tmux({"pipe-pane", "-O", "-t", "vel", "cat > " + shellQuote(dir_ + "/output")});
+    std::ofstream(dir_ + "/go") << "";
+  }
+}
+
+std::string TmuxSession::output() {
+  std::ifstream in(dir_ + "/output", std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 TmuxSession::~TmuxSession() {

@@ -13,14 +13,23 @@ namespace vel::testing {
 
 class TmuxSession {
  public:
+  struct Options {
+    int columns = 80;
+    int rows = 25;
+    // Keep every byte the command writes to its terminal (see output()).
+    bool recordOutput = false;
+  };
+
   // Whether tmux can be run here (tests GTEST_SKIP when not).
   static bool available();
   // The folder of the built programs (VELLANTORO_PROGRAM_DIR), with a trailing '/'.
   static std::string programDir();
 
   // Starts `command` (a shell command line) with the variables `env` added, in a
-  // new 80 x 25 window of a private tmux server. Throws std::runtime_error.
+  // new window of a private tmux server (80 x 25 unless `options` say otherwise).
+  // Throws std::runtime_error.
   TmuxSession(std::string command, std::map<std::string, std::string> env = {});
+  TmuxSession(std::string command, std::map<std::string, std::string> env, Options options);
   // Kills the server and removes its files.
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
@@ -31,6 +40,9 @@ class TmuxSession {
   void sendKeys(const std::string& tmuxKeys);
   // Text typed as it stands.
   void sendLiteral(const std::string& text);
+  // With Options::recordOutput: the bytes the command has written to its
+  // terminal so far, from its start.
+  std::string output();
   // The 25 lines of the window (trailing blanks dropped by tmux), '\n' after each.
   std::string capture();
   // The same with the SGR sequences of colours and attributes (capture-pane -e),
