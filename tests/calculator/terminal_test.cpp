@@ -130,6 +130,52 @@ TEST_F(MerivalcTerminal, CtrlCAtTheSizeMessageEndsTheProgram) {
   expectNormalMode(t);
 }
 
+TEST_F(MerivalcTerminal, KeysPipedInAreActedOnBeforeTheEndOfInput) {
+  SKIP_WITHOUT("MERIVALC");
+  TmuxSession t("printf 'X\\r' | " + program("MERIVALC"), env());
+  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  EXPECT_EQ(t.exitStatus(), 0);
+  EXPECT_EQ(t.capture().substr(0, 46), "YOU ARE NOW IN THE DISK OPERATING SYSTEM (DOS)")
+      << t.capture();
+}
+
+TEST_F(MerivalcTerminal, AClosedInputEndsTheProgramAsAnEmptyOneDoes) {
+  SKIP_WITHOUT("MERIVALC");
+  TmuxSession t(program("MERIVALC") + " 0<&-", env());
+  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  EXPECT_EQ(t.exitStatus(), 0);
+  EXPECT_NE(t.capture().find("ENTER YOUR SELECTION (A,B,C,D or X):"), std::string::npos)
+      << t.capture();
+  expectNormalMode(t);
+}
+
+// A step length that is not a whole number from 0 to 1000000 is refused at
+// start, before anything is shown.
+TEST_F(MerivalcTerminal, AStepLengthThatIsNotANumberOfMicrosecondsIsRefused) {
+  for (const char* name : {"MERIVALC", "Keystrel"}) {
+    if (!std::filesystem::exists(program(name))) GTEST_SKIP() << name << " is not built";
+    for (const char* value : {"99999999999999999999", "-1", "fast"}) {
+      SCOPED_TRACE(std::string(name) + " " + value);
+      const std::string err = data.path() + "/stderr";
+      const std::string out = data.path() + "/stdout";
+      const std::string command = "VELLANTORO_HOME='" + data.path() + "' VELLANTORO_STEP_US='" +
+                                  value + "' '" + program(name) + "' < /dev/null > '" + out +
+                                  "' 2> '" + err + "'";
+      const int status = std::system(command.c_str());
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 2);
+      std::ifstream in(err);
+      std::string message;
+      std::getline(in, message);
+      EXPECT_EQ(message,
+                "VELLANTORO_STEP_US must be a whole number of microseconds from 0 to 1000000, "
+                "not \"" +
+                    std::string(value) + "\".");
+      EXPECT_EQ(std::filesystem::file_size(out), 0u) << "nothing shown";
+    }
+  }
+}
+
 // Input that is not a terminal: random bytes, then the end of the input.
 TEST_F(MerivalcTerminal, RandomBytesOnStdinNeverCrash) {
   if (!std::filesystem::exists(program("MERIVALC"))) GTEST_SKIP() << "MERIVALC is not built";
