@@ -6,6 +6,7 @@
 #include "calculator/loan_calculator.hpp"
 #include "console/dialogue.hpp"
 #include "loan/money.hpp"
+#include "loan/payment_refusal.hpp"
 
 namespace vel::merivalc {
 
@@ -92,33 +93,7 @@ void enterAmountsAndTerms(Merivalc& p) {
 
 void enterPaymentAboveInterest(Merivalc& p) {
   Console& con = p.con;
-  LoanParameters& loan = p.loan;
-  const std::string& n = loan.frequencyName;
-  con.beep();
-  con.beep();
-  con.clearScreen();
-  con.print("");
-  con.print("");
-  con.printUsing(Target::Screen,
-                 "YOU HAVE ENTERED A SPECIFIED TOTAL & PAYMENT AMOUNT OF $$,###.##.",
-                 {n, loan.payment}, true);
-  con.print("");
-  con.printUsing(Target::Screen, "THE INTEREST AMOUNT DUE ON THE FIRST & PAYMENT IS $$,###.##.",
-                 {n, loan.firstInterest}, true);
-  con.print("");
-  con.print(
-      "SINCE THE INTEREST AMOUNT DUE IS GREATER THAN THE TOTAL PAYMENT AMOUNT YOU HAVE "
-      "SPECIFIED, NEGATIVE AMORTIZATION WOULD OCCUR; AND THE OUTSTANDING LOAN BALANCE  "
-      "WOULD INCREASE INSTEAD OF DECREASE WITH EACH PAYMENT.");
-  con.print("");
-  con.print("");
-  con.printUsing(Target::Screen,
-                 "YOU MUST ENTER A NEW SPECIFIED & PAYMENT AMOUNT GREATER THAN $$,###.##.",
-                 {n, loan.firstInterest}, true);
-  con.print("");
-  con.print("");
-  con.locate(16, 20);
-  loan.payment = con.inputDouble("ENTER NEW PAYMENT AMOUNT HERE $ ", kAskOnLine);
+  p.loan.payment = askPaymentAboveInterest(con, p.loan, kAskOnLine);
   con.clearScreen();
   drawParameterFrame(con);
 }
