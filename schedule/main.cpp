@@ -1,0 +1,4 @@
+#include "console/real_machine.hpp"
+#include "schedule/merivsch.hpp"
+
+int main() { return vel::runOnRealMachine(vel::merivsch::run); }

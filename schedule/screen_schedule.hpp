@@ -1,0 +1,57 @@
+// The schedule on the screen: a header block repeating the loan data under a
+// function-key legend on row 25, then the rows and totals as one listing that
+// scrolls up from the bottom row, with pauses by year (or by lines for annual
+// schedules) and the column headings repeated after them; and the closing
+// menu after a schedule.
+#pragma once
+
+#include <string>
+
+#include "schedule/merivsch.hpp"
+#include "schedule/schedule_computation.hpp"
+
+namespace vel::merivsch {
+
+// The texts of the schedule header that depend on the frequency and the
+// payment type, shared by the screen and the printed schedule.
+struct ScheduleTitle {
+  const char* title;  // "SCHEDULE OF MONTHLY PAYMENTS"
+  int column;         // its screen column; the underline has its length
+};
+const ScheduleTitle& scheduleTitle(PaymentFrequency frequency);
+// The label of the payment line and the template field after it:
+// "MONTHLY PAYMENT AMOUNT:$$###,.##" (types L and S) or
+// "INITIAL MONTHLY PAYMENT:$$###,.##" (type D, the initial payment).
+const char* paymentLineLabel(PaymentFrequency frequency, PaymentType type);
+// "PYMT TYPE: COMPUTED LEVEL PAYMENTS" and the like.
+const char* paymentTypeText(PaymentType type);
+// The amount the payment line shows: the payment, or the initial payment of
+// a decreasing-payment loan (error 11 for a loan of no payments).
+Double headerPayment(const LoanRecord& loan);
+
+// Clears the screen, draws the legend, arms F1, F3 and F5, prints the header
+// block and the opening lines, pauses, and leaves the cursor at row 22.
+void showScheduleHeader(Merivsch& p);
+// The two column heading lines and the rule under them.
+void showColumnHeadings(Console& con);
+// A blank line and the blinking continue prompt; waits for any key (F1, F3
+// and F5 stay trapped) and erases the prompt.
+void pauseScheduleScreen(Merivsch& p);
+
+// The rows and totals of a screen pass, with the pauses and repeated headings.
+class ScreenSchedule : public ScheduleSink {
+ public:
+  explicit ScreenSchedule(Merivsch& p) : p_(p) {}
+  void row(const ScheduleRow& row) override;
+  void yearTotals(Single year, const ScheduleTotals& totals) override;
+  void grandTotals(const ScheduleTotals& totals) override;
+  void afterRow(const ScheduleRow& row, bool finalRow) override;
+
+ private:
+  Merivsch& p_;
+};
+
+// The closing menu; returns the answer as typed (F1 stays trapped meanwhile).
+std::string showClosingMenu(Console& con);
+
+}  // namespace vel::merivsch
