@@ -80,8 +80,10 @@ void FileChannels::open(std::string_view mode, int number, std::string_view name
   c->length = recordLength;
   c->buffer.assign(static_cast<std::size_t>(recordLength), '\0');
   c->replacement = how == RandomOpen::Replacement;
-  if (how == RandomOpen::InPlace) {
-    check(drives_.open(c->drive, c->name, platform::OpenMode::Create, c->file));
+  if (how != RandomOpen::Replacement) {
+    const platform::OpenMode mode =
+        how == RandomOpen::Existing ? platform::OpenMode::Existing : platform::OpenMode::Create;
+    check(drives_.open(c->drive, c->name, mode, c->file));
     check(c->file->size(c->size));
   } else {
     std::unique_ptr<platform::DriveFile> old;

@@ -30,6 +30,9 @@ inline constexpr std::size_t kDiskBlock = 128;  // bytes per block read or writt
 enum class RandomOpen : std::uint8_t {
   // Records are read and written in the file itself (created when missing).
   InPlace,
+  // The same for a file that exists: error 53 when there is none, and
+  // nothing is created (for reading a file the user names).
+  Existing,
   // Records are written to a new file beside the old one, which starts as a
   // copy of the old file's bytes; closeFile puts it in the old file's place in
   // one step. Any failure (which also closes the channel), or a program that
@@ -91,10 +94,11 @@ class FileChannels {
 
 // Opens the file `name` (a DOS name, optionally with a drive "B:") for random
 // access with records of `recordLength` bytes on `channel`, creating it when
-// it does not exist; the record buffer starts as zero bytes. Errors: 52 (bad
-// channel or name), 54 (mode other than "R"), 5 (record length outside
-// 1-32767), 55 (channel or file already open), 68 (drive outside A-D), 67
-// (no file can be created), 70, 71, 72, 61.
+// it does not exist (see RandomOpen); the record buffer starts as zero bytes.
+// Errors: 52 (bad channel or name), 54 (mode other than "R"), 5 (record
+// length outside 1-32767), 55 (channel or file already open), 68 (drive
+// outside A-D), 67 (no file can be created), 53 (no such file, Existing
+// only), 70, 71, 72, 61.
 void openRandomFile(Console& con, std::string_view mode, int channel, std::string_view name,
                     int recordLength, RandomOpen how = RandomOpen::InPlace,
                     Where w = Where::current());

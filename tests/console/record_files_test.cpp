@@ -174,6 +174,8 @@ TEST_F(RecordFileTest, RecordNumbersAndChannelErrors) {
       {"a path", [&] { openRandomFile(con, "R", 2, "A:../X", 10); }, 52},
       {"a device", [&] { openRandomFile(con, "R", 2, "LPT1:", 10); }, 52},
       {"a drive beyond D", [&] { openRandomFile(con, "R", 2, "E:X", 10); }, 68},
+      {"an existing file that is not there",
+       [&] { openRandomFile(con, "R", 2, "A:NOFILE", 10, RandomOpen::Existing); }, 53},
       {"closing a channel that is not open", [&] { closeFile(con, 4); }, 0},
       {"closing channel 16", [&] { closeFile(con, 16); }, 52},
   };
