@@ -1,0 +1,37 @@
+// The loan file through a record-file channel: the record's fields of the
+// record buffer, record 1.
+#include <vector>
+
+#include "console/record_files.hpp"
+#include "schedule/loan_file.hpp"
+
+namespace vel::merivsch {
+
+namespace {
+
+std::vector<RecordField> loanFields(Console& con, int channel) {
+  return defineFields(con, channel, {kLoanFieldWidths.begin(), kLoanFieldWidths.end()});
+}
+
+}  // namespace
+
+void putLoanRecord(Console& con, int channel, const LoanRecord& record) {
+  std::string bytes;
+  con.statement([&] { bytes = encodeLoanRecord(record); });
+  const std::vector<RecordField> fields = loanFields(con, channel);
+  for (const RecordField& f : fields)
+    setField(con, f,
+             std::string_view(bytes).substr(static_cast<std::size_t>(f.offset),
+                                            static_cast<std::size_t>(f.width)));
+  putRecord(con, channel, 1);
+}
+
+LoanFileContents getLoanRecord(Console& con, int channel) {
+  const std::vector<RecordField> fields = loanFields(con, channel);
+  getRecord(con, channel, 1);
+  std::string bytes;
+  for (const RecordField& f : fields) bytes += fieldText(con, f);
+  return decodeLoanRecord(bytes);
+}
+
+}  // namespace vel::merivsch

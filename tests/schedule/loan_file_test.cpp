@@ -1,0 +1,518 @@
+// The saved loan file: a record written out byte by byte decodes to its loan
+// and schedule; saved loans read back; files that are no loan files are told
+// apart; the four trimmed texts; saving over a file, and saves that fail on
+// the in-memory drives and on a real small file system.
+#include "schedule/loan_file.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+
+#include "console/record_files.hpp"
+#include "schedule/schedule_computation.hpp"
+#include "schedule/schedule_test_support.hpp"
+#include "support/console_fixture.hpp"
+
+namespace vel {
+namespace merivsch {
+namespace {
+
+using namespace vel::testing;
+using platform::DriveStatus;
+using Op = platform::FakeDrives::Op;
+
+std::string pad(const std::string& text, std::size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
+std::string raw(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+// A level loan of 10000.00 at 12 % over one year, monthly, made 1 JAN 1985
+// with the first payment due 1 FEB 1985 and a balloon after half a year.
+const std::string& fixture() {
+  static const std::string bytes =
+      pad("JOHN Q. PUBLIC", 26) + pad("12 ELM STREET", 26) + pad("SPRINGFIELD", 26) +
+      pad("ILLINOIS", 26) + pad("62701", 9) +  // borrower
+      "M" + pad("MONTHLY", 11) + "L" +         // frequency, its name, payment type
+      pad("FIRST  NATIONAL BANK", 26) + pad("1 BANK PLAZA", 26) + pad("CHICAGO", 26) +
+      pad("ILLINOIS", 26) + pad("606031234", 9) +              // lender
+      raw({0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x1C, 0x8E}) +  // 10000: .1001110001 x 2^14
+      raw({0x00, 0x00, 0x40, 0x84}) +                          // rate 12
+      raw({0x00, 0x00, 0x00, 0x81}) +                          // term 1
+      raw({0x8F, 0xC2, 0xF5, 0x28, 0x5C, 0x1F, 0x5E, 0x8A}) +  // payment 888.49
+      std::string(8, '\0') +                                   // downpayment 0
+      pad("JANUARY", 9) + raw({1, 0}) + raw({1, 0}) + raw({0xC1, 0x07}) +  // 1 1 1985
+      pad("FEB", 9) + raw({2, 0}) + raw({1, 0}) + raw({0xC1, 0x07}) +      // 2 1 1985
+      raw({0x00, 0x00, 0x00, 0x80}) +                                      // balloon 0.5
+      std::string(152, '\0');
+  return bytes;
+}
+
+struct Recorder : ScheduleSink {
+  std::vector<ScheduleRow> rows;
+  int grand = 0;
+  void row(const ScheduleRow& r) override { rows.push_back(r); }
+  void yearTotals(Single, const ScheduleTotals&) override {}
+  void grandTotals(const ScheduleTotals&) override { ++grand; }
+  void afterRow(const ScheduleRow&, bool) override {}
+};
+
+TEST(LoanFile, AHandWrittenRecordDecodesToItsLoanAndSchedule) {
+  ASSERT_EQ(fixture().size(), 457u);
+  LoanFileContents read = decodeLoanRecord(fixture());
+  ASSERT_TRUE(read.isLoanFile()) << static_cast<int>(read.fault);
+  LoanRecord& r = read.record;
+  EXPECT_EQ(r.borrower.name, pad("JOHN Q. PUBLIC", 26));
+  EXPECT_EQ(r.borrower.zip, "62701    ");
+  EXPECT_EQ(r.lender.street, pad("1 BANK PLAZA", 26));
+  EXPECT_EQ(r.lender.zip, "606031234");
+  EXPECT_EQ(r.loan.frequencyCode, PaymentFrequency::Monthly);
+  EXPECT_EQ(r.loan.frequencyName, "MONTHLY    ");
+  EXPECT_EQ(r.loan.paymentType, PaymentType::Level);
+  EXPECT_EQ(r.loan.grossAmount, dbl("10000"));
+  EXPECT_EQ(r.loan.annualRate, sgl("12"));
+  EXPECT_EQ(r.loan.termYears, sgl("1"));
+  EXPECT_EQ(r.loan.payment, dbl("888.49"));
+  EXPECT_EQ(r.loan.downpayment, Double());
+  EXPECT_EQ(r.loanDate.monthText, "JANUARY  ");
+  EXPECT_EQ(r.loanDate.month, 1);
+  EXPECT_EQ(r.loanDate.day, sgl("1"));
+  EXPECT_EQ(r.loanDate.year, sgl("1985"));
+  EXPECT_EQ(r.firstDueDate.monthText, "FEB      ");
+  EXPECT_EQ(r.firstDueDate.month, 2);
+  EXPECT_EQ(r.balloonYears, sgl("0.5"));
+
+  trimRetrievedTexts(r);
+  EXPECT_EQ(r.borrower.name, "JOHN Q. PUBLIC");
+  EXPECT_EQ(r.lender.name, "FIRST") << "typed with two spaces: cut to its first word";
+  EXPECT_EQ(r.loan.frequencyName, "MONTHLY");
+  EXPECT_EQ(r.loanDate.monthText, "JANUARY");
+  EXPECT_EQ(r.firstDueDate.monthText, "FEB      ") << "not one of the four";
+  EXPECT_EQ(r.borrower.street, pad("12 ELM STREET", 26));
+
+  ASSERT_EQ(deriveLoanQuantities(r), LoanOutcome::Done);
+  Recorder out;
+  produceSchedule(r, setupSchedule(r, InterestAdjustment{}), out);
+  ASSERT_EQ(out.rows.size(), 6u) << "the balloon falls due with the sixth payment";
+  const struct {
+    std::size_t index;
+    const char *principal, *interest, *payment, *balance;
+  } want[] = {{0, "788.49", "100.00", "888.49", "9211.51"},
+              {1, "796.37", "92.12", "888.49", "8415.14"},
+              {4, "820.51", "67.98", "888.49", "5977.91"},
+              {5, "5977.91", "59.78", "6037.69", "0"}};
+  for (const auto& w : want) {
+    const ScheduleRow& row = out.rows[w.index];
+    EXPECT_EQ(row.principal, dbl(w.principal)) << w.index;
+    EXPECT_EQ(row.interest, dbl(w.interest)) << w.index;
+    EXPECT_EQ(row.payment, dbl(w.payment)) << w.index;
+    EXPECT_EQ(row.balance, dbl(w.balance)) << w.index;
+  }
+  EXPECT_EQ(out.rows[5].dueDate.month, 7);
+  EXPECT_EQ(out.grand, 1);
+}
+
+TEST(LoanFile, EncodingGivesTheBytesOfTheFormat) {
+  LoanFileContents read = decodeLoanRecord(fixture());
+  EXPECT_EQ(encodeLoanRecord(read.record), fixture());
+  LoanRecord r = read.record;
+  r.borrower.name = "A NAME LONGER THAN TWENTY-SIX";
+  r.loanDate.day = sgl("15.5");
+  r.firstDueDate.year = sgl("1985.4");
+  const std::string bytes = encodeLoanRecord(r);
+  EXPECT_EQ(bytes.substr(0, 26), "A NAME LONGER THAN TWENTY-");
+  EXPECT_EQ(bytes.substr(282, 2), raw({16, 0})) << "15.5 rounds to 16";
+  EXPECT_EQ(bytes.substr(299, 2), raw({0xC1, 0x07}));
+  r.loanDate.year = sgl("40000");
+  EXPECT_EQ(errorOf([&] { encodeLoanRecord(r); }), 6);
+}
+
+// A loan as the keyboard entry leaves it; the program derives its quantities
+// before it schedules and saves it.
+struct Entered {
+  PaymentFrequency frequency;
+  PaymentType type;
+  const char *gross, *rate, *termOrPayment, *down, *balloon;
+  EntryDate made, due;
+};
+
+LoanRecord entered(const Entered& e) {
+  LoanRecord r;
+  r.borrower = {"MARY  ANN DOE", "4 OAK LANE", "SALEM", "OREGON", "97301"};
+  r.lender = {"CREDIT UNION", "", "", "", ""};
+  r.loan.frequencyCode = e.frequency;
+  r.loan.frequencyName = frequencyInfo(e.frequency).name;
+  r.loan.paymentType = e.type;
+  r.loan.grossAmount = dbl(e.gross);
+  r.loan.annualRate = sgl(e.rate);
+  if (e.type == PaymentType::Specified)
+    r.loan.payment = dbl(e.termOrPayment);
+  else
+    r.loan.termYears = sgl(e.termOrPayment);
+  r.loan.downpayment = dbl(e.down);
+  r.balloonYears = sgl(e.balloon);
+  r.loanDate = e.made;
+  r.firstDueDate = e.due;
+  r.firstDueDate.monthText = "Mar.";
+  return r;
+}
+
+// Loans at the edges of what the entry accepts, derived as the program does.
+const Entered kSavedLoans[] = {
+    {PaymentFrequency::Monthly, PaymentType::Level, "25000", "13.75", "7.5", "2500.00", "2.5",
+     date(12, "15.5", "1984"), date(1, "15", "1985")},
+    {PaymentFrequency::Quarterly, PaymentType::Specified, "5000", "10", "400", "0", "3",
+     date(3, "31", "1999"), date(6, "30", "1999")},
+    {PaymentFrequency::SemiAnnual, PaymentType::Decreasing, "9999999.99", "100", "1000",
+     "9999999.98", "0", date(1, "1", "1000"), date(7, "1", "1000")},
+    {PaymentFrequency::Annual, PaymentType::Level, "0.1000001", "0", "1", "0", "0.1",
+     date(2, "31", "9998"), date(2, "1", "9999")},
+    // The downpayment is below the amount as typed, equal to it once rounded.
+    {PaymentFrequency::Monthly, PaymentType::Level, "1.00", "5", "1", "0.999", "0",
+     date(5, "1", "2001"), date(6, "1", "2001")},
+    {PaymentFrequency::Monthly, PaymentType::Specified, "0.11", "0", "0.1000001", "0", "0",
+     date(5, "1", "2001"), date(6, "1", "2001")},
+};
+
+TEST(LoanFile, ASavedLoanReadsBackToTheCent) {
+  for (const Entered& e : kSavedLoans) {
+    LoanRecord saved = entered(e);
+    ASSERT_EQ(deriveLoanQuantities(saved), LoanOutcome::Done) << e.gross;
+    LoanFileContents read = decodeLoanRecord(encodeLoanRecord(saved));
+    ASSERT_TRUE(read.isLoanFile()) << e.gross << " fault " << static_cast<int>(read.fault);
+    LoanRecord& r = read.record;
+    EXPECT_EQ(r.loan.grossAmount, saved.loan.grossAmount) << e.gross;
+    EXPECT_EQ(r.loan.downpayment, saved.loan.downpayment) << e.gross;
+    EXPECT_EQ(r.loan.payment, saved.loan.payment) << e.gross;
+    EXPECT_EQ(r.loan.annualRate, saved.loan.annualRate) << e.gross;
+    EXPECT_EQ(r.loan.termYears, saved.loan.termYears) << e.gross;
+    EXPECT_EQ(r.balloonYears, saved.balloonYears) << e.gross;
+    for (auto [got, want] :
+         {std::pair{r.loanDate, saved.loanDate}, std::pair{r.firstDueDate, saved.firstDueDate}}) {
+      EXPECT_EQ(got.month, want.month) << e.gross;
+      EXPECT_EQ(got.day, Single::fromInteger(roundToInteger(want.day))) << e.gross;
+      EXPECT_EQ(got.year, want.year) << e.gross;
+      EXPECT_EQ(got.monthText, pad(want.monthText, 9)) << e.gross;
+    }
+    trimRetrievedTexts(r);
+    EXPECT_EQ(r.borrower.name, "MARY") << "typed with two spaces";
+    EXPECT_EQ(r.lender.street, std::string(26, ' ')) << "an empty text keeps its padding";
+    EXPECT_EQ(r.loan.frequencyName, saved.loan.frequencyName);
+
+    // Retrieved, derived and trimmed, then saved again: it still reads back.
+    ASSERT_EQ(deriveLoanQuantities(r), LoanOutcome::Done);
+    EXPECT_TRUE(decodeLoanRecord(encodeLoanRecord(r)).isLoanFile()) << e.gross;
+  }
+  EXPECT_EQ(decodeLoanRecord(encodeLoanRecord(entered(kSavedLoans[0]))).record.loanDate.day,
+            sgl("16"))
+      << "the fractional day 15.5 comes back whole";
+}
+
+TEST(LoanFile, TrimAtDoubleSpace) {
+  const struct {
+    const char *text, *trimmed;
+  } cases[] = {
+      {"JOHN SMITH                ", "JOHN SMITH"},
+      {"JOHN  SMITH               ", "JOHN"},
+      {"                          ", "                          "},
+      {"  LEADING PAIR", "  LEADING PAIR"},
+      {" A  B", " A"},
+      {"A B  C  ", "A B"},
+      {"ONE ", "ONE "},
+      {"NOPAIRS", "NOPAIRS"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(trimAtDoubleSpace(c.text), c.trimmed) << c.text;
+}
+
+// The fixture with `bytes` written at `offset`.
+std::string patched(std::size_t offset, const std::string& bytes) {
+  std::string s = fixture();
+  s.replace(offset, bytes.size(), bytes);
+  return s;
+}
+
+TEST(LoanFile, WhatNoEntryCouldHaveProducedIsNoLoanFile) {
+  const std::string negative10000 = raw({0, 0, 0, 0, 0, 0x40, 0x9C, 0x8E});
+  const std::string huge = raw({0, 0, 0, 0, 0, 0, 0x7F, 0xFF});
+  const struct {
+    const char* what;
+    std::string bytes;
+    LoanFileFault fault;
+  } cases[] = {
+      {"frequency X", patched(113, "X"), LoanFileFault::FrequencyCode},
+      {"frequency m", patched(113, "m"), LoanFileFault::FrequencyCode},
+      {"name of another frequency", patched(114, "QUARTERLY  "), LoanFileFault::FrequencyName},
+      {"name lower case", patched(114, "monthly"), LoanFileFault::FrequencyName},
+      {"payment type Z", patched(125, "Z"), LoanFileFault::PaymentType},
+      {"amount 0", patched(239, std::string(8, '\0')), LoanFileFault::GrossAmount},
+      {"amount negative", patched(239, negative10000), LoanFileFault::GrossAmount},
+      {"amount 1.7E38", patched(239, huge), LoanFileFault::GrossAmount},
+      {"amount 10000000", patched(239, numberToBytes(dbl("10000000"))), LoanFileFault::GrossAmount},
+      {"amount 0.05", patched(239, numberToBytes(dbl("0.05"))), LoanFileFault::GrossAmount},
+      {"rate 100.5", patched(247, numberToBytes(sgl("100.5"))), LoanFileFault::AnnualRate},
+      {"rate -1", patched(247, raw({0, 0, 0x80, 0x81})), LoanFileFault::AnnualRate},
+      {"term 0", patched(251, raw({0, 0, 0, 0})), LoanFileFault::TermYears},
+      {"term 1001", patched(251, numberToBytes(sgl("1001"))), LoanFileFault::TermYears},
+      {"downpayment negative", patched(263, numberToBytes(dbl("-1"))), LoanFileFault::Downpayment},
+      {"downpayment above the amount", patched(263, numberToBytes(dbl("10000.01"))),
+       LoanFileFault::Downpayment},
+      {"loan month 13", patched(280, raw({13, 0})), LoanFileFault::LoanDate},
+      {"loan month 0", patched(280, raw({0, 0})), LoanFileFault::LoanDate},
+      {"loan day 32", patched(282, raw({32, 0})), LoanFileFault::LoanDate},
+      {"loan day -1", patched(282, raw({0xFF, 0xFF})), LoanFileFault::LoanDate},
+      {"loan year 999", patched(284, raw({0xE7, 0x03})), LoanFileFault::LoanDate},
+      {"due year 10000", patched(299, raw({0x10, 0x27})), LoanFileFault::FirstDueDate},
+      {"due day 0", patched(297, raw({0, 0})), LoanFileFault::FirstDueDate},
+      {"balloon at the term", patched(301, raw({0, 0, 0, 0x81})), LoanFileFault::BalloonYears},
+      {"balloon 0.05", patched(301, numberToBytes(sgl("0.05"))), LoanFileFault::BalloonYears},
+      {"balloon negative", patched(301, raw({0, 0, 0x80, 0x80})), LoanFileFault::BalloonYears},
+      {"a term of no payments", patched(251, numberToBytes(sgl("0.01"))),
+       LoanFileFault::NoSchedule},
+      {"specified payment 0.05", patched(125, "S").replace(255, 8, numberToBytes(dbl("0.05"))),
+       LoanFileFault::Payment},
+      {"specified payment below the interest",
+       patched(125, "S").replace(255, 8, numberToBytes(dbl("99.99"))), LoanFileFault::Payment},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decodeLoanRecord(c.bytes).fault, c.fault) << c.what;
+  EXPECT_TRUE(decodeLoanRecord(patched(255, std::string(8, '\0'))).isLoanFile())
+      << "a level loan's payment is computed again";
+  EXPECT_TRUE(decodeLoanRecord(patched(284, raw({0xC0, 0x07}))).isLoanFile())
+      << "a first due date in the year after the loan";
+  EXPECT_TRUE(decodeLoanRecord(patched(299, raw({0xC0, 0x07}))).isLoanFile())
+      << "a first due date before the loan date is asked again, not refused";
+  EXPECT_TRUE(decodeLoanRecord(fixture() + "anything after the record").isLoanFile());
+}
+
+TEST(LoanFile, AShortFileReadsItsMissingBytesAsZero) {
+  const struct {
+    std::size_t length;
+    LoanFileFault fault;
+  } cases[] = {
+      {0, LoanFileFault::FrequencyCode},  // an empty file: texts of NULs, numbers 0
+      {113, LoanFileFault::FrequencyCode},
+      {120, LoanFileFault::FrequencyName},
+      {126, LoanFileFault::GrossAmount},
+      {260, LoanFileFault::LoanDate},  // the numbers are there, the dates are not
+      {295, LoanFileFault::FirstDueDate},
+      {301, LoanFileFault::None},  // only the balloon is missing: none
+      {305, LoanFileFault::None},
+  };
+  for (const auto& c : cases) {
+    LoanFileContents read = decodeLoanRecord(fixture().substr(0, c.length));
+    EXPECT_EQ(read.fault, c.fault) << c.length;
+    if (c.length == 0) {
+      EXPECT_EQ(read.record.borrower.name, std::string(26, '\0'));
+      EXPECT_EQ(read.record.loan.grossAmount, Double());
+    }
+  }
+  EXPECT_EQ(decodeLoanRecord(fixture().substr(0, 301)).record.balloonYears, Single());
+}
+
+// The loan files of a drive, saved and retrieved through record files.
+class LoanFileOnDrives : public ConsoleTest {
+ protected:
+  static constexpr const char* kTrailer = "bytes after the record that stay";
+  void SetUp() override { m.drives.put('B', "LOAN1", fixture() + kTrailer); }
+
+  // Saves as the save dialogue does: a replacement of the file on channel 1,
+  // record 1, the close. The first run error met, 0 when none.
+  int save(const LoanRecord& r, const char* spec) {
+    int error = 0;
+    con.setErrorHandler([&](Console& c) {
+      if (error == 0) error = c.errorNumber();
+      return Resume::next();
+    });
+    openRandomFile(con, "R", 1, spec, kLoanRecordLength, RandomOpen::Replacement);
+    putLoanRecord(con, 1, r);
+    closeFile(con, 1);
+    con.setErrorHandler(nullptr);
+    return error;
+  }
+  LoanFileContents retrieve(const char* spec) {
+    openRandomFile(con, "R", 1, spec, kLoanRecordLength);
+    LoanFileContents read = getLoanRecord(con, 1);
+    closeFile(con, 1);
+    return read;
+  }
+  LoanRecord another() {
+    LoanRecord r = entered(kSavedLoans[1]);
+    EXPECT_EQ(deriveLoanQuantities(r), LoanOutcome::Done);
+    return r;
+  }
+  std::string old() const { return fixture() + kTrailer; }
+};
+
+TEST_F(LoanFileOnDrives, RetrievedThroughARecordFile) {
+  LoanFileContents read = retrieve("b:loan1");
+  ASSERT_TRUE(read.isLoanFile());
+  EXPECT_EQ(encodeLoanRecord(read.record), fixture());
+  EXPECT_EQ(m.drives.content('B', "LOAN1"), old()) << "reading changes nothing";
+
+  m.drives.put('A', "SHORT", fixture().substr(0, 295));
+  m.drives.put('A', "EMPTY");
+  EXPECT_EQ(retrieve("A:SHORT").fault, LoanFileFault::FirstDueDate);
+  EXPECT_EQ(retrieve("A:EMPTY").fault, LoanFileFault::FrequencyCode)
+      << "an empty file: texts of NULs and numbers 0";
+  int error = 0;
+  con.setErrorHandler([&](Console& c) {
+    error = c.errorNumber();
+    return Resume::next();
+  });
+  openRandomFile(con, "R", 1, "A:NOFILE", kLoanRecordLength, RandomOpen::Existing);
+  EXPECT_EQ(error, 53);
+  EXPECT_EQ(m.drives.names('A'), (std::vector<std::string>{"EMPTY", "SHORT"}))
+      << "a name not on the drive is not created";
+}
+
+TEST_F(LoanFileOnDrives, SavingReplacesRecordOneAndKeepsTheBytesAfterIt) {
+  const LoanRecord r = another();
+  ASSERT_EQ(save(r, "B:LOAN1"), 0);
+  EXPECT_EQ(m.drives.content('B', "LOAN1"), encodeLoanRecord(r) + kTrailer)
+      << "the fields give the bytes of the format";
+  EXPECT_TRUE(retrieve("B:LOAN1").isLoanFile());
+  ASSERT_EQ(save(r, "C:NEW"), 0);
+  EXPECT_EQ(m.drives.content('C', "NEW"), encodeLoanRecord(r));
+
+  // In place, as the record file is opened without the replacement.
+  openRandomFile(con, "R", 2, "B:LOAN1", kLoanRecordLength);
+  putLoanRecord(con, 2, decodeLoanRecord(fixture()).record);
+  closeFile(con, 2);
+  EXPECT_EQ(m.drives.content('B', "LOAN1"), old());
+}
+
+TEST_F(LoanFileOnDrives, AFailedSaveLeavesTheEarlierFileAsItWas) {
+  const LoanRecord r = another();
+  auto expectIntact = [&](const char* what) {
+    EXPECT_EQ(m.drives.content('B', "LOAN1"), old()) << what;
+    EXPECT_EQ(m.drives.names('B'), std::vector<std::string>{"LOAN1"}) << what;
+    EXPECT_FALSE(con.fileChannels().isOpen(1)) << what;
+  };
+  m.drives.setWriteProtected('B', true);
+  EXPECT_EQ(save(r, "B:LOAN1"), 70);
+  expectIntact("write protected");
+  m.drives.setWriteProtected('B', false);
+  m.drives.setReady('B', false);
+  EXPECT_EQ(save(r, "B:LOAN1"), 71);
+  m.drives.setReady('B', true);
+  expectIntact("no disk");
+
+  // A failure at each write of the save, then at the rename.
+  m.drives.accesses.clear();
+  ASSERT_EQ(save(r, "A:COUNT"), 0);
+  int writes = 0;
+  for (const auto& a : m.drives.accesses) writes += a.op == Op::Write;
+  ASSERT_GE(writes, 1);
+  m.drives.put('A', "COUNT", old());
+  m.drives.accesses.clear();
+  ASSERT_EQ(save(r, "A:COUNT"), 0);
+  writes = 0;
+  for (const auto& a : m.drives.accesses) writes += a.op == Op::Write;
+  ASSERT_GE(writes, 2) << "the old bytes are copied, then the record is written";
+  for (int k = 0; k < writes; ++k) {
+    for (auto [status, error] :
+         {std::pair{DriveStatus::DiskFull, 61}, std::pair{DriveStatus::IoError, 72},
+          std::pair{DriveStatus::NotReady, 71}}) {
+      m.drives.fail(Op::Write, status, 1, k);
+      EXPECT_EQ(save(r, "B:LOAN1"), error) << "write " << k;
+      expectIntact("failed write");
+    }
+  }
+  for (auto [status, error] :
+       {std::pair{DriveStatus::DiskFull, 61}, std::pair{DriveStatus::IoError, 72}}) {
+    m.drives.fail(Op::Commit, status, 1);
+    EXPECT_EQ(save(r, "B:LOAN1"), error);
+    expectIntact("failed rename");
+  }
+  EXPECT_EQ(save(r, "B:LOAN1"), 0) << "the drive works again";
+  EXPECT_EQ(m.drives.content('B', "LOAN1"), encodeLoanRecord(r) + kTrailer);
+}
+
+// A real file system of 64 KiB mounted for the test (root only; skipped
+// where mounting is not allowed): a save that finds the disk full, or the
+// disk read-only, leaves the earlier file and nothing else.
+class LoanFileOnASmallDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vellantoro-small-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) GTEST_SKIP() << "no temporary folder";
+    root_ = pattern;
+    if (::geteuid() != 0 || ::mount("tmpfs", root_.c_str(), "tmpfs", 0, "size=64k") != 0)
+      GTEST_SKIP() << "a small file system cannot be mounted here";
+    mounted_ = true;
+    std::filesystem::create_directory(root_ / "B");
+    std::ofstream(root_ / "B" / "LOAN1", std::ios::binary) << old();
+  }
+  void TearDown() override {
+    if (mounted_) ::umount2(root_.c_str(), MNT_DETACH);
+    if (!root_.empty()) ::rmdir(root_.c_str());
+  }
+  static std::string old() { return fixture() + "trailing bytes"; }
+  std::string host(const char* name) const {
+    std::ifstream in(root_ / "B" / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(root_ / "B"))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Fills the file system up with a file FILLER.
+  void fill() const {
+    std::ofstream out(root_ / "B" / "FILLER", std::ios::binary);
+    const std::string block(4096, 'f');
+    for (int i = 0; i < 64 && out.write(block.data(), block.size()) && out.flush();) ++i;
+  }
+  int save(const LoanRecord& r) {
+    platform::FolderDrives drives(root_.string());
+    platform::FakeMachine m;
+    Console con(platform::Devices{m.terminal, m.printer, m.clock, m.launcher, drives});
+    int error = 0;
+    con.setErrorHandler([&](Console& c) {
+      if (error == 0) error = c.errorNumber();
+      return Resume::next();
+    });
+    openRandomFile(con, "R", 1, "B:LOAN1", kLoanRecordLength, RandomOpen::Replacement);
+    putLoanRecord(con, 1, r);
+    closeFile(con, 1);
+    return error;
+  }
+
+  std::filesystem::path root_;
+  bool mounted_ = false;
+};
+
+TEST_F(LoanFileOnASmallDisk, AFullOrReadOnlyDiskKeepsTheEarlierFile) {
+  LoanRecord r = entered(kSavedLoans[0]);
+  ASSERT_EQ(deriveLoanQuantities(r), LoanOutcome::Done);
+  fill();
+  EXPECT_EQ(save(r), 61);
+  EXPECT_EQ(host("LOAN1"), old());
+  EXPECT_EQ(entries(), (std::vector<std::string>{"FILLER", "LOAN1"})) << "no file left beside";
+
+  std::filesystem::remove(root_ / "B" / "FILLER");
+  ASSERT_EQ(::mount(nullptr, root_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  EXPECT_EQ(save(r), 70);
+  EXPECT_EQ(host("LOAN1"), old());
+  ASSERT_EQ(::mount(nullptr, root_.c_str(), nullptr, MS_REMOUNT, "size=64k"), 0);
+
+  EXPECT_EQ(save(r), 0);
+  EXPECT_EQ(host("LOAN1"), encodeLoanRecord(r) + "trailing bytes");
+  EXPECT_EQ(entries(), std::vector<std::string>{"LOAN1"});
+}
+
+}  // namespace
+}  // namespace merivsch
+}  // namespace vel
