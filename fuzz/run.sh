@@ -28,8 +28,14 @@ platformSources=("$root"/platform/key_decoder.cpp "$root"/platform/key.cpp "$roo
 # comparisons are taken as an extension).
 pdfSources=("$root"/tools/vellantoro/fx_printer.cpp "$root"/tools/vellantoro/pdf_printout.cpp
             "$root"/platform/screen.cpp -std=c++17 -Wno-c++20-extensions -DPOINTERHOLDER_TRANSITION=4 -lqpdf)
+# The saved loan file with the schedule computation (the pure parts: the
+# console itself is not needed, and clang 14 cannot build its source locations).
+loanSources=("${sources[@]}" "$root"/console/text.cpp "$root"/loan/loan_engine.cpp
+             "$root"/loan/money.cpp "$root"/schedule/schedule_data.cpp "$root"/schedule/calendar.cpp
+             "$root"/schedule/schedule_computation.cpp "$root"/schedule/entry_rules.cpp
+             "$root"/schedule/loan_file.cpp)
 
-for target in parse_number template key_decoder pdf_stream; do
+for target in parse_number template key_decoder pdf_stream loan_record; do
   program="$out/${target}_fuzz"
   maxLen=256
   if [[ $target == key_decoder ]]; then
@@ -37,6 +43,9 @@ for target in parse_number template key_decoder pdf_stream; do
   elif [[ $target == pdf_stream ]]; then
     targetSources=("${pdfSources[@]}")
     maxLen=4096  # several lines and forms
+  elif [[ $target == loan_record ]]; then
+    targetSources=("${loanSources[@]}")
+    maxLen=600  # a whole record and some bytes after it
   else
     targetSources=("${sources[@]}")
   fi
