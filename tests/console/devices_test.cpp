@@ -10,18 +10,7 @@ namespace {
 
 using testing::ConsoleTest;
 
-class PrinterTest : public ConsoleTest {
- protected:
-  int trapped(const std::function<void()>& call) {
-    int seen = 0;
-    con.setErrorHandler([&](Console& c) {
-      seen = c.errorNumber();
-      return Resume::next();
-    });
-    call();
-    return seen;
-  }
-};
+class PrinterTest : public ConsoleTest {};
 
 TEST_F(PrinterTest, LineEndsAreCrLf) {
   con.printItems(Target::Printer, {PrintItem("A", Separator::End)});

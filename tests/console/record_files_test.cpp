@@ -9,6 +9,7 @@
 
 #include "console/files.hpp"
 #include "support/console_fixture.hpp"
+#include "support/numbers.hpp"
 
 namespace vel {
 namespace {
@@ -16,30 +17,10 @@ namespace {
 using platform::DriveStatus;
 using Op = platform::FakeDrives::Op;
 
-// The number of the run error `f` raises, 0 when it raises none.
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RunError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing::errorOf;
 
 class RecordFileTest : public testing::ConsoleTest {
  protected:
-  // The number of the run error `call` raises (0 for none), through the
-  // program's error handler.
-  int trapped(const std::function<void()>& call) {
-    int seen = 0;
-    con.setErrorHandler([&](Console& c) {
-      seen = c.errorNumber();
-      return Resume::next();
-    });
-    call();
-    con.setErrorHandler(nullptr);
-    return seen;
-  }
   std::string content(char drive, const char* name) {
     return m.drives.content(drive, name).value_or("<no file>");
   }

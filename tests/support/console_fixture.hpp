@@ -32,6 +32,19 @@ class ConsoleTest : public ::testing::Test {
   // The cell at a 1-based row and column.
   platform::Cell cell(int r, int c) const { return con.screen().at(r - 1, c - 1); }
 
+  // The number of the run error `call` raises (0 for none), as the program's
+  // error handler sees it; the handler goes on after the failing statement.
+  int trapped(const std::function<void()>& call) {
+    int seen = 0;
+    con.setErrorHandler([&](Console& c) {
+      seen = c.errorNumber();
+      return Resume::next();
+    });
+    call();
+    con.setErrorHandler(nullptr);
+    return seen;
+  }
+
   // Runs `body` as a whole program against the scripted keys.
   RunResult runProgram(const std::function<void(int)>& body) {
     RunResult result;
