@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -18,6 +16,7 @@
 #include "schedule/schedule_computation.hpp"
 #include "schedule/schedule_test_support.hpp"
 #include "support/console_fixture.hpp"
+#include "support/small_filesystem.hpp"
 
 namespace vel {
 namespace merivsch {
@@ -437,46 +436,34 @@ TEST_F(LoanFileOnDrives, AFailedSaveLeavesTheEarlierFileAsItWas) {
   EXPECT_EQ(m.drives.content('B', "LOAN1"), encodeLoanRecord(r) + kTrailer);
 }
 
-// A real file system of 64 KiB mounted for the test (root only; skipped
-// where mounting is not allowed): a save that finds the disk full, or the
-// disk read-only, leaves the earlier file and nothing else.
+// A real file system of 64 KiB mounted for the test (skipped where mounting
+// is not allowed): a save that finds the disk full, or the disk read-only,
+// leaves the earlier file and nothing else.
 class LoanFileOnASmallDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vellantoro-small-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) GTEST_SKIP() << "no temporary folder";
-    root_ = pattern;
-    if (::geteuid() != 0 || ::mount("tmpfs", root_.c_str(), "tmpfs", 0, "size=64k") != 0)
-      GTEST_SKIP() << "a small file system cannot be mounted here";
-    mounted_ = true;
-    std::filesystem::create_directory(root_ / "B");
-    std::ofstream(root_ / "B" / "LOAN1", std::ios::binary) << old();
+    if (!disk_.mounted()) GTEST_SKIP() << "a small file system cannot be mounted here";
+    std::filesystem::create_directory(drive());
+    std::ofstream(drive() / "LOAN1", std::ios::binary) << old();
   }
-  void TearDown() override {
-    if (mounted_) ::umount2(root_.c_str(), MNT_DETACH);
-    if (!root_.empty()) ::rmdir(root_.c_str());
-  }
+  std::filesystem::path drive() const { return std::filesystem::path(disk_.path()) / "B"; }
   static std::string old() { return fixture() + "trailing bytes"; }
   std::string host(const char* name) const {
-    std::ifstream in(root_ / "B" / name, std::ios::binary);
+    std::ifstream in(drive() / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(root_ / "B"))
+    for (const auto& e : std::filesystem::directory_iterator(drive()))
       names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
-  // Fills the file system up with a file FILLER.
-  void fill() const {
-    std::ofstream out(root_ / "B" / "FILLER", std::ios::binary);
-    const std::string block(4096, 'f');
-    for (int i = 0; i < 64 && out.write(block.data(), block.size()) && out.flush();) ++i;
+  bool remount(unsigned long flags) const {
+    return ::mount(nullptr, disk_.path().c_str(), nullptr, MS_REMOUNT | flags, nullptr) == 0;
   }
   int save(const LoanRecord& r) {
-    platform::FolderDrives drives(root_.string());
+    platform::FolderDrives drives(disk_.path());
     platform::FakeMachine m;
     Console con(platform::Devices{m.terminal, m.printer, m.clock, m.launcher, drives});
     int error = 0;
@@ -490,23 +477,22 @@ class LoanFileOnASmallDisk : public ::testing::Test {
     return error;
   }
 
-  std::filesystem::path root_;
-  bool mounted_ = false;
+  SmallFilesystem disk_{64 * 1024};
 };
 
 TEST_F(LoanFileOnASmallDisk, AFullOrReadOnlyDiskKeepsTheEarlierFile) {
   LoanRecord r = entered(kSavedLoans[0]);
   ASSERT_EQ(deriveLoanQuantities(r), LoanOutcome::Done);
-  fill();
+  ASSERT_FALSE(disk_.fill("B/FILLER", 64 * 1024)) << "the disk is full";
   EXPECT_EQ(save(r), 61);
   EXPECT_EQ(host("LOAN1"), old());
   EXPECT_EQ(entries(), (std::vector<std::string>{"FILLER", "LOAN1"})) << "no file left beside";
 
-  std::filesystem::remove(root_ / "B" / "FILLER");
-  ASSERT_EQ(::mount(nullptr, root_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  std::filesystem::remove(drive() / "FILLER");
+  ASSERT_TRUE(remount(MS_RDONLY));
   EXPECT_EQ(save(r), 70);
   EXPECT_EQ(host("LOAN1"), old());
-  ASSERT_EQ(::mount(nullptr, root_.c_str(), nullptr, MS_REMOUNT, "size=64k"), 0);
+  ASSERT_TRUE(remount(0));
 
   EXPECT_EQ(save(r), 0);
   EXPECT_EQ(host("LOAN1"), encodeLoanRecord(r) + "trailing bytes");
