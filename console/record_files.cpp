@@ -122,7 +122,8 @@ std::vector<RecordField> FileChannels::defineFields(int number, const std::vecto
 }
 
 void FileChannels::setField(const RecordField& field, std::string_view text) {
-  Channel& c = const_cast<Channel&>(fieldChannel(field));
+  fieldChannel(field);  // the field's channel is still the one it was defined on
+  Channel& c = channel(field.channel);
   const auto width = static_cast<std::size_t>(field.width);
   std::string value(text.substr(0, width));
   value.resize(width, ' ');
