@@ -18,7 +18,7 @@
 #include "console/run_error.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "schedule/calendar.hpp"
-#include "schedule/entry_rules.hpp"
+#include "schedule/entry_limits.hpp"
 #include "schedule/loan_file.hpp"
 #include "schedule/schedule_computation.hpp"
 
@@ -134,10 +134,10 @@ std::optional<std::string> enteredAndSaved(Bytes& in) {
     r.loan.termYears = singleRatio(static_cast<std::int32_t>(in.next32() % 100000 + 1), 100);
   r.loan.downpayment = ratio(static_cast<std::int64_t>(in.next32()) % grossThousandths, 1000);
   const LoanParameters& loan = r.loan;
-  if (!acceptsGrossAmount(loan.grossAmount) || !acceptsAnnualRate(loan.annualRate) ||
-      !acceptsDownpayment(loan.downpayment, loan.grossAmount) ||
-      (loan.paymentType == PaymentType::Specified ? !acceptsSpecifiedPayment(loan.payment)
-                                                  : !acceptsTermYears(loan.termYears)))
+  if (!grossAmountAccepted(loan.grossAmount) || !annualRateAccepted(loan.annualRate) ||
+      !downpaymentAccepted(loan.downpayment, loan.grossAmount) ||
+      (loan.paymentType == PaymentType::Specified ? !specifiedPaymentAccepted(loan.payment)
+                                                  : !termYearsAccepted(loan.termYears)))
     return std::nullopt;
   try {
     if (deriveLoanQuantities(r) != LoanOutcome::Done) return std::nullopt;
@@ -149,7 +149,7 @@ std::optional<std::string> enteredAndSaved(Bytes& in) {
   r.loanDate.monthText = std::string(monthName(r.loanDate.month));
   r.firstDueDate = entryDate(in);
   const Single balloon = singleRatio(static_cast<std::int32_t>(in.next16()), 100);
-  if (acceptsBalloonYears(balloon, r.loan.termYears)) r.balloonYears = balloon;
+  if (balloonYearsAccepted(balloon, r.loan.termYears)) r.balloonYears = balloon;
   return encodeLoanRecord(r);
 }
 

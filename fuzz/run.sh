@@ -32,7 +32,7 @@ pdfSources=("$root"/tools/vellantoro/fx_printer.cpp "$root"/tools/vellantoro/pdf
 # console itself is not needed, and clang 14 cannot build its source locations).
 loanSources=("${sources[@]}" "$root"/console/text.cpp "$root"/loan/loan_engine.cpp
              "$root"/loan/money.cpp "$root"/schedule/schedule_data.cpp "$root"/schedule/calendar.cpp
-             "$root"/schedule/schedule_computation.cpp "$root"/schedule/entry_rules.cpp
+             "$root"/schedule/schedule_computation.cpp "$root"/schedule/entry_limits.cpp
              "$root"/schedule/loan_file.cpp)
 
 for target in parse_number template key_decoder pdf_stream loan_record; do

@@ -1,6 +1,7 @@
 // The limits of the loan data the schedule program takes: the keyboard entry
 // refuses a value outside them, and a loan file or an export can be checked
-// against the same rules.
+// against the same rules. Each rule takes the value as typed, before any
+// rounding to cents.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,21 @@
 #include "console/numbers.hpp"
 
 namespace vel::merivsch {
+
+// The limits the rules below compare typed values with.
+struct EntryLimits {
+  Double leastAmount;   // 0.1 in single precision: a total loan amount lies
+                        // above it, a specified payment at least at it
+  Double mostAmount;    // 9999999.99, the largest total loan amount
+  Single mostRate;      // 100 percent (0 is the least)
+  Single mostTerm;      // 1000 years (a term lies above 0)
+  Single leastDay;      // 1
+  Single mostDay;       // 31, for every month
+  Single leastYear;     // 1000
+  Single mostYear;      // 9999
+  Single leastBalloon;  // 0.1 years (and below the term)
+};
+const EntryLimits& entryLimits();
 
 // The longest name, street, city or state, and the longest ZIP code.
 inline constexpr std::size_t kPartyTextMax = 26;

@@ -4,7 +4,7 @@
 
 #include "console/run_error.hpp"
 #include "loan/money.hpp"
-#include "schedule/entry_rules.hpp"
+#include "schedule/entry_limits.hpp"
 #include "schedule/schedule_computation.hpp"
 
 namespace vel::merivsch {
@@ -106,7 +106,7 @@ bool storedAmountWithin(Double stored, Double least, Double most) {
 }
 
 bool storedDateAccepted(const EntryDate& d) {
-  return acceptsMonth(d.month) && acceptsDay(d.day) && acceptsYear(d.year);
+  return monthAccepted(d.month) && dayAccepted(d.day) && yearAccepted(d.year);
 }
 
 // The first value of the record that no entry could have produced, and then
@@ -121,9 +121,9 @@ LoanFileFault faultOf(const LoanRecord& r, char frequencyCode, char typeCode) {
   if (!paymentTypeFromCode(typeCode)) return LoanFileFault::PaymentType;
   if (!storedAmountWithin(loan.grossAmount, limits.leastAmount, limits.mostAmount))
     return LoanFileFault::GrossAmount;
-  if (!acceptsAnnualRate(loan.annualRate)) return LoanFileFault::AnnualRate;
+  if (!annualRateAccepted(loan.annualRate)) return LoanFileFault::AnnualRate;
   const bool specified = loan.paymentType == PaymentType::Specified;
-  if (!specified && !acceptsTermYears(loan.termYears)) return LoanFileFault::TermYears;
+  if (!specified && !termYearsAccepted(loan.termYears)) return LoanFileFault::TermYears;
   if (specified && loan.payment < roundToCents(limits.leastAmount)) return LoanFileFault::Payment;
   // Below the typed amount, so at most the amount once both are rounded.
   if (loan.downpayment < Double() || loan.downpayment > loan.grossAmount)
@@ -138,7 +138,7 @@ LoanFileFault faultOf(const LoanRecord& r, char frequencyCode, char typeCode) {
     return LoanFileFault::NoSchedule;
   }
   // Against the term as derived: for a specified payment the computed one.
-  if (!r.balloonYears.isZero() && !acceptsBalloonYears(r.balloonYears, derived.loan.termYears))
+  if (!r.balloonYears.isZero() && !balloonYearsAccepted(r.balloonYears, derived.loan.termYears))
     return LoanFileFault::BalloonYears;
   try {
     const ScheduleSetup setup = setupSchedule(derived, InterestAdjustment{});

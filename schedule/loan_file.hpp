@@ -48,7 +48,7 @@ inline constexpr std::array<int, 28> kLoanFieldWidths{
     152};               // unused
 
 // Why a record is not a loan file: the first value that no accepted entry
-// (entry_rules.hpp) could have produced, or a loan whose quantities cannot be
+// (entry_limits.hpp) could have produced, or a loan whose quantities cannot be
 // derived.
 enum class LoanFileFault : std::uint8_t {
   None,

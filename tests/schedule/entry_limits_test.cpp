@@ -1,10 +1,11 @@
 // The limits of the loan entry, at and beside each bound.
-#include "schedule/entry_rules.hpp"
+#include "schedule/entry_limits.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "schedule/schedule_test_support.hpp"
 
@@ -14,17 +15,17 @@ namespace {
 using vel::testing::dbl;
 using vel::testing::sgl;
 
-TEST(EntryRules, EachValueAtAndBesideItsLimits) {
+TEST(EntryLimits, EachValueAtAndBesideItsLimits) {
   using Rule = std::function<bool(const char*)>;
-  const Rule amount = [](const char* v) { return acceptsGrossAmount(dbl(v)); };
-  const Rule rate = [](const char* v) { return acceptsAnnualRate(sgl(v)); };
-  const Rule term = [](const char* v) { return acceptsTermYears(sgl(v)); };
-  const Rule payment = [](const char* v) { return acceptsSpecifiedPayment(dbl(v)); };
-  const Rule downOf5000 = [](const char* v) { return acceptsDownpayment(dbl(v), dbl("5000")); };
-  const Rule month = [](const char* v) { return acceptsMonth(std::atoi(v)); };
-  const Rule day = [](const char* v) { return acceptsDay(sgl(v)); };
-  const Rule year = [](const char* v) { return acceptsYear(sgl(v)); };
-  const Rule balloonOf10 = [](const char* v) { return acceptsBalloonYears(sgl(v), sgl("10")); };
+  const Rule amount = [](const char* v) { return grossAmountAccepted(dbl(v)); };
+  const Rule rate = [](const char* v) { return annualRateAccepted(sgl(v)); };
+  const Rule term = [](const char* v) { return termYearsAccepted(sgl(v)); };
+  const Rule payment = [](const char* v) { return specifiedPaymentAccepted(dbl(v)); };
+  const Rule downOf5000 = [](const char* v) { return downpaymentAccepted(dbl(v), dbl("5000")); };
+  const Rule month = [](const char* v) { return monthAccepted(std::atoi(v)); };
+  const Rule day = [](const char* v) { return dayAccepted(sgl(v)); };
+  const Rule year = [](const char* v) { return yearAccepted(sgl(v)); };
+  const Rule balloonOf10 = [](const char* v) { return balloonYearsAccepted(sgl(v), sgl("10")); };
   const struct {
     const char* rule;
     const Rule& accepts;
@@ -46,7 +47,7 @@ TEST(EntryRules, EachValueAtAndBesideItsLimits) {
       {"term", term, "1000", true},
       {"term", term, "1000.1", false},
       {"payment", payment, "0.1", false},
-      {"payment", payment, "0.100000001490116", true},
+      {"payment", payment, "0.1000000015", true},
       {"payment", payment, "0.11", true},
       {"downpayment", downOf5000, "0", true},
       {"downpayment", downOf5000, "-0.01", false},
@@ -72,6 +73,14 @@ TEST(EntryRules, EachValueAtAndBesideItsLimits) {
       {"balloon", balloonOf10, "10", false},
   };
   for (const auto& c : cases) EXPECT_EQ(c.accepts(c.value), c.accepted) << c.rule << " " << c.value;
+
+  EXPECT_TRUE(specifiedPaymentAccepted(widenToDouble(sgl("0.1"))))
+      << "at least 0.1 in single precision, 0.100000001490116...";
+  EXPECT_TRUE(partyTextAccepted(std::string(26, 'N')));
+  EXPECT_FALSE(partyTextAccepted(std::string(27, 'N')));
+  EXPECT_TRUE(partyTextAccepted(""));
+  EXPECT_TRUE(zipCodeAccepted("123456789"));
+  EXPECT_FALSE(zipCodeAccepted("1234567890"));
 }
 
 }  // namespace
