@@ -4,9 +4,10 @@
 
 namespace vel::merivsch {
 
-void formatScreenRow(std::string& out, const ScheduleRow& row) {
-  static const UsingTemplate screenRow(kScreenRowTemplate);
-  UsingTemplate::Request(screenRow, out)
+void formatRow(std::string& out, std::string_view margin, const ScheduleRow& row) {
+  static const UsingTemplate rowLine(kRowTemplate);
+  UsingTemplate::Request(rowLine, out)
+      .text(margin)
       .text(monthAbbreviation(row.dueDate.month))
       .number(row.dueDate.day)
       .text(",")

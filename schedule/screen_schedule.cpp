@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "console/dialogue.hpp"
+#include "console/templates.hpp"
 #include "console/text.hpp"
+#include "schedule/schedule_lines.hpp"
 
 namespace vel::merivsch {
 
@@ -42,18 +44,18 @@ const FrequencyTexts& textsOf(PaymentFrequency frequency) {
   return kFrequencyTexts[0];
 }
 
+// Template lines in their layout's margin (the "&" field).
 constexpr const char* kBorrowerStreetLine =
-    "              \\                        \\  TOTAL LOAN AMOUNT:$$,###,###.##";
+    "&         \\                        \\  TOTAL LOAN AMOUNT:$$,###,###.##";
+constexpr const char* kPaymentLineBlanks = "&                                     ";
 constexpr const char* kLoanAmountLine =
-    "     Loan Amount     X         X            X            X    $$,###,###.##";
+    "&Loan Amount     X         X            X            X    $$,###,###.##";
 constexpr const char* kDownpaymentLine =
-    "     Downpayment     X #,###,###.##         X    #,###,###.##  #,###,###.##";
+    "&Downpayment     X #,###,###.##         X    #,###,###.##  #,###,###.##";
 constexpr const char* kInterestPaymentLine =
-    "     Interest Payment ### Extra Days   ##,###.##    ##,###.##  #,###,###.##";
+    "&Interest Payment ### Extra Days   ##,###.##    ##,###.##  #,###,###.##";
 constexpr const char* kInterestRefundLine =
-    "     Interest Refund ### Fewer Days   <##,###.##>  <##,###.##> #,###,###.##";
-constexpr const char* kRowLine =
-    "     \\ \\ ##& ####  ### #,###,###.## #,###,###.## #,###,###.##  #,###,###.##";
+    "&Interest Refund ### Fewer Days   <##,###.##>  <##,###.##> #,###,###.##";
 constexpr const char* kYearTotalsLine =
     "    TOTALS FOR ####    #,###,###.## #,###,###.## #,###,###.##  #,###,###.##";
 constexpr const char* kGrandTotalsLine =
@@ -62,56 +64,127 @@ const std::string kDashLine = "    " + std::string(72, '-');
 const std::string kRuleLine = "    " + std::string(72, '=');
 
 // A print request that ends its line.
-void line(Console& con, std::vector<PrintItem> items) {
+void line(Console& con, Target target, std::vector<PrintItem> items) {
   items.back().separator = Separator::End;
-  con.printItems(Target::Screen, items);
+  con.printItems(target, items);
 }
 
 void templateLine(Console& con, std::string_view templ, const std::vector<PrintItem>& items) {
   con.printUsing(Target::Screen, templ, items, true);
 }
 
-void printHeaderBlock(Merivsch& p) {
+// A template line of `layout`: its margin first, then the items.
+void marginLine(Console& con, const ScheduleLayout& layout, std::string_view templ,
+                std::vector<PrintItem> items) {
+  items.insert(items.begin(), PrintItem(layout.margin));
+  con.printUsing(layout.target, templ, items, true);
+}
+
+// A number through a template, as text that joins a print request.
+std::string formatted(std::string_view templ, TemplateItem value) {
+  return formatUsing(templ, std::span<const TemplateItem>(&value, 1));
+}
+
+}  // namespace
+
+int ScheduleLayout::column(int k) const { return roundToInteger(origin + Single::fromInteger(k)); }
+
+ScheduleLayout screenLayout() {
+  return {Target::Screen, Single::fromInteger(5), std::string(kScreenMargin)};
+}
+
+void printTitleLines(Merivsch& p, const ScheduleLayout& layout) {
   Console& con = p.con;
+  const ScheduleTitle& title = scheduleTitle(p.loan.loan.frequencyCode);
+  const std::string_view titleText = title.title;
+  // The screen columns of the titles are 22 to 20 right of the labels.
+  const int at = layout.column(title.column - 5);
+  line(con, layout.target, {TabTo{at}, std::string(titleText)});
+  line(con, layout.target, {TabTo{at}, std::string(titleText.size(), '=')});
+  line(con, layout.target, {""});
+}
+
+void printHeaderBlock(Merivsch& p, const ScheduleLayout& layout) {
+  Console& con = p.con;
+  const Target to = layout.target;
   const LoanRecord& r = p.loan;
   const LoanParameters& loan = r.loan;
   const PartyAddress& b = r.borrower;
   const PartyAddress& l = r.lender;
-  const ScheduleTitle& title = scheduleTitle(loan.frequencyCode);
-  const std::string_view titleText = title.title;
-  line(con, {TabTo{title.column}, std::string(titleText)});
-  line(con, {TabTo{title.column}, std::string(titleText.size(), '=')});
-  con.print("");
-  con.printItems(Target::Screen, {TabTo{5}, "BORROWER:", TabTo{15}, b.name, TabTo{43},
-                                  "DATE OF LOAN: ", r.loanDate.monthText});
-  con.printUsing(Target::Screen, " ##", {r.loanDate.day}, false);
-  con.printUsing(Target::Screen, ", ####", {r.loanDate.year}, true);
-  templateLine(con, kBorrowerStreetLine, {b.street, loan.grossAmount});
-  line(con, {TabTo{15}, b.city, TabTo{43}, "ANNUAL INTEREST RATE:", loan.annualRate, "%"});
-  line(con, {TabTo{15}, b.state, TabTo{43}, "INTEREST COMPUTED ON: 365 DAY YEAR"});
-  line(con, {TabTo{15}, b.zip, TabTo{43}, "AMORTIZATION TERM:", loan.termYears, "YEARS"});
-  templateLine(con, blanks(42) + paymentLineLabel(loan.frequencyCode, loan.paymentType),
-               {headerPayment(r)});
-  con.printItems(Target::Screen,
-                 {TabTo{5}, "LENDER:", TabTo{15}, l.name, TabTo{43}, "MONTHLY DUE DATE:"});
-  con.printUsing(Target::Screen, " ##", {r.firstDueDate.day}, false);
-  line(con, {TabTo{63}, std::string(p.setup.dueDaySuffix)});
-  con.printItems(Target::Screen, {TabTo{15}, l.street, TabTo{43}, "FINAL PAYMENT DATE: ",
-                                  std::string(monthAbbreviation(p.setup.finalDueDate.month))});
-  con.printUsing(Target::Screen, " ##", {r.firstDueDate.day}, false);
-  con.printUsing(Target::Screen, ", ####", {p.setup.finalDueDate.year}, true);
+  const auto at = [&layout](int k) { return TabTo{layout.column(k)}; };
+  const std::string dueDay = formatted(" ##", r.firstDueDate.day);
+  line(con, to,
+       {at(0), "BORROWER:", at(10), b.name, at(38), "DATE OF LOAN: ", r.loanDate.monthText,
+        formatted(" ##", r.loanDate.day), formatted(", ####", r.loanDate.year)});
+  marginLine(con, layout, kBorrowerStreetLine, {b.street, loan.grossAmount});
+  line(con, to, {at(10), b.city, at(38), "ANNUAL INTEREST RATE:", loan.annualRate, "%"});
+  line(con, to, {at(10), b.state, at(38), "INTEREST COMPUTED ON: 365 DAY YEAR"});
+  line(con, to, {at(10), b.zip, at(38), "AMORTIZATION TERM:", loan.termYears, "YEARS"});
+  marginLine(
+      con, layout,
+      std::string(kPaymentLineBlanks) + paymentLineLabel(loan.frequencyCode, loan.paymentType),
+      {headerPayment(r)});
+  line(con, to,
+       {at(0), "LENDER:", at(10), l.name, at(38), "MONTHLY DUE DATE:", dueDay, at(58),
+        std::string(p.setup.dueDaySuffix)});
+  line(con, to,
+       {at(10), l.street, at(38),
+        "FINAL PAYMENT DATE: ", std::string(monthAbbreviation(p.setup.finalDueDate.month)), dueDay,
+        formatted(", ####", p.setup.finalDueDate.year)});
   if (r.balloonYears.isZero())
-    line(con, {TabTo{15}, l.city, TabTo{43}, "TERM BEFORE BALLOON PYMT: N/A"});
+    line(con, to, {at(10), l.city, at(38), "TERM BEFORE BALLOON PYMT: N/A"});
   else
-    line(con, {TabTo{15}, l.city, TabTo{43}, "BALLOON PAYMENT DUE IN", r.balloonYears, "YEARS"});
-  line(con, {TabTo{15}, l.state, TabTo{43}, paymentTypeText(loan.paymentType)});
-  line(con, {TabTo{15}, l.zip});
-  con.print("");
-  showColumnHeadings(con);
-  templateLine(con, kLoanAmountLine, {loan.grossAmount});
+    line(con, to, {at(10), l.city, at(38), "BALLOON PAYMENT DUE IN", r.balloonYears, "YEARS"});
+  line(con, to, {at(10), l.state, at(38), paymentTypeText(loan.paymentType)});
+  line(con, to, {at(10), l.zip});
+  line(con, to, {""});
+  printColumnHeadings(con, layout);
+  marginLine(con, layout, kLoanAmountLine, {loan.grossAmount});
 }
 
-}  // namespace
+int printOpeningLines(Merivsch& p, const ScheduleLayout& layout) {
+  Console& con = p.con;
+  const LoanParameters& loan = p.loan.loan;
+  int printed = 0;
+  if (!loan.downpayment.isZero()) {
+    marginLine(con, layout, kDownpaymentLine, {loan.downpayment, loan.downpayment, loan.netAmount});
+    ++printed;
+  }
+  if (!p.adjustment.days.isZero()) {
+    const Double amount = p.adjustment.amount;
+    marginLine(
+        con, layout,
+        p.adjustment.kind == AdjustmentKind::FewerDays ? kInterestRefundLine : kInterestPaymentLine,
+        {p.adjustment.days, amount, amount, loan.netAmount});
+    ++printed;
+  }
+  return printed;
+}
+
+void printColumnHeadings(Console& con, const ScheduleLayout& layout) {
+  const Target to = layout.target;
+  const auto at = [&layout](int k) { return TabTo{layout.column(k)}; };
+  line(con, to,
+       {at(0), "PYMT.DUE DATE", at(15), "PYMT.", at(50), "TOTAL", at(58), "UNPAID BALANCE"});
+  line(con, to,
+       {at(0), "MONTH/DAY/YEAR", at(16), "No.", at(23), "PRINCIPAL", at(36), "INTEREST", at(49),
+        "PAYMENT", at(59), "AFTER PAYMENT"});
+  line(con, to, {at(0), std::string(72, '=')});
+}
+
+void startScheduleScreen(Merivsch& p, Destination destination) {
+  Console& con = p.con;
+  con.clearScreen();
+  con.setColor(0, 7);
+  con.writeAt(25, 5, "F1=TO RESTART SCHEDULE");
+  con.writeAt(25, 31, "F3=SAVE LOAN SCHEDULE");
+  con.writeAt(25, 56, "F5=RETURN TO MAIN MENU");
+  con.setColor(7, 0);
+  // From row 25 every new line scrolls, so this leaves rows 1-24 empty and
+  // the cursor on row 24, where every later line starts.
+  for (int i = 0; i < 25; ++i) con.print("");
+  bindScheduleKeys(p, destination);
+}
 
 const ScheduleTitle& scheduleTitle(PaymentFrequency frequency) { return textsOf(frequency).title; }
 
@@ -137,42 +210,17 @@ Double headerPayment(const LoanRecord& loan) {
   return loan.loan.payment;
 }
 
-void showColumnHeadings(Console& con) {
-  line(con, {TabTo{5}, "PYMT.DUE DATE", TabTo{20}, "PYMT.", TabTo{55}, "TOTAL", TabTo{63},
-             "UNPAID BALANCE"});
-  line(con, {TabTo{5}, "MONTH/DAY/YEAR", TabTo{21}, "No.", TabTo{28}, "PRINCIPAL", TabTo{41},
-             "INTEREST", TabTo{54}, "PAYMENT", TabTo{64}, "AFTER PAYMENT"});
-  con.print(kRuleLine);
-}
+void showColumnHeadings(Console& con) { printColumnHeadings(con, screenLayout()); }
 
 void showScheduleHeader(Merivsch& p) {
   Console& con = p.con;
-  const LoanRecord& r = p.loan;
   p.output.lineCount = 0;
-  con.clearScreen();
-  con.setColor(0, 7);
-  con.writeAt(25, 5, "F1=TO RESTART SCHEDULE");
-  con.writeAt(25, 31, "F3=SAVE LOAN SCHEDULE");
-  con.writeAt(25, 56, "F5=RETURN TO MAIN MENU");
-  con.setColor(7, 0);
-  // From row 25 every new line scrolls, so this leaves rows 1-24 empty and
-  // the cursor on row 24, where every later line starts.
-  for (int i = 0; i < 25; ++i) con.print("");
-  bindScheduleKeys(p, Destination::Screen);
-  printHeaderBlock(p);
+  startScheduleScreen(p, Destination::Screen);
+  const ScheduleLayout layout = screenLayout();
+  printTitleLines(p, layout);
+  printHeaderBlock(p, layout);
   p.output.lineCount += 19;
-  if (!r.loan.downpayment.isZero()) {
-    templateLine(con, kDownpaymentLine, {r.loan.downpayment, r.loan.downpayment, r.loan.netAmount});
-    p.output.lineCount += 1;
-  }
-  if (!p.adjustment.days.isZero()) {
-    const Double amount = p.adjustment.amount;
-    templateLine(
-        con,
-        p.adjustment.kind == AdjustmentKind::FewerDays ? kInterestRefundLine : kInterestPaymentLine,
-        {p.adjustment.days, amount, amount, r.loan.netAmount});
-    p.output.lineCount += 1;
-  }
+  p.output.lineCount += printOpeningLines(p, layout);
   pauseScheduleScreen(p);
   // Over the blank line before the prompt: the listing goes on right below.
   con.locate(22, 1);
@@ -182,7 +230,7 @@ void pauseScheduleScreen(Merivsch& p) {
   Console& con = p.con;
   con.print("");
   con.setColor(31, 0);
-  line(con, {TabTo{22}, ">>----> PUSH ANY KEY TO CONTINUE <----<<"});
+  line(con, Target::Screen, {TabTo{22}, ">>----> PUSH ANY KEY TO CONTINUE <----<<"});
   con.setColor(7, 0);
   p.output.lineCount = 0;
   p.output.screenPauseCount += 1;
@@ -194,10 +242,10 @@ void pauseScheduleScreen(Merivsch& p) {
 
 void ScreenSchedule::row(const ScheduleRow& row) {
   const DueDate& due = row.dueDate;
-  templateLine(p_.con, kRowLine,
-               {std::string(monthAbbreviation(due.month)), due.day, ",", due.year,
-                Single::fromInteger(row.paymentNumber), row.principal, row.interest, row.payment,
-                row.balance});
+  templateLine(p_.con, kRowTemplate,
+               {std::string(kScreenMargin), std::string(monthAbbreviation(due.month)), due.day, ",",
+                due.year, Single::fromInteger(row.paymentNumber), row.principal, row.interest,
+                row.payment, row.balance});
   p_.output.lineCount += 1;
 }
 

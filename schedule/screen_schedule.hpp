@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "console/console.hpp"
 #include "schedule/merivsch.hpp"
 #include "schedule/schedule_computation.hpp"
 
@@ -28,6 +29,35 @@ const char* paymentTypeText(PaymentType type);
 // The amount the payment line shows: the payment, or the initial payment of
 // a decreasing-payment loan (error 11 for a loan of no payments).
 Double headerPayment(const LoanRecord& loan);
+
+// Where a schedule's lines go and where their columns stand: the screen, with
+// the labels at column 5, or the printer at the page offset. Column k is the
+// origin + k rounded to a whole column; template lines begin with `margin` in
+// their opening "&" field, so that their text starts one column after the
+// origin.
+struct ScheduleLayout {
+  Target target = Target::Screen;
+  Single origin;
+  std::string margin;
+  int column(int k) const;
+};
+ScheduleLayout screenLayout();
+
+// The title by frequency and its underline, then a blank line.
+void printTitleLines(Merivsch& p, const ScheduleLayout& layout);
+// The header block from the borrower's line to the column headings and the
+// "Loan Amount" line, each line one print request.
+void printHeaderBlock(Merivsch& p, const ScheduleLayout& layout);
+// The downpayment line when there is a downpayment and the adjustment line
+// when the first period has extra or fewer days; returns how many were printed.
+int printOpeningLines(Merivsch& p, const ScheduleLayout& layout);
+// The two column heading lines and the rule under them.
+void printColumnHeadings(Console& con, const ScheduleLayout& layout);
+
+// What both schedules begin with: the screen cleared, the function-key legend
+// on row 25, 25 blank lines (the cursor left on row 24) and the schedule keys
+// bound for `destination`.
+void startScheduleScreen(Merivsch& p, Destination destination);
 
 // Clears the screen, draws the legend, arms F1, F3 and F5, prints the header
 // block and the opening lines, pauses, and leaves the cursor at row 22.
