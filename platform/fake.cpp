@@ -33,6 +33,12 @@ void FakeTerminal::type(const std::vector<Key>& keys) {
 }
 
 PrinterStatus FakePrinter::print(std::string_view request) {
+  const PrinterStatus status = take(request);
+  if (onPrint) onPrint(status);
+  return status;
+}
+
+PrinterStatus FakePrinter::take(std::string_view request) {
   const std::size_t skipped = onPaper_.skip(request);
   const std::string_view rest = request.substr(skipped);
   if (rest.empty()) {

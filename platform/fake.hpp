@@ -58,8 +58,12 @@ class FakePrinter : public Printer {
   // How many bytes of a failing request reach the paper before it fails, as a
   // FIFO or device lets them (0: none, as a file that takes them back).
   std::size_t acceptedBeforeFailure = 0;
+  // Called after every request with its status (a test may change the state
+  // from it, or press a key in the middle of a printout).
+  std::function<void(PrinterStatus)> onPrint;
 
  private:
+  PrinterStatus take(std::string_view request);
   AcceptedBytes onPaper_;
 };
 
