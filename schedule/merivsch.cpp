@@ -98,27 +98,26 @@ void enterLoanData(Merivsch& p) {
   }
 }
 
-// One schedule pass after another while printed copies remain. `resumed` is
-// the output of an interrupted pass that goes on where it stopped.
-void schedulePasses(Merivsch& p, ScheduleSink* resumed) {
+// One schedule pass after another while printed copies remain. `resumed`:
+// the printed pass that a printer error interrupted goes on where it stopped.
+void schedulePasses(Merivsch& p, bool resumed) {
   Console& con = p.con;
+  ScreenSchedule screen(p);
+  PrintedSchedule printed(p);
   for (;;) {
-    ScreenSchedule screen(p);
-    ScheduleSink* sink = resumed;
-    resumed = nullptr;
-    if (!sink) {
+    ScheduleSink* sink = &printed;
+    if (!resumed) {
       con.statement([&] { p.setup = setupSchedule(p.loan, p.adjustment); });
       p.output.screenPauseCount = 0;
       if (!p.loan.loan.annualRate.isZero() && !p.adjustmentShown)
         computeInterestAdjustment(con, p.loan, p.adjustment, p.setup);
-      if (p.copiesRemaining > Single()) {
-        sink = startPrintedCopy(p, false);
-        if (!sink) return;
-      } else {
-        sink = &chooseOutput(p, screen);
-      }
+      if (p.copiesRemaining > Single())
+        startPrintedCopy(p, false);
+      else
+        sink = &chooseOutput(p, screen, printed);
       con.statement([&] { p.producer.emplace(p.loan, p.setup); });
     }
+    resumed = false;
     while (p.producer->step(*sink)) {
     }
     p.copiesRemaining = p.copiesRemaining - Single::fromInteger(1);
@@ -204,26 +203,24 @@ void releaseScheduleKeys(Merivsch& p) {
   p.saveQuestionByF3 = false;
 }
 
-ScheduleSink& chooseOutput(Merivsch& p, ScheduleSink& screen) {
+ScheduleSink& chooseOutput(Merivsch& p, ScheduleSink& screen, ScheduleSink& printed) {
   Console& con = p.con;
   con.clearScreen();
   con.writeAt(kDestinationScreen);
-  for (;;) {
-    if (askLetter(con, kDestinationPrompt, "SP") == 'S') {
-      p.output.outputDestination = 'S';
-      showScheduleHeader(p);
-      return screen;
-    }
-    p.output.outputDestination = 'P';
-    if (ScheduleSink* printed = startPrintedCopy(p, true)) return *printed;
-    refuseAnswer(con, kDestinationPrompt);
+  if (askLetter(con, kDestinationPrompt, "SP") == 'S') {
+    p.output.outputDestination = 'S';
+    showScheduleHeader(p);
+    return screen;
   }
+  p.output.outputDestination = 'P';
+  startPrintedCopy(p, true);
+  return printed;
 }
 
 int run(Console& con) {
   Merivsch p(con);
   return con.run([&p](int place) {
-    ScheduleSink* resumed = nullptr;
+    bool resumed = false;
     bool passes = true;
     switch (place) {
       case kProgramStart:
@@ -242,7 +239,8 @@ int run(Console& con) {
       case kReturnToMainMenu:
         returnToMainMenu(p);
       case kPrinterReady:
-        resumed = resumeAfterPrinterError(p);
+        resumeAfterPrinterError(p);
+        resumed = true;
         break;
       default:
         break;
@@ -254,7 +252,7 @@ int run(Console& con) {
         saveQuestion(p);
       }
       passes = true;
-      resumed = nullptr;
+      resumed = false;
       if (!closingMenu(p)) returnToMainMenu(p);
     }
   });

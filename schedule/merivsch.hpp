@@ -37,6 +37,18 @@ struct OutputState {
   char outputDestination = ' ';
 };
 
+// A print job: the paper, the left margin, and where the output step being
+// printed stands (a printer error resumes it after its lines on paper).
+struct PrintJob {
+  char paperStock = 'C';      // 'C' continuous forms, 'S' single sheets
+  Single pageOffset;          // the printer column of the labels
+  std::string offsetPadding;  // pageOffset blanks, rounded
+  int stepLines = 0;          // lines of the step in progress met in this attempt
+  int linesOnPaper = 0;       // lines of the step in progress that reached the printer
+  bool resumingStep = false;  // the next step is the one a printer error interrupted
+  std::string line;           // the row line being printed
+};
+
 // Everything one run of the program holds; the program start sets it all
 // back to zeros and empty texts.
 struct ProgramState {
@@ -50,6 +62,7 @@ struct ProgramState {
   ScheduleSetup setup;
   std::optional<ScheduleProducer> producer;  // the pass being written
   OutputState output;
+  PrintJob print;
   std::string drive;  // the drive letter as entered, for the disk-not-ready message
   Recovery recovery = Recovery::None;
   bool saveQuestionByF3 = false;  // F3 has no effect while its save question runs
@@ -89,7 +102,7 @@ Resume listingRecovery(Merivsch& p);
 
 // A schedule pass's output: the destination screen, then the screen header
 // (S) or the printed schedule's screens and header (P). Returns the output
-// the rows go to: `screen` or the printed schedule's.
-ScheduleSink& chooseOutput(Merivsch& p, ScheduleSink& screen);
+// the rows go to: `screen` or `printed`.
+ScheduleSink& chooseOutput(Merivsch& p, ScheduleSink& screen, ScheduleSink& printed);
 
 }  // namespace vel::merivsch

@@ -99,12 +99,11 @@ TEST_F(FlowTest, SourceMenuTakesAOrBAloneInEitherCase) {
 TEST_F(FlowTest, DestinationScreenTakesSAndAsksAgainOtherwise) {
   const std::string wrong = fillTo80(56, "x", 'x', "|");
   script(keyboardEntry(TypedLoan{}) + std::vector<Step>{{kDestinationPrompt, wrong + "<ret>"},
-                                                        {kDestinationPrompt, "p<ret>"},
                                                         {kDestinationPrompt, "S<ret>"},
                                                         {kPause, "<f5>"}});
   const int bellsBefore = m.terminal.bells;
   EXPECT_EQ(start().handedOffTo, "MERIVALC");
-  const std::size_t first = shots.size() - 4;
+  const std::size_t first = shots.size() - 3;
   EXPECT_TRUE(screenTextIs(shots[first],
                            "                   WHERE DO YOU WANT THE SCHEDULE OF PAYMENTS\n"
                            "                     INFORMATION TO BE DISPLAYED OR PRINTED?\n"
@@ -116,7 +115,7 @@ TEST_F(FlowTest, DestinationScreenTakesSAndAsksAgainOtherwise) {
                            "                        ENTER YOUR SELECTION (S or P):\n"));
   EXPECT_EQ(screenRow(shots[first + 1], 10),
             erasedRow(25, "ENTER YOUR SELECTION (S or P): ", wrong, 56, 24));
-  EXPECT_EQ(m.terminal.bells - bellsBefore, 2) << "the wrong answer and P";
+  EXPECT_EQ(m.terminal.bells - bellsBefore, 1) << "the wrong answer";
 }
 
 TEST_F(FlowTest, F1DuringAScheduleStartsItAgainWithoutTheExplanation) {
