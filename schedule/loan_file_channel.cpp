@@ -18,6 +18,8 @@ std::vector<RecordField> loanFields(Console& con, int channel) {
 void putLoanRecord(Console& con, int channel, const LoanRecord& record) {
   std::string bytes;
   con.statement([&] { bytes = encodeLoanRecord(record); });
+  // A handler that went on after a record it could not encode: nothing to write.
+  if (bytes.size() != static_cast<std::size_t>(kLoanRecordLength)) return;
   const std::vector<RecordField> fields = loanFields(con, channel);
   for (const RecordField& f : fields)
     setField(con, f,

@@ -405,6 +405,10 @@ TEST_F(LoanFileOnDrives, AFailedSaveLeavesTheEarlierFileAsItWas) {
     EXPECT_EQ(save(r, "B:LOAN1"), error);
     expectIntact("failed rename");
   }
+  LoanRecord unencodable = r;
+  unencodable.loanDate.year = sgl("40000");
+  EXPECT_EQ(save(unencodable, "B:LOAN1"), 6) << "a handler that goes on writes nothing";
+  expectIntact("a record that cannot be encoded");
   EXPECT_EQ(save(r, "B:LOAN1"), 0) << "the drive works again";
   EXPECT_EQ(m.drives.content('B', "LOAN1"), encodeLoanRecord(r) + kTrailer);
 }
