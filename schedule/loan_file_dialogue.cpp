@@ -1,11 +1,263 @@
 #include "schedule/loan_file_dialogue.hpp"
 
+#include <cctype>
+#include <optional>
+#include <string_view>
+
+#include "console/dialogue.hpp"
+#include "console/files.hpp"
+#include "console/record_files.hpp"
+#include "schedule/loan_file.hpp"
+#include "schedule/schedule_computation.hpp"
+
 namespace vel::merivsch {
 
-// Loan files are not read or written by this program yet: choice B leads
-// back to the data-source menu, and Y at the save question is refused.
-bool retrieveLoanFile(Merivsch&) { return false; }
+namespace {
 
-bool saveLoanFile(Merivsch&) { return false; }
+constexpr int kChannel = 1;
+
+// A message that the program writes over itself N times is written once and
+// held for N times this many steps.
+constexpr long kStepsPerWrite = 50;
+
+constexpr PlacedText kRetrieveTexts[] = {
+    {1, 10, "PLEASE SPECIFY THE DISK DRIVE WHERE THE FILE TO BE USED IS LOCATED."},
+    {2, 26, "The Default Drive is the B Drive."},
+    {3, 16, "Hitting the RETURN/ENTER Key will select the B Drive."},
+};
+constexpr Prompt kRetrieveDrivePrompt{
+    .row = 5,
+    .column = 16,
+    .text = "ENTER DISK DRIVE WHERE FILE IS LOCATED (A,B,C,or D): ",
+    .eraseColumn = 71,
+    .eraseCount = 6,
+    .options = kNoQuestionMark};
+
+constexpr PlacedText kSaveTexts[] = {
+    {1, 13, "PLEASE SPECIFY THE DISK DRIVE WHERE THE FILE IS TO BE SAVED."},
+    {2, 26, "The Default Drive is the B Drive."},
+    {3, 16, "Hitting the RETURN/ENTER Key will select the B Drive."},
+};
+constexpr Prompt kSaveDrivePrompt{
+    .row = 5,
+    .column = 14,
+    .text = "ENTER DISK DRIVE WHERE FILE IS TO BE SAVED (A,B,C,or D): ",
+    .eraseColumn = 71,
+    .eraseCount = 6,
+    .options = kNoQuestionMark};
+constexpr PlacedText kSaveNameTexts[] = {
+    {19, 24, "PLEASE SPECIFY THE NAME OF THE FILE"},
+    {20, 18, "YOU WANT TO USE TO SAVE THE LOAN PAYMENT SCHEDULE."},
+    {21, 17, "(File Name must not exceed 8 characters in length.)"},
+};
+
+constexpr std::string_view kNameRefused = "[      ]                       ";
+
+// The file name question at `row`; the cursor keeps its line.
+Prompt fileNamePrompt(int row, unsigned options) {
+  return Prompt{.row = row,
+                .column = 28,
+                .text = "ENTER FILE NAME: ",
+                .eraseColumn = 45,
+                .eraseText = kNameRefused,
+                .options = options};
+}
+
+// RETURN alone is drive B; any other answer is one of A to D in either case.
+std::optional<std::string> driveLetter(const std::string& answer) {
+  if (answer.empty()) return std::string("B");
+  if (answer.size() == 1 && std::string_view("AaBbCcDd").find(answer[0]) != std::string_view::npos)
+    return answer;
+  return std::nullopt;
+}
+
+std::string upperCased(const std::string& letter) {
+  return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0]))));
+}
+
+// A file name of 1 to 8 characters, taken as typed (no extension is added).
+std::string askFileName(Console& con, const Prompt& prompt) {
+  return askChoice(con, prompt, [](const std::string& name) {
+    return !name.empty() && name.size() <= 8 ? std::optional(name) : std::nullopt;
+  });
+}
+
+// --- Retrieve ---------------------------------------------------------------
+
+// Steps 1 to 4 of the retrieve dialogue until the user says the file is
+// listed: the drive, its listing, the question. Returns the drive as typed.
+std::string chooseListedDrive(Merivsch& p) {
+  Console& con = p.con;
+  for (;;) {
+    con.clearScreen();
+    con.writeAt(kRetrieveTexts);
+    const std::string drive = askChoice(con, kRetrieveDrivePrompt, driveLetter);
+    p.drive = drive;
+    selectRecovery(p, Recovery::Listing);
+    listDrive(p, drive);
+    selectRecovery(p, Recovery::None);
+    const Prompt listed{.row = con.cursorRow(),
+                        .column = 4,
+                        .text =
+                            "IS THE FILE YOU WANT LISTED ON THE DIRECTORY OF THIS DISK DRIVE? "
+                            "(Y/N): ",
+                        .eraseColumn = 76,
+                        .eraseCount = 5};
+    if (askLetter(con, listed, "YN") == 'Y') {
+      con.print("");
+      con.print("");
+      return drive;
+    }
+  }
+}
+
+// The question for the name of the file, on the cursor's row after its two
+// lines of explanation.
+std::string askRetrieveName(Console& con) {
+  con.locate(con.cursorRow(), 10);
+  con.print("PLEASE SPECIFY THE NAME OF THE FILE WHICH CONTAINS THE DATA AND");
+  con.locate(con.cursorRow(), 9);
+  con.print("INFORMATION YOU WANT TO USE TO PRODUCE YOUR LOAN PAYMENT SCHEDULE.");
+  con.print("");
+  return askFileName(con, fileNamePrompt(con.cursorRow(), kAskOnLine));
+}
+
+// Opens the file for reading, with no recovery in force but for a name the
+// drive does not hold: false then, and nothing is created. Any other error
+// ends the program with its message, as it would with no recovery at all.
+bool openLoanFile(Merivsch& p, const std::string& spec) {
+  Console& con = p.con;
+  bool missing = false;
+  con.setErrorHandler([&missing](Console& c) {
+    if (c.errorCode() != ErrorCode::FileNotFound) c.setErrorHandler(nullptr);
+    missing = true;
+    return Resume::next();
+  });
+  openRandomFile(con, "R", kChannel, spec, kLoanRecordLength, RandomOpen::Existing);
+  selectRecovery(p, Recovery::None);
+  return !missing;
+}
+
+// Why the file cannot be used, told on the retrieving screen.
+void tellNotRetrieved(Console& con, const std::string& message) {
+  con.beep();
+  con.writeAt(12, 10, message);
+  con.pause(4000);
+}
+
+// --- Save -------------------------------------------------------------------
+
+// Writes the loan as record 1 of a replacement of the file `spec`; the first
+// error met, 0 when the file was written and closed. A replacement that is
+// not closed whole is dropped: the drive keeps what it held.
+int writeLoanFile(Merivsch& p, const std::string& spec) {
+  Console& con = p.con;
+  int failure = 0;
+  con.setErrorHandler([&failure](Console& c) {
+    if (failure == 0) failure = c.errorNumber();
+    return Resume::next();
+  });
+  openRandomFile(con, "R", kChannel, spec, kLoanRecordLength, RandomOpen::Replacement);
+  if (failure == 0) putLoanRecord(con, kChannel, p.loan);
+  if (failure == 0) closeFile(con, kChannel);
+  // Only a record that could not be encoded leaves the channel open; the
+  // program uses no other channel, and closing them all drops a replacement.
+  if (failure != 0 && con.fileChannels().isOpen(kChannel)) con.fileChannels().closeAll();
+  selectRecovery(p, Recovery::None);
+  return failure;
+}
+
+// The failed save told on the saving screen with the error's number and
+// message, until a key is pressed.
+void tellNotSaved(Console& con, const std::string& name, const std::string& drive, int error) {
+  con.beep();
+  printUsingAt(con, 12, 13, "THE FILE <&> COULD NOT BE SAVED ON THE <&> DRIVE.", {name, drive});
+  con.writeAt(13, 13, "ERROR " + std::to_string(error) + ": " + errorMessage(error));
+  con.writeAt(15, 13, "THE DISK IS AS IT WAS AND THE LOAN IS KEPT: SAVE IT AGAIN,");
+  con.writeAt(16, 13, "ON ANOTHER DISK OR UNDER ANOTHER NAME.");
+  con.writeAt(18, 1, "                            PRESS ANY KEY TO CONTINUE");
+  con.waitKey();
+}
+
+}  // namespace
+
+void drawDoubleLine(Console& con, int row) {
+  drawSteppedLine(con, {row}, {40, 1, 40, 79}, kDoubleLine, LineCharacters::EachALine);
+}
+
+void listDrive(Merivsch& p, const std::string& drive) {
+  Console& con = p.con;
+  con.print("");
+  drawDoubleLine(con, con.cursorRow());
+  con.locate(con.cursorRow(), 20);
+  con.print("DIRECTORY LISTING OF FILES ON THE <" + drive + "> DRIVE:");
+  con.print("");
+  listDirectory(con, upperCased(drive) + ":*.*");
+  drawDoubleLine(con, con.cursorRow() == 24 ? 23 : con.cursorRow());
+  con.print("");
+}
+
+void retrieveLoanFile(Merivsch& p) {
+  Console& con = p.con;
+  const std::string drive = chooseListedDrive(p);
+  for (;;) {
+    const std::string name = askRetrieveName(con);
+    con.clearScreen();
+    printUsingAt(con, 10, 10, "THE COMPUTER IS RETRIEVING THE FILE <&> FROM THE <&> DRIVE.",
+                 {name, drive});
+    if (!openLoanFile(p, drive + ":" + name)) {
+      tellNotRetrieved(
+          con, "THE FILE <" + name + "> CANNOT BE FOUND ON THE <" + drive + "> DRIVE-TRY AGAIN!");
+    } else {
+      const LoanFileContents read = getLoanRecord(con, kChannel);
+      closeFile(con, kChannel);
+      con.pause(2000);
+      if (read.isLoanFile()) {
+        p.loan = read.record;
+        con.clearScreen();
+        con.playTone(1047, 1);
+        printUsingAt(con, 15, 17, "THE DATA FROM THE FILE <&> HAS BEEN RETRIEVED.", {name});
+        con.pause(20 * kStepsPerWrite);
+        con.statement([&] { deriveLoanQuantities(p.loan); });
+        trimRetrievedTexts(p.loan);
+        return;
+      }
+      tellNotRetrieved(con, "THE FILE <" + name + "> ON THE <" + drive +
+                                "> DRIVE IS NOT A LOAN FILE-TRY AGAIN!");
+    }
+    // The name is asked again below the drive's listing drawn anew.
+    con.clearScreen();
+    selectRecovery(p, Recovery::Listing);
+    listDrive(p, drive);
+    selectRecovery(p, Recovery::None);
+  }
+}
+
+bool saveLoanFile(Merivsch& p) {
+  Console& con = p.con;
+  con.clearScreen();
+  con.writeAt(kSaveTexts);
+  const std::string drive = upperCased(askChoice(con, kSaveDrivePrompt, driveLetter));
+  p.drive = drive;
+  listDrive(p, drive);
+  for (int i = 0; i < 4; ++i) con.print("");
+  selectRecovery(p, Recovery::None);
+  con.writeAt(kSaveNameTexts);
+  const std::string name = askFileName(con, fileNamePrompt(23, kNoQuestionMark));
+  con.clearScreen();
+  printUsingAt(con, 10, 13, "THE COMPUTER IS SAVING THE FILE <&> ON THE <&> DRIVE.", {name, drive});
+  const int failure = writeLoanFile(p, drive + ":" + name);
+  selectRecovery(p, Recovery::General);
+  if (failure != 0) {
+    tellNotSaved(con, name, drive, failure);
+    return false;
+  }
+  con.pause(1500);
+  con.clearScreen();
+  con.playTone(1047, 1);
+  printUsingAt(con, 15, 19, "SAVING OF THE FILE <&> HAS BEEN COMPLETED.", {name});
+  con.pause(25 * kStepsPerWrite);
+  return true;
+}
 
 }  // namespace vel::merivsch

@@ -77,24 +77,20 @@ void keyboardPath(Merivsch& p) {
 // From the data-source menu until the loan data is complete.
 void enterLoanData(Merivsch& p) {
   Console& con = p.con;
-  for (;;) {
-    startUp(p);
-    p.sourceChoice = askSource(p);
+  startUp(p);
+  p.sourceChoice = askSource(p);
+  con.clearScreen();
+  if (p.sourceChoice == "A" || p.sourceChoice == "a") {
+    keyboardPath(p);
+    return;
+  }
+  retrieveLoanFile(p);
+  selectRecovery(p, Recovery::General);
+  // Retrieved dates that fail the first-due test are entered again; the
+  // balloon stays as retrieved.
+  if (!firstDuePasses(p.loan)) {
     con.clearScreen();
-    if (p.sourceChoice == "A" || p.sourceChoice == "a") {
-      keyboardPath(p);
-      return;
-    }
-    if (retrieveLoanFile(p)) {
-      selectRecovery(p, Recovery::General);
-      // Retrieved dates that fail the first-due test are entered again; the
-      // balloon stays as retrieved.
-      if (!firstDuePasses(p.loan)) {
-        con.clearScreen();
-        enterDates(p);
-      }
-      return;
-    }
+    enterDates(p);
   }
 }
 
@@ -126,15 +122,14 @@ void schedulePasses(Merivsch& p, bool resumed) {
   }
 }
 
+// Asked again after a save that failed: the loan is still held.
 void saveQuestion(Merivsch& p) {
   Console& con = p.con;
-  con.clearScreen();
-  bindRestartProgram(p);
-  con.writeAt(11, 19, "DO YOU WANT TO SAVE THIS LOAN PAYMENT SCHEDULE");
   for (;;) {
-    if (askLetter(con, kSavePrompt, "YN") == 'N') return;
-    if (saveLoanFile(p)) return;
-    refuseAnswer(con, kSavePrompt);
+    con.clearScreen();
+    bindRestartProgram(p);
+    con.writeAt(11, 19, "DO YOU WANT TO SAVE THIS LOAN PAYMENT SCHEDULE");
+    if (askLetter(con, kSavePrompt, "YN") == 'N' || saveLoanFile(p)) return;
   }
 }
 

@@ -79,7 +79,8 @@ TEST_F(FlowTest, SourceMenuTakesAOrBAloneInEitherCase) {
   script({{kSourcePrompt, wrong + "<ret>"},
           {kSourcePrompt, "<ret>"},
           {kSourcePrompt, "b<ret>"},
-          // No loan file is read yet: the menu comes back.
+          // The retrieve dialogue; F1 with RETURN there shows the menu again.
+          {"ENTER DISK DRIVE WHERE FILE IS LOCATED (A,B,C,or D):", "<f1><ret>"},
           {kSourcePrompt, "A<ret>"},
           {"ENTER BORROWER'S NAME..", "ANN<ret>"},
           // F1 with RETURN during the entry: everything typed is dropped.
@@ -92,8 +93,8 @@ TEST_F(FlowTest, SourceMenuTakesAOrBAloneInEitherCase) {
   EXPECT_EQ(screenRow(shots[1], 12),
             erasedRow(25, "ENTER YOUR SELECTION (A or B): ", wrong, 56, 24));
   EXPECT_EQ(m.terminal.bells, 2) << "the wrong letter and the empty answer";
-  EXPECT_TRUE(screenTextIs(shots[3], kSourceMenu));
-  EXPECT_TRUE(screenTextIs(shots[6], kSourceMenu));
+  EXPECT_TRUE(screenTextIs(shots[4], kSourceMenu));
+  EXPECT_TRUE(screenTextIs(shots[7], kSourceMenu));
 }
 
 TEST_F(FlowTest, DestinationScreenTakesSAndAsksAgainOtherwise) {
@@ -182,20 +183,23 @@ TEST_F(FlowTest, AtTheEndF3AndF5AreOffAndTheClosingMenuTakesYF1OrN) {
   EXPECT_TRUE(screenTextIs(shotOf(kClosingPrompt), kClosingMenu));
 }
 
-TEST_F(FlowTest, YAtTheSaveQuestionAsksAgainWhileNoFileCanBeSaved) {
+TEST_F(FlowTest, TheSaveQuestionTakesYOrNAloneAndYLeadsToTheSaveDialogue) {
   const std::string wrong = fillTo80(58, "x", 'x', "|");
-  script(keyboardEntry(TypedLoan{}) + std::vector<Step>{{kDestinationPrompt, "s<ret>"},
-                                                        {kPause, "x"},
-                                                        {kPause, "x"},
-                                                        {kPause, "x"},
-                                                        {kSavePrompt, wrong + "<ret>"},
-                                                        {kSavePrompt, "y<ret>"},
-                                                        {kSavePrompt, "n<ret>"},
-                                                        {kClosingPrompt, "n<ret>"}});
-  EXPECT_EQ(start().handedOffTo, "MERIVALC");
+  script(keyboardEntry(TypedLoan{}) +
+         std::vector<Step>{{kDestinationPrompt, "s<ret>"},
+                           {kPause, "x"},
+                           {kPause, "x"},
+                           {kPause, "x"},
+                           {kSavePrompt, wrong + "<ret>"},
+                           {kSavePrompt, "y<ret>"},
+                           // F1 is bound to restart the program here.
+                           {"ENTER DISK DRIVE WHERE FILE IS TO BE SAVED", "<f1><ret>"},
+                           {kSourcePrompt, ""}});
+  EXPECT_EQ(start().exitCode, 0);
   const std::size_t first = shots.size() - 4;
   EXPECT_EQ(screenRow(shots[first + 1], 12),
             erasedRow(25, "ON A DISK FOR FUTURE USE ? (Y/N) ", wrong, 58, 16));
+  EXPECT_EQ(m.drives.names('B'), std::vector<std::string>{}) << "nothing saved";
 }
 
 }  // namespace
