@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,9 +119,13 @@ class MerivschTest : public ConsoleTest {
 
   // Runs the program; the script must have been followed to its end.
   RunResult start() {
+    return start([this] { return merivsch::run(con); });
+  }
+  // Runs `program` (returning the exit code) on the script instead.
+  RunResult start(const std::function<int()>& program) {
     RunResult r;
     try {
-      r.exitCode = merivsch::run(con);
+      r.exitCode = program();
     } catch (const platform::FakeLauncher::HandedOff& h) {
       r.handedOffTo = h.program;
     }
