@@ -371,5 +371,107 @@ TEST_F(PrintedTest, PreparerLinesAreCentredAndALongFirstOneMovesDown) {
   }
 }
 
+// The printer fails at one request: the recovery's message on row 18, the
+// ready lines drawn again over the screen, and after a key the header again;
+// then every line that had not reached the printer, once, and the form filled
+// from the header printed again. An interrupted totals block goes on with its
+// line that failed; a time-out is handled as running out of paper.
+TEST_F(PrintedTest, PrinterErrorResumesAfterTheHeaderWithNoLineLostOrTwice) {
+  const std::vector<std::string> header = oneCopyHeader();
+  const std::vector<std::string> body = oneCopyBody();
+  const auto bodyFrom = [&](std::size_t line) {
+    return std::vector<std::string>(body.begin() + static_cast<long>(line), body.end());
+  };
+  const auto printedBefore = [&](std::size_t lines) {
+    const std::vector<std::string> copy = oneCopy();
+    return std::vector<std::string>(copy.begin(), copy.begin() + static_cast<long>(lines));
+  };
+  const struct {
+    const char* name;
+    int failingRequest;  // from 1
+    PrinterStatus status;
+    int failures;  // requests that fail in a row
+    const char* copies;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"the first header line", 1, PrinterStatus::OutOfPaper, 1, "", oneCopy()},
+      {"the first header line twice", 1, PrinterStatus::OutOfPaper, 2, "", oneCopy()},
+      {"a header line", 9, PrinterStatus::OutOfPaper, 1, "", printedBefore(8) + oneCopy()},
+      // 26 + 7 rows + 6 + 4 counted after the header again.
+      {"the sixth row", 29, PrinterStatus::OutOfPaper, 1, "",
+       printedBefore(28) + header + bodyFrom(5) + blankLines(23)},
+      {"the sixth row, timed out", 29, PrinterStatus::Timeout, 1, "",
+       printedBefore(28) + header + bodyFrom(5) + blankLines(23)},
+      // The totals line and its dash line count 2, then 1 + 3 + 4.
+      {"the middle of a year totals block", 36, PrinterStatus::OutOfPaper, 1, "",
+       printedBefore(35) + header + bodyFrom(12) + blankLines(30)},
+      {"a preparer line after the grand totals", 47, PrinterStatus::OutOfPaper, 1, "",
+       printedBefore(46) + header + bodyFrom(23) + blankLines(40)},
+      {"the lines that fill the form", 51, PrinterStatus::OutOfPaper, 1, "",
+       printedBefore(50) + header + blankLines(40)},
+      {"the first line of the second copy", 67, PrinterStatus::OutOfPaper, 1, "2",
+       oneCopy() + oneCopy()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m.printer.bytes.clear();
+    int requests = 0;
+    m.printer.onPrint = [&](PrinterStatus) {
+      if (++requests != c.failingRequest - 1) return;
+      m.printer.state = c.status;
+      m.printer.failuresLeft = c.failures;
+    };
+    if (c.failingRequest == 1) {
+      m.printer.state = c.status;
+      m.printer.failuresLeft = c.failures;
+    }
+    std::vector<Step> steps = keyboardEntry(TypedLoan{}) + toPrinter("", "", c.copies);
+    for (int i = 0; i < c.failures; ++i) steps.push_back({kStartPrinting, "x"});
+    script(steps + std::vector<Step>{{kFormsCompleted, "x"}} + kToMainMenu);
+    EXPECT_EQ(start().handedOffTo, "MERIVALC");
+    EXPECT_EQ(joined(printed()), joined(c.expected));
+    if (c.copies[0] != '\0') continue;
+    EXPECT_TRUE(screenTextIs(
+        shotOf(kStartPrinting),
+        "\n\n\n\n\n\n\n\n\n\n"
+        "                 MAKE SURE PRINTER IS READY AND PAPER IS INSERTED\n"
+        "\n"
+        "                  >>----> PUSH ANY KEY TO START PRINTING <----<<\n"
+        "\n\n\n\n" +
+            std::string(kPrinterMessage) +
+            "\n\n\n\n\n\n\n"
+            "    F1=TO RESTART SCHEDULE    F3=SAVE LOAN SCHEDULE    F5=RETURN TO MAIN MENU\n"));
+  }
+}
+
+// F1 while printing drops the copies still to come and asks for the
+// destination again; F3 goes to the save question and F5 to the main menu.
+// Each acts before the next line is printed.
+TEST_F(PrintedTest, FunctionKeysWhilePrinting) {
+  const struct {
+    const char* key;
+    std::vector<Step> then;
+    const char* handedOffTo;
+  } cases[] = {
+      {"<f1>",
+       {{kDestinationPrompt, "s<ret>"}, {">>----> PUSH ANY KEY TO CONTINUE <----<<", "<f5>"}},
+       "MERIVALC"},
+      {"<f3>", kToMainMenu, "MERIVALC"},
+      {"<f5>", {}, "MERIVALC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    m.printer.bytes.clear();
+    int requests = 0;
+    m.printer.onPrint = [&](PrinterStatus) {
+      if (++requests == 30) m.terminal.type(c.key);
+    };
+    script(keyboardEntry(TypedLoan{}) + toPrinter("", "", "3") + c.then);
+    EXPECT_EQ(start().handedOffTo, c.handedOffTo);
+    const std::vector<std::string> copy = oneCopy();
+    EXPECT_EQ(joined(printed()), joined({copy.begin(), copy.begin() + 30}));
+  }
+}
+
 }  // namespace
 }  // namespace vel
