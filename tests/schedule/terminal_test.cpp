@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "platform/fake.hpp"
+#include "schedule/printed_golden.hpp"
+#include "support/screen_golden.hpp"
 #include "support/tmux.hpp"
 
 namespace vel {
@@ -16,6 +18,36 @@ namespace fs = std::filesystem;
 using testing::TmuxSession;
 
 std::string program(const char* name) { return TmuxSession::programDir() + name; }
+
+// From the source menu to the destination screen: A, and a monthly loan of
+// 10,000.00 at 12 % over one year typed in.
+void typeMonthlyLoan(TmuxSession& t) {
+  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (A or B):")) << t.capture();
+  t.sendKeys("a Enter");
+  ASSERT_TRUE(t.waitFor("DATA INPUT SECTION")) << t.capture();
+  for (const char* answer : {"JOHN Q. BORROWER", "12 ELM STREET", "SPRINGFIELD", "IL", "62704",
+                             "FIRST LENDING BANK", "1 BANK PLAZA", "CHICAGO", "IL", "60601"}) {
+    t.sendLiteral(answer);
+    t.sendKeys("Enter");
+  }
+  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (M,Q,S or A):")) << t.capture();
+  t.sendKeys("m Enter");
+  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (L,S or D):")) << t.capture();
+  t.sendKeys("l Enter");
+  ASSERT_TRUE(t.waitFor("ENTER TOTAL LOAN AMOUNT")) << t.capture();
+  for (const char* answer : {"10000", "12", "1", ""}) {
+    t.sendLiteral(answer);
+    t.sendKeys("Enter");
+  }
+  ASSERT_TRUE(t.waitFor("ENTER DATE WHEN LOAN WAS MADE:")) << t.capture();
+  for (const char* answer : {"JAN", "15", "1985", "FEB", "15", "1985"}) {
+    t.sendLiteral(answer);
+    t.sendKeys("Enter");
+  }
+  ASSERT_TRUE(t.waitFor("WITH A BALLOON PAYMENT? (Y/N):")) << t.capture();
+  t.sendKeys("n Enter");
+  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (S or P):")) << t.capture();
+}
 
 class MerivschTerminal : public ::testing::Test {
  protected:
@@ -48,30 +80,7 @@ TEST_F(MerivschTerminal, FromMerivalcThroughAMonthlyScheduleAndBack) {
             std::string::npos);
   std::ofstream(go) << "go\n";
 
-  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (A or B):")) << t.capture();
-  t.sendKeys("a Enter");
-  ASSERT_TRUE(t.waitFor("DATA INPUT SECTION")) << t.capture();
-  for (const char* answer : {"JOHN Q. BORROWER", "12 ELM STREET", "SPRINGFIELD", "IL", "62704",
-                             "FIRST LENDING BANK", "1 BANK PLAZA", "CHICAGO", "IL", "60601"}) {
-    t.sendLiteral(answer);
-    t.sendKeys("Enter");
-  }
-  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (M,Q,S or A):")) << t.capture();
-  t.sendKeys("m Enter");
-  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (L,S or D):")) << t.capture();
-  t.sendKeys("l Enter");
-  ASSERT_TRUE(t.waitFor("ENTER TOTAL LOAN AMOUNT")) << t.capture();
-  for (const char* answer : {"10000", "12", "1", ""}) {
-    t.sendLiteral(answer);
-    t.sendKeys("Enter");
-  }
-  ASSERT_TRUE(t.waitFor("ENTER DATE WHEN LOAN WAS MADE:")) << t.capture();
-  for (const char* answer : {"JAN", "15", "1985", "FEB", "15", "1985"}) {
-    t.sendLiteral(answer);
-    t.sendKeys("Enter");
-  }
-  ASSERT_TRUE(t.waitFor("WITH A BALLOON PAYMENT? (Y/N):")) << t.capture();
-  t.sendKeys("n Enter");
+  ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(t));
   ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (S or P):")) << t.capture();
   t.sendKeys("s Enter");
 
@@ -104,6 +113,51 @@ TEST_F(MerivschTerminal, FromMerivalcThroughAMonthlyScheduleAndBack) {
   ASSERT_TRUE(t.waitForExit()) << t.capture();
   EXPECT_EQ(t.exitStatus(), 0);
   EXPECT_TRUE(t.normalModeFlagsOff().empty()) << t.sttyAfterExit();
+}
+
+// LPT1 is /dev/full (through a link): the first line printed fails with "no
+// space", the recovery's message shows on row 18 under the ready lines drawn
+// again; the link then points at a file, and after a key the whole copy
+// reaches it, each line once.
+TEST_F(MerivschTerminal, PrintingToAFullDeviceRecoversOnceThePrinterIsBack) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  if (!fs::exists(program("MERIVSCH"))) GTEST_SKIP() << "the programs are not built";
+  const fs::path link = fs::path(data.path()) / "printer";
+  const fs::path paper = fs::path(data.path()) / "paper";
+  fs::create_symlink("/dev/full", link);
+  TmuxSession t(program("MERIVSCH"), {{"VELLANTORO_HOME", data.path()},
+                                      {"VELLANTORO_STEP_US", "0"},
+                                      {"VELLANTORO_LPT1", link.string()}});
+  ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(t));
+  t.sendKeys("p Enter");
+  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (C or S):")) << t.capture();
+  t.sendKeys("Enter");
+  ASSERT_TRUE(t.waitFor("ENTER PAGE OFFSET NUMBER:")) << t.capture();
+  t.sendKeys("Enter");
+  ASSERT_TRUE(t.waitFor("ENTER NUMBER OF COPIES:")) << t.capture();
+  t.sendKeys("Enter");
+  ASSERT_TRUE(t.waitFor("PUSH ANY KEY TO START PRINTING")) << t.capture();
+  t.sendKeys("x");
+
+  ASSERT_TRUE(t.waitFor("OUT OF PAPER-CHECK PRINTER-TRY AGAIN!")) << t.capture();
+  const std::vector<std::string> rows = testing::splitRows(t.capture());
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[10], "                 MAKE SURE PRINTER IS READY AND PAPER IS INSERTED");
+  EXPECT_EQ(rows[12], "                  >>----> PUSH ANY KEY TO START PRINTING <----<<");
+  EXPECT_EQ(rows[17],
+            "THE PRINTER IS EITHER NOT TURNED ON OR IS OUT OF PAPER-CHECK PRINTER-TRY AGAIN!");
+  EXPECT_EQ(rows[24],
+            "    F1=TO RESTART SCHEDULE    F3=SAVE LOAN SCHEDULE    F5=RETURN TO MAIN MENU");
+
+  fs::remove(link);
+  fs::create_symlink(paper, link);
+  t.sendKeys("x");
+  ASSERT_TRUE(t.waitFor("THE PRINTING OF THE PAYMENT SCHEDULE(S) IS COMPLETED")) << t.capture();
+  std::ifstream in(paper, std::ios::binary);
+  const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(printed, testing::printedBytes(testing::oneCopy()));
+  t.sendKeys("x");
+  ASSERT_TRUE(t.waitFor("ON A DISK FOR FUTURE USE ? (Y/N)")) << t.capture();
 }
 
 }  // namespace
