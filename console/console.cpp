@@ -517,6 +517,10 @@ class Console::Output {
       c_.printerChar(ch);
   }
   void text(std::string_view s) {
+    if (t_ == Target::Printer) {
+      c_.printerText(s);
+      return;
+    }
     for (char ch : s) put(static_cast<std::uint8_t>(ch));
   }
   void newLine() {
@@ -636,6 +640,25 @@ void Console::printerChar(std::uint8_t ch) {
   if (printerWidth_ != 255 && printerColumn_ >= printerWidth_) {
     printerColumn_ = 0;
     printerRequest_.append("\r\n");
+  }
+}
+
+void Console::printerText(std::string_view text) {
+  while (!text.empty()) {
+    // A run of printable characters that stays short of the line width goes
+    // in at once; the character after it goes through printerChar.
+    std::size_t room =
+        printerWidth_ == 255
+            ? text.size()
+            : static_cast<std::size_t>(std::max(printerWidth_ - printerColumn_ - 1, 0));
+    room = std::min(room, text.size());
+    std::size_t run = 0;
+    while (run < room && static_cast<std::uint8_t>(text[run]) >= 32) ++run;
+    printerRequest_.append(text.data(), run);
+    printerColumn_ += static_cast<int>(run);
+    if (run == text.size()) return;
+    printerChar(static_cast<std::uint8_t>(text[run]));
+    text.remove_prefix(run + 1);
   }
 }
 

@@ -258,6 +258,8 @@ class Console {
   // Adds one character to the printer request being formatted (CR followed by
   // LF, the automatic line end at the printer width).
   void printerChar(std::uint8_t ch);
+  // printerChar for each character of `text`.
+  void printerText(std::string_view text);
   // Sends the formatted printer request; raises 24, 25 or 27 when it fails,
   // with the printer column back where the request began.
   void sendPrinterRequest(int columnBefore);
