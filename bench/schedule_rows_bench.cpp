@@ -7,10 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
-#include <cstdio>
 #include <string>
 
+#include "native_schedule.hpp"
 #include "schedule/schedule_computation.hpp"
 #include "schedule/schedule_lines.hpp"
 
@@ -62,47 +61,6 @@ class LineSink : public ScheduleSink {
   long rows = 0;
 };
 
-// The plain program: the same rows in native doubles.
-double nativeCents(double v) { return std::floor((v * 1000 + 5) / 10) / 100; }
-
-long nativeSchedule(const LoanRecord& r) {
-  static const char* const kAbbreviations[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-  const double rate = r.loan.periodRate[frequencyIndex(r.loan.frequencyCode)].toNative();
-  const double payment = r.loan.payment.toNative();
-  const int count = roundToInteger(r.loan.paymentCount);
-  const int step = 12 / frequencyInfo(r.loan.frequencyCode).periodsPerYear;
-  const int day = roundToInteger(r.firstDueDate.day);
-  int year = roundToInteger(r.firstDueDate.year);
-  int month = r.firstDueDate.month - step;
-  double balance = nativeCents(r.loan.netAmount.toNative());
-  double year3[3] = {0, 0, 0}, grand[3] = {0, 0, 0};
-  char line[128];
-  for (int n = 1; n <= count; ++n) {
-    double interest = nativeCents(balance * rate);
-    double principal = n == count ? balance : payment - interest;
-    principal = nativeCents(principal);
-    double paid = nativeCents(principal + interest);
-    balance = nativeCents(balance - principal);
-    const double parts[3] = {principal, interest, paid};
-    for (int k = 0; k < 3; ++k) {
-      year3[k] = nativeCents(year3[k] + parts[k]);
-      grand[k] = nativeCents(grand[k] + parts[k]);
-    }
-    month += step;
-    if (month > 12) {
-      month -= 12;
-      ++year;
-      for (int k = 0; k < 3; ++k) year3[k] = parts[k];
-    }
-    std::snprintf(line, sizeof line, "     %s %2d, %4d  %3d%13.2f%13.2f%13.2f %13.2f",
-                  kAbbreviations[month - 1], day, year, n, principal, interest, paid, balance);
-    benchmark::DoNotOptimize(line);
-  }
-  benchmark::DoNotOptimize(grand);
-  return count;
-}
-
 void compareRows(benchmark::State& state, const Loan& spec, long minimumRows) {
   const LoanRecord record = derived(spec);
   Clock::duration oursTime{}, nativeTime{};
@@ -112,7 +70,8 @@ void compareRows(benchmark::State& state, const Loan& spec, long minimumRows) {
     LineSink sink;
     produceSchedule(record, setupSchedule(record, {}), sink);
     auto t1 = Clock::now();
-    long nativeRows = nativeSchedule(record);
+    long nativeRows = bench::nativeSchedule(
+        record, [](const char* line, int) { benchmark::DoNotOptimize(line); });
     auto t2 = Clock::now();
     if (sink.rows != nativeRows || sink.rows < minimumRows) {
       state.SkipWithError("the schedules differ in length or are too short");

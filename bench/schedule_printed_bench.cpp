@@ -1,0 +1,181 @@
+// The whole printed schedule of 32,767 payments (3,276,700.00 at 0 % paid at
+// 100.00 a month) on continuous forms to a printer file: header, rows, year
+// totals, form changes, grand totals and the end of the copy, through the
+// console's printer channel and the file printer, which sends each printed
+// line in one write. Beside it, in the same run, the plain program on the
+// machine's doubles writing the same rows to a file, once through stdio's
+// buffer and once with a write per row as a program that must know each
+// line's fate does. Counters: time per row of each, the ratios (target: at
+// most 1), printed lines, and the write system calls per printed line (from
+// /proc/self/io).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "native_schedule.hpp"
+#include "platform/fake.hpp"
+#include "platform/printer.hpp"
+#include "schedule/merivsch.hpp"
+#include "schedule/printed_schedule.hpp"
+#include "support/write_calls.hpp"
+
+namespace {
+
+using namespace vel;
+using namespace vel::merivsch;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPayments = 32767;
+
+// A terminal that shows nothing and answers every key wait at once.
+class QuietTerminal : public platform::Terminal {
+ public:
+  void present(const platform::Screen&) override {}
+  std::optional<platform::Key> readKey(bool wait) override {
+    if (!wait) return std::nullopt;
+    return platform::Key{platform::KeyCode::Char, ' '};
+  }
+  void bell() override {}
+};
+
+// Real time, so that the console shows its screen every 10 ms as it does in use.
+class SteadyClock : public platform::Clock {
+ public:
+  void wait(long) override {}
+  std::int64_t nowMicros() override {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+};
+
+LoanRecord loan() {
+  LoanRecord r;
+  r.borrower = {"JOHN Q. BORROWER", "12 ELM STREET", "SPRINGFIELD", "IL", "62704"};
+  r.lender = {"FIRST LENDING BANK", "1 BANK PLAZA", "CHICAGO", "IL", "60601"};
+  r.loan.frequencyCode = PaymentFrequency::Monthly;
+  r.loan.frequencyName = "MONTHLY";
+  r.loan.paymentType = PaymentType::Specified;
+  r.loan.grossAmount = Double::fromInteger(100LL * kPayments);
+  r.loan.payment = Double::fromInteger(100);
+  r.loanDate = {"JANUARY", 1, Single::fromInteger(15), Single::fromInteger(1985)};
+  r.firstDueDate = {"FEB", 2, Single::fromInteger(15), Single::fromInteger(1985)};
+  deriveLoanQuantities(r);
+  return r;
+}
+
+std::string temporaryFile() {
+  char pattern[] = "/tmp/vellantoro-bench-printed-XXXXXX";
+  const int fd = mkstemp(pattern);
+  ::close(fd);
+  return pattern;
+}
+
+long fileSize(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::fseek(f, 0, SEEK_END);
+  const long size = std::ftell(f);
+  std::fclose(f);
+  return size;
+}
+
+long countLines(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  long lines = 0;
+  for (int c; (c = std::fgetc(f)) != EOF;) lines += c == '\n';
+  std::fclose(f);
+  return lines;
+}
+
+void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
+  const LoanRecord record = loan();
+  const std::string ours = temporaryFile();
+  const std::string plain = temporaryFile();
+  const std::string plainWrites = temporaryFile();
+  Clock::duration oursTime{}, nativeTime{}, nativeWritesTime{};
+  long rows = 0, lines = 0, writes = 0, nativeRows = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ::truncate(ours.c_str(), 0);
+    ::truncate(plain.c_str(), 0);
+    ::truncate(plainWrites.c_str(), 0);
+    QuietTerminal terminal;
+    platform::FilePrinter printer(ours);
+    SteadyClock clock;
+    platform::FakeLauncher launcher;
+    platform::FakeDrives drives;
+    Console con(platform::Devices{terminal, printer, clock, launcher, drives});
+    Merivsch p(con);
+    p.loan = record;
+    p.setup = setupSchedule(p.loan, p.adjustment);
+    p.print.pageOffset = Single::fromInteger(9);
+    p.print.offsetPadding = std::string(9, ' ');
+    p.copiesRemaining = Single::fromInteger(1);
+    PrintedSchedule printed(p);
+    state.ResumeTiming();
+
+    const long writesBefore = testing::writeCallsSoFar();
+    auto t0 = Clock::now();
+    printScheduleHeader(p);
+    ScheduleProducer(p.loan, p.setup).run(printed);
+    auto t1 = Clock::now();
+    const long writesAfter = testing::writeCallsSoFar();
+
+    std::FILE* out = std::fopen(plain.c_str(), "ab");
+    nativeRows = bench::nativeSchedule(record, [out](const char* text, int length) {
+      std::fwrite(text, 1, static_cast<std::size_t>(length), out);
+      std::fputs("\r\n", out);
+    });
+    std::fclose(out);
+    auto t2 = Clock::now();
+
+    const int fd = ::open(plainWrites.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    bench::nativeSchedule(record, [fd](const char* text, int length) {
+      char line[160];
+      std::memcpy(line, text, static_cast<std::size_t>(length));
+      std::memcpy(line + length, "\r\n", 2);
+      benchmark::DoNotOptimize(::write(fd, line, static_cast<std::size_t>(length) + 2));
+    });
+    ::close(fd);
+    auto t3 = Clock::now();
+
+    state.PauseTiming();
+    lines = countLines(ours);
+    if (nativeRows != kPayments || fileSize(ours) < fileSize(plain)) {
+      state.SkipWithError("the printout is shorter than the plain program's rows");
+      return;
+    }
+    state.ResumeTiming();
+    oursTime += t1 - t0;
+    nativeTime += t2 - t1;
+    nativeWritesTime += t3 - t2;
+    rows += kPayments;
+    writes = writesAfter - writesBefore;
+  }
+  ::unlink(ours.c_str());
+  ::unlink(plain.c_str());
+  ::unlink(plainWrites.c_str());
+  const double oursNs = std::chrono::duration<double, std::nano>(oursTime).count() / rows;
+  const double nativeNs = std::chrono::duration<double, std::nano>(nativeTime).count() / rows;
+  state.counters["rows"] = kPayments;
+  state.counters["printed_lines"] = static_cast<double>(lines);
+  state.counters["ours_ns_per_row"] = oursNs;
+  state.counters["native_ns_per_row"] = nativeNs;
+  const double nativeWritesNs =
+      std::chrono::duration<double, std::nano>(nativeWritesTime).count() / rows;
+  state.counters["native_line_writes_ns_per_row"] = nativeWritesNs;
+  state.counters["ratio"] = oursNs / nativeNs;
+  state.counters["ratio_to_line_writes"] = oursNs / nativeWritesNs;
+  if (writes >= 0)
+    state.counters["writes_per_line"] = static_cast<double>(writes) / static_cast<double>(lines);
+}
+BENCHMARK(BM_PrintedScheduleOf32767RowsVsNative)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
