@@ -9,6 +9,7 @@
 #include "platform/fake.hpp"
 #include "schedule/printed_golden.hpp"
 #include "support/screen_golden.hpp"
+#include "support/small_filesystem.hpp"
 #include "support/tmux.hpp"
 
 namespace vel {
@@ -47,6 +48,25 @@ void typeMonthlyLoan(TmuxSession& t) {
   ASSERT_TRUE(t.waitFor("WITH A BALLOON PAYMENT? (Y/N):")) << t.capture();
   t.sendKeys("n Enter");
   ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (S or P):")) << t.capture();
+}
+
+// P at the destination screen, continuous forms, the default offset, one
+// copy, and the key that starts printing.
+void startPrinting(TmuxSession& t) {
+  t.sendKeys("p Enter");
+  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (C or S):")) << t.capture();
+  t.sendKeys("Enter");
+  ASSERT_TRUE(t.waitFor("ENTER PAGE OFFSET NUMBER:")) << t.capture();
+  t.sendKeys("Enter");
+  ASSERT_TRUE(t.waitFor("ENTER NUMBER OF COPIES:")) << t.capture();
+  t.sendKeys("Enter");
+  ASSERT_TRUE(t.waitFor("PUSH ANY KEY TO START PRINTING")) << t.capture();
+  t.sendKeys("x");
+}
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class MerivschTerminal : public ::testing::Test {
@@ -129,15 +149,7 @@ TEST_F(MerivschTerminal, PrintingToAFullDeviceRecoversOnceThePrinterIsBack) {
                                       {"VELLANTORO_STEP_US", "0"},
                                       {"VELLANTORO_LPT1", link.string()}});
   ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(t));
-  t.sendKeys("p Enter");
-  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (C or S):")) << t.capture();
-  t.sendKeys("Enter");
-  ASSERT_TRUE(t.waitFor("ENTER PAGE OFFSET NUMBER:")) << t.capture();
-  t.sendKeys("Enter");
-  ASSERT_TRUE(t.waitFor("ENTER NUMBER OF COPIES:")) << t.capture();
-  t.sendKeys("Enter");
-  ASSERT_TRUE(t.waitFor("PUSH ANY KEY TO START PRINTING")) << t.capture();
-  t.sendKeys("x");
+  ASSERT_NO_FATAL_FAILURE(startPrinting(t));
 
   ASSERT_TRUE(t.waitFor("OUT OF PAPER-CHECK PRINTER-TRY AGAIN!")) << t.capture();
   const std::vector<std::string> rows = testing::splitRows(t.capture());
@@ -153,9 +165,46 @@ TEST_F(MerivschTerminal, PrintingToAFullDeviceRecoversOnceThePrinterIsBack) {
   fs::create_symlink(paper, link);
   t.sendKeys("x");
   ASSERT_TRUE(t.waitFor("THE PRINTING OF THE PAYMENT SCHEDULE(S) IS COMPLETED")) << t.capture();
-  std::ifstream in(paper, std::ios::binary);
-  const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(printed, testing::printedBytes(testing::oneCopy()));
+  EXPECT_EQ(contents(paper), testing::printedBytes(testing::oneCopy()));
+  t.sendKeys("x");
+  ASSERT_TRUE(t.waitFor("ON A DISK FOR FUTURE USE ? (Y/N)")) << t.capture();
+}
+
+// LPT1 is a file on a disk that fills up part-way through the eighth row: the
+// part of the row that fitted is taken back, the recovery shows its message,
+// room is made, and after a key the header is printed again and the schedule
+// goes on with the eighth row. The file holds what it held before and every
+// line once.
+TEST_F(MerivschTerminal, PrintingToADiskThatFillsUpGoesOnWithTheLineThatFailed) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  if (!fs::exists(program("MERIVSCH"))) GTEST_SKIP() << "the programs are not built";
+  testing::SmallFilesystem disk(8192);
+  if (!disk.mounted()) GTEST_SKIP() << "no right to mount a small file system";
+  // One page for the filler, one for LPT1: what it holds, 30 lines, and 10
+  // bytes of the next.
+  ASSERT_TRUE(disk.fill("filler", 4096));
+  const std::vector<std::string> copy = testing::oneCopy();
+  const std::vector<std::string> first(copy.begin(), copy.begin() + 30);
+  const std::string before(4096 - testing::printedBytes(first).size() - 10, 'o');
+  const fs::path lpt1 = fs::path(disk.path()) / "LPT1";
+  { std::ofstream(lpt1, std::ios::binary) << before; }
+  TmuxSession t(program("MERIVSCH"), {{"VELLANTORO_HOME", data.path()},
+                                      {"VELLANTORO_STEP_US", "0"},
+                                      {"VELLANTORO_LPT1", lpt1.string()}});
+  ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(t));
+  ASSERT_NO_FATAL_FAILURE(startPrinting(t));
+  ASSERT_TRUE(t.waitFor("OUT OF PAPER-CHECK PRINTER-TRY AGAIN!")) << t.capture();
+  EXPECT_EQ(contents(lpt1), before + testing::printedBytes(first));
+  fs::remove(fs::path(disk.path()) / "filler");
+  t.sendKeys("x");
+  ASSERT_TRUE(t.waitFor("THE PRINTING OF THE PAYMENT SCHEDULE(S) IS COMPLETED")) << t.capture();
+  // 26 for the header again, the rows from the eighth on 5, the year totals
+  // 6 and the grand totals 4: 25 lines fill the form.
+  const std::vector<std::string> body = testing::oneCopyBody();
+  EXPECT_EQ(contents(lpt1), before + testing::printedBytes(first) +
+                                testing::printedBytes(testing::oneCopyHeader()) +
+                                testing::printedBytes({body.begin() + 7, body.end()}) +
+                                testing::printedBytes(testing::blankLines(25)));
   t.sendKeys("x");
   ASSERT_TRUE(t.waitFor("ON A DISK FOR FUTURE USE ? (Y/N)")) << t.capture();
 }
