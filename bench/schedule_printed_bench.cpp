@@ -17,7 +17,7 @@
 #include <cstring>
 #include <string>
 
-#include "native_schedule.hpp"
+#include "bench/schedule_bench.hpp"
 #include "platform/fake.hpp"
 #include "platform/printer.hpp"
 #include "schedule/merivsch.hpp"
@@ -43,32 +43,6 @@ class QuietTerminal : public platform::Terminal {
   void bell() override {}
 };
 
-// Real time, so that the console shows its screen every 10 ms as it does in use.
-class SteadyClock : public platform::Clock {
- public:
-  void wait(long) override {}
-  std::int64_t nowMicros() override {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-};
-
-LoanRecord loan() {
-  LoanRecord r;
-  r.borrower = {"JOHN Q. BORROWER", "12 ELM STREET", "SPRINGFIELD", "IL", "62704"};
-  r.lender = {"FIRST LENDING BANK", "1 BANK PLAZA", "CHICAGO", "IL", "60601"};
-  r.loan.frequencyCode = PaymentFrequency::Monthly;
-  r.loan.frequencyName = "MONTHLY";
-  r.loan.paymentType = PaymentType::Specified;
-  r.loan.grossAmount = Double::fromInteger(100LL * kPayments);
-  r.loan.payment = Double::fromInteger(100);
-  r.loanDate = {"JANUARY", 1, Single::fromInteger(15), Single::fromInteger(1985)};
-  r.firstDueDate = {"FEB", 2, Single::fromInteger(15), Single::fromInteger(1985)};
-  deriveLoanQuantities(r);
-  return r;
-}
-
 std::string temporaryFile() {
   char pattern[] = "/tmp/vellantoro-bench-printed-XXXXXX";
   const int fd = mkstemp(pattern);
@@ -93,7 +67,8 @@ long countLines(const std::string& path) {
 }
 
 void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
-  const LoanRecord record = loan();
+  LoanRecord record = bench::loanOf(kPayments);
+  deriveLoanQuantities(record);
   const std::string ours = temporaryFile();
   const std::string plain = temporaryFile();
   const std::string plainWrites = temporaryFile();
@@ -106,7 +81,8 @@ void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
     ::truncate(plainWrites.c_str(), 0);
     QuietTerminal terminal;
     platform::FilePrinter printer(ours);
-    SteadyClock clock;
+    // Real time, so that the console shows its screen every 10 ms as in use.
+    bench::BenchClock clock(false);
     platform::FakeLauncher launcher;
     platform::FakeDrives drives;
     Console con(platform::Devices{terminal, printer, clock, launcher, drives});

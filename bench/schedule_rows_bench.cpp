@@ -9,7 +9,7 @@
 #include <chrono>
 #include <string>
 
-#include "native_schedule.hpp"
+#include "bench/schedule_bench.hpp"
 #include "schedule/schedule_computation.hpp"
 #include "schedule/schedule_lines.hpp"
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/schedule_bench.hpp"
 #include "platform/fake.hpp"
 #include "platform/render.hpp"
 #include "schedule/merivsch.hpp"
@@ -49,6 +50,8 @@ namespace {
 
 using namespace vel;
 using namespace vel::merivsch;
+using bench::BenchClock;
+using bench::loanOf;
 
 // A terminal whose updates are rendered from what it showed before and only
 // counted; every key wait is answered at once.
@@ -74,39 +77,6 @@ class CountingTerminal : public platform::Terminal {
   platform::Screen shown_;
   platform::Pen pen_;
 };
-
-// The console's clock: real time (output shown at least every 10 ms), or one
-// that moves 10 ms at every reading, so that every statement shows its output.
-class BenchClock : public platform::Clock {
- public:
-  explicit BenchClock(bool everyStatement) : everyStatement_(everyStatement) {}
-  void wait(long) override {}
-  std::int64_t nowMicros() override {
-    if (everyStatement_) return now_ += 10000;
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-
- private:
-  bool everyStatement_;
-  std::int64_t now_ = 0;
-};
-
-// A specified payment of 100.00 on 100.00 times `payments` at 0 %.
-LoanRecord loanOf(int payments) {
-  LoanRecord r;
-  r.borrower = {"JOHN Q. BORROWER", "12 ELM STREET", "SPRINGFIELD", "IL", "62704"};
-  r.lender = {"FIRST LENDING BANK", "1 BANK PLAZA", "CHICAGO", "IL", "60601"};
-  r.loan.frequencyCode = PaymentFrequency::Monthly;
-  r.loan.frequencyName = "MONTHLY";
-  r.loan.paymentType = PaymentType::Specified;
-  r.loan.grossAmount = Double::fromInteger(100LL * payments);
-  r.loan.payment = Double::fromInteger(100);
-  r.loanDate = {"JANUARY", 1, Single::fromInteger(15), Single::fromInteger(1985)};
-  r.firstDueDate = {"FEB", 2, Single::fromInteger(15), Single::fromInteger(1985)};
-  return r;
-}
 
 void screenSchedule(benchmark::State& state, bool everyStatement) {
   const int payments = static_cast<int>(state.range(0));

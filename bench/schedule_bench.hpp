@@ -1,17 +1,55 @@
-// The plain program the schedule benchmarks compare with: the same rows on the
-// machine's doubles (rounding to cents the same way), each formatted with
-// snprintf("%13.2f") and handed to `line`.
+// What the schedule benchmarks share: a loan of many specified payments, the
+// console's clock for a benchmark, and the plain program they compare with.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
+#include "platform/devices.hpp"
 #include "schedule/schedule_computation.hpp"
 
 namespace vel::bench {
 
+// A specified payment of 100.00 on 100.00 times `payments` at 0 %, monthly
+// from February 1985 (the derived quantities still to be worked out).
+inline merivsch::LoanRecord loanOf(int payments) {
+  merivsch::LoanRecord r;
+  r.borrower = {"JOHN Q. BORROWER", "12 ELM STREET", "SPRINGFIELD", "IL", "62704"};
+  r.lender = {"FIRST LENDING BANK", "1 BANK PLAZA", "CHICAGO", "IL", "60601"};
+  r.loan.frequencyCode = PaymentFrequency::Monthly;
+  r.loan.frequencyName = "MONTHLY";
+  r.loan.paymentType = PaymentType::Specified;
+  r.loan.grossAmount = Double::fromInteger(100LL * payments);
+  r.loan.payment = Double::fromInteger(100);
+  r.loanDate = {"JANUARY", 1, Single::fromInteger(15), Single::fromInteger(1985)};
+  r.firstDueDate = {"FEB", 2, Single::fromInteger(15), Single::fromInteger(1985)};
+  return r;
+}
+
+// The console's clock: real time (output shown at least every 10 ms), or one
+// that moves 10 ms at every reading, so that every statement shows its output.
+// Waits take no time.
+class BenchClock : public platform::Clock {
+ public:
+  explicit BenchClock(bool everyStatement) : everyStatement_(everyStatement) {}
+  void wait(long) override {}
+  std::int64_t nowMicros() override {
+    if (everyStatement_) return now_ += 10000;
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
+ private:
+  bool everyStatement_;
+  std::int64_t now_ = 0;
+};
+
+// The plain program: the same rows on the machine's doubles (rounding to cents
+// the same way), each formatted with snprintf("%13.2f") and handed to `line`.
 inline double nativeCents(double v) { return std::floor((v * 1000 + 5) / 10) / 100; }
 
 // Calls line(text, length) for each row line of `r`; returns the rows.
