@@ -5,9 +5,10 @@
 // line in one write. Beside it, in the same run, the plain program on the
 // machine's doubles writing the same rows to a file, once through stdio's
 // buffer and once with a write per row as a program that must know each
-// line's fate does. Counters: time per row of each, the ratios (target: at
-// most 1), printed lines, and the write system calls per printed line (from
-// /proc/self/io).
+// line's fate does; and the same printed schedule to an in-memory printer, to
+// show what the printing costs without its system calls. Counters: time per
+// row of each, the ratios (target: at most 1), printed lines, and the write
+// system calls per printed line (from /proc/self/io).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -43,6 +44,37 @@ class QuietTerminal : public platform::Terminal {
   void bell() override {}
 };
 
+// A printer that takes every request at once and only counts its bytes.
+class CountingPrinter : public platform::Printer {
+ public:
+  platform::PrinterStatus print(std::string_view request) override {
+    bytes += request.size();
+    return platform::PrinterStatus::Ready;
+  }
+  platform::PrinterStatus status() override { return platform::PrinterStatus::Ready; }
+  std::size_t bytes = 0;
+};
+
+// The printed schedule of `record`, whole, on continuous forms at the default
+// offset, to `printer`.
+void printWholeSchedule(const LoanRecord& record, platform::Printer& printer) {
+  QuietTerminal terminal;
+  // Real time, so that the console shows its screen every 10 ms as in use.
+  bench::BenchClock clock(false);
+  platform::FakeLauncher launcher;
+  platform::FakeDrives drives;
+  Console con(platform::Devices{terminal, printer, clock, launcher, drives});
+  Merivsch p(con);
+  p.loan = record;
+  p.setup = setupSchedule(p.loan, p.adjustment);
+  p.print.pageOffset = Single::fromInteger(9);
+  p.print.offsetPadding = std::string(9, ' ');
+  p.copiesRemaining = Single::fromInteger(1);
+  PrintedSchedule printed(p);
+  printScheduleHeader(p);
+  ScheduleProducer(p.loan, p.setup).run(printed);
+}
+
 std::string temporaryFile() {
   char pattern[] = "/tmp/vellantoro-bench-printed-XXXXXX";
   const int fd = mkstemp(pattern);
@@ -72,35 +104,24 @@ void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
   const std::string ours = temporaryFile();
   const std::string plain = temporaryFile();
   const std::string plainWrites = temporaryFile();
-  Clock::duration oursTime{}, nativeTime{}, nativeWritesTime{};
+  Clock::duration oursTime{}, inMemoryTime{}, nativeTime{}, nativeWritesTime{};
   long rows = 0, lines = 0, writes = 0, nativeRows = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ::truncate(ours.c_str(), 0);
     ::truncate(plain.c_str(), 0);
     ::truncate(plainWrites.c_str(), 0);
-    QuietTerminal terminal;
     platform::FilePrinter printer(ours);
-    // Real time, so that the console shows its screen every 10 ms as in use.
-    bench::BenchClock clock(false);
-    platform::FakeLauncher launcher;
-    platform::FakeDrives drives;
-    Console con(platform::Devices{terminal, printer, clock, launcher, drives});
-    Merivsch p(con);
-    p.loan = record;
-    p.setup = setupSchedule(p.loan, p.adjustment);
-    p.print.pageOffset = Single::fromInteger(9);
-    p.print.offsetPadding = std::string(9, ' ');
-    p.copiesRemaining = Single::fromInteger(1);
-    PrintedSchedule printed(p);
+    CountingPrinter memory;
     state.ResumeTiming();
 
     const long writesBefore = testing::writeCallsSoFar();
     auto t0 = Clock::now();
-    printScheduleHeader(p);
-    ScheduleProducer(p.loan, p.setup).run(printed);
+    printWholeSchedule(record, printer);
     auto t1 = Clock::now();
     const long writesAfter = testing::writeCallsSoFar();
+    printWholeSchedule(record, memory);
+    auto t2 = Clock::now();
 
     std::FILE* out = std::fopen(plain.c_str(), "ab");
     nativeRows = bench::nativeSchedule(record, [out](const char* text, int length) {
@@ -108,7 +129,7 @@ void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
       std::fputs("\r\n", out);
     });
     std::fclose(out);
-    auto t2 = Clock::now();
+    auto t3 = Clock::now();
 
     const int fd = ::open(plainWrites.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     bench::nativeSchedule(record, [fd](const char* text, int length) {
@@ -118,7 +139,7 @@ void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
       benchmark::DoNotOptimize(::write(fd, line, static_cast<std::size_t>(length) + 2));
     });
     ::close(fd);
-    auto t3 = Clock::now();
+    auto t4 = Clock::now();
 
     state.PauseTiming();
     lines = countLines(ours);
@@ -128,8 +149,9 @@ void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
     }
     state.ResumeTiming();
     oursTime += t1 - t0;
-    nativeTime += t2 - t1;
-    nativeWritesTime += t3 - t2;
+    inMemoryTime += t2 - t1;
+    nativeTime += t3 - t2;
+    nativeWritesTime += t4 - t3;
     rows += kPayments;
     writes = writesAfter - writesBefore;
   }
@@ -145,6 +167,9 @@ void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
   const double nativeWritesNs =
       std::chrono::duration<double, std::nano>(nativeWritesTime).count() / rows;
   state.counters["native_line_writes_ns_per_row"] = nativeWritesNs;
+  const double inMemoryNs = std::chrono::duration<double, std::nano>(inMemoryTime).count() / rows;
+  state.counters["ours_in_memory_ns_per_row"] = inMemoryNs;
+  state.counters["ratio_in_memory"] = inMemoryNs / nativeNs;
   state.counters["ratio"] = oursNs / nativeNs;
   state.counters["ratio_to_line_writes"] = oursNs / nativeWritesNs;
   if (writes >= 0)
