@@ -1,12 +1,17 @@
 // MERIVSCH on a real terminal, in tmux: reached from MERIVALC's choice B, a
-// monthly loan typed in, its schedule read to the end, and back to MERIVALC.
+// monthly loan typed in, its schedule read to the end, and back to MERIVALC;
+// printing to a printer that fails; a loan printed in two copies, saved on
+// drive B, and after F1 retrieved and shown with the rows that were printed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "platform/fake.hpp"
+#include "schedule/loan_file.hpp"
 #include "schedule/printed_golden.hpp"
 #include "support/screen_golden.hpp"
 #include "support/small_filesystem.hpp"
@@ -50,15 +55,16 @@ void typeMonthlyLoan(TmuxSession& t) {
   ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (S or P):")) << t.capture();
 }
 
-// P at the destination screen, continuous forms, the default offset, one
-// copy, and the key that starts printing.
-void startPrinting(TmuxSession& t) {
+// P at the destination screen, continuous forms, the default offset, the
+// copies (RETURN alone: one), and the key that starts printing.
+void startPrinting(TmuxSession& t, const std::string& copies = "") {
   t.sendKeys("p Enter");
   ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (C or S):")) << t.capture();
   t.sendKeys("Enter");
   ASSERT_TRUE(t.waitFor("ENTER PAGE OFFSET NUMBER:")) << t.capture();
   t.sendKeys("Enter");
   ASSERT_TRUE(t.waitFor("ENTER NUMBER OF COPIES:")) << t.capture();
+  if (!copies.empty()) t.sendLiteral(copies);
   t.sendKeys("Enter");
   ASSERT_TRUE(t.waitFor("PUSH ANY KEY TO START PRINTING")) << t.capture();
   t.sendKeys("x");
@@ -67,6 +73,19 @@ void startPrinting(TmuxSession& t) {
 std::string contents(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The payment rows among `lines` (a due date at column `indent` + 1), each
+// once, in order, trailing blanks dropped.
+std::vector<std::string> paymentRows(const std::vector<std::string>& lines, int indent) {
+  const std::regex row(" {" + std::to_string(indent) + "}[A-Z]{3} [ 0-9]{2}, [0-9]{4} .*");
+  std::vector<std::string> rows;
+  for (std::string line : lines) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (std::regex_match(line, row) && std::find(rows.begin(), rows.end(), line) == rows.end())
+      rows.push_back(line);
+  }
+  return rows;
 }
 
 class MerivschTerminal : public ::testing::Test {
@@ -207,6 +226,74 @@ TEST_F(MerivschTerminal, PrintingToADiskThatFillsUpGoesOnWithTheLineThatFailed) 
                                 testing::printedBytes(testing::blankLines(25)));
   t.sendKeys("x");
   ASSERT_TRUE(t.waitFor("ON A DISK FOR FUTURE USE ? (Y/N)")) << t.capture();
+}
+
+TEST_F(MerivschTerminal, PrintedTwiceSavedOnBThenRetrievedAfterF1WithTheSameRows) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  if (!fs::exists(program("MERIVALC")) || !fs::exists(program("MERIVSCH")))
+    GTEST_SKIP() << "the programs are not built";
+  TmuxSession t(program("MERIVSCH"),
+                {{"VELLANTORO_HOME", data.path()}, {"VELLANTORO_STEP_US", "0"}});
+  // Waits for `shows`, then types `text` and RETURN; false when it never shows.
+  auto answer = [&](const std::string& shows, const std::string& text) {
+    if (!t.waitFor(shows)) return false;
+    if (!text.empty()) t.sendLiteral(text);
+    t.sendKeys("Enter");
+    return true;
+  };
+  ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(t));
+  ASSERT_NO_FATAL_FAILURE(startPrinting(t, "2"));
+  ASSERT_TRUE(t.waitFor("THE PRINTING OF THE PAYMENT SCHEDULE(S) IS COMPLETED")) << t.capture();
+  t.sendKeys("Space");
+
+  // Saved on drive B as LOAN1; F1 at the closing menu starts the program again.
+  ASSERT_TRUE(answer("ON A DISK FOR FUTURE USE ? (Y/N)", "y")) << t.capture();
+  ASSERT_TRUE(answer("ENTER DISK DRIVE WHERE FILE IS TO BE SAVED (A,B,C,or D):", "B"))
+      << t.capture();
+  ASSERT_TRUE(answer("ENTER FILE NAME:", "LOAN1")) << t.capture();
+  ASSERT_TRUE(t.waitFor("(Y/F1/N)?")) << t.capture();
+  t.sendKeys("F1 Enter");
+  const std::string saved = contents(fs::path(data.drive('B')) / "LOAN1");
+  EXPECT_EQ(saved.size(), 457u);
+  EXPECT_TRUE(merivsch::decodeLoanRecord(saved).isLoanFile());
+
+  // Retrieved by choice B and shown on the screen.
+  ASSERT_TRUE(answer("ENTER YOUR SELECTION (A or B):", "b")) << t.capture();
+  ASSERT_TRUE(answer("ENTER DISK DRIVE WHERE FILE IS LOCATED (A,B,C,or D):", "")) << t.capture();
+  ASSERT_TRUE(t.waitFor("DIRECTORY LISTING OF FILES ON THE <B> DRIVE:")) << t.capture();
+  EXPECT_NE(t.capture().find("\nLOAN1\n"), std::string::npos) << t.capture();
+  ASSERT_TRUE(answer("ON THE DIRECTORY OF THIS DISK DRIVE? (Y/N):", "y")) << t.capture();
+  ASSERT_TRUE(answer("ENTER FILE NAME:", "LOAN1")) << t.capture();
+  ASSERT_TRUE(answer("ENTER YOUR SELECTION (S or P):", "s")) << t.capture();
+  std::vector<std::string> shown;
+  for (const char* last : {"MONTHLY PAYMENT AMOUNT:  $888.49", "TOTALS FOR 1985", "GRAND TOTALS"}) {
+    ASSERT_TRUE(t.waitFor(last)) << t.capture();
+    ASSERT_TRUE(t.waitFor(">>----> PUSH ANY KEY TO CONTINUE <----<<")) << t.capture();
+    const std::vector<std::string> rows = testing::splitRows(t.capture());
+    shown.insert(shown.end(), rows.begin(), rows.end());
+    t.sendKeys("Space");
+  }
+  ASSERT_GE(shown.size(), 6u);
+  EXPECT_EQ(shown[5], "    BORROWER: JOHN Q. BORROWER            DATE OF LOAN: JANUARY 15, 1985");
+
+  // Both printed copies hold the twelve rows the screen shows, at the page
+  // offset of 9 instead of the screen's column 5.
+  const std::vector<std::string> printed =
+      testing::printedLines(contents(fs::path(data.path()) / "LPT1"));
+  ASSERT_EQ(printed.size(), 2 * 66u);
+  const std::vector<std::string> first(printed.begin(), printed.begin() + 66);
+  EXPECT_EQ(first, std::vector<std::string>(printed.begin() + 66, printed.end()));
+  std::vector<std::string> printedRows;
+  for (const std::string& row : paymentRows(first, 9)) printedRows.push_back(row.substr(4));
+  ASSERT_EQ(printedRows.size(), 12u);
+  EXPECT_EQ(paymentRows(shown, 5), printedRows);
+
+  ASSERT_TRUE(answer("ON A DISK FOR FUTURE USE ? (Y/N)", "n")) << t.capture();
+  ASSERT_TRUE(answer("(Y/F1/N)?", "n")) << t.capture();
+  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (A,B,C,D or X):")) << t.capture();
+  t.sendKeys("x Enter");
+  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  EXPECT_EQ(t.exitStatus(), 0);
 }
 
 }  // namespace
