@@ -84,8 +84,8 @@ std::string askFileName(Console& con, const Prompt& prompt) {
 
 // --- Retrieve ---------------------------------------------------------------
 
-// Steps 1 to 4 of the retrieve dialogue until the user says the file is
-// listed: the drive, its listing, the question. Returns the drive as typed.
+// The drive question, the drive's listing and whether the file is listed on
+// it, until the answer is Y. Returns the drive as typed.
 std::string chooseListedDrive(Merivsch& p) {
   Console& con = p.con;
   for (;;) {
