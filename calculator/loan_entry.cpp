@@ -5,21 +5,13 @@
 
 #include "calculator/loan_calculator.hpp"
 #include "console/dialogue.hpp"
+#include "loan/frequency_menu.hpp"
 #include "loan/money.hpp"
 #include "loan/payment_refusal.hpp"
 
 namespace vel::merivalc {
 
 namespace {
-
-constexpr PlacedText kFrequencyMenu[] = {
-    {4, 17, "THIS PROGRAM WILL COMPUTE LOAN AMORTIZATION PAYMENTS"},
-    {5, 20, "FOR ANY ONE OF THE FOLLOWING PERIODIC PAYMENTS:"},
-    {8, 30, "M = MONTHLY PAYMENTS"},
-    {9, 30, "Q = QUARTERLY PAYMENTS"},
-    {10, 30, "S = SEMI-ANNUAL PAYMENTS"},
-    {11, 30, "A = ANNUAL PAYMENTS"},
-};
 
 // Row, column, prompt, and the blanks a refused answer gets on the prompt's row.
 constexpr Prompt kFrequencyQuestion{14, 24, "ENTER YOUR SELECTION (M,Q,S or A): ", 59, 20};

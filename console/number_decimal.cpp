@@ -34,7 +34,7 @@ class BigUint {
 
   void multiplyPowerOfTen(int count) {
     for (; count >= 19; count -= 19) multiplySmall(10000000000000000000ull);
-    if (count > 0) multiplySmall(kPow10[count]);
+    if (count > 0) multiplySmall(kPowersOfTen[count]);
   }
 
   // Divides in place and tells whether the remainder was non-zero.
@@ -52,7 +52,7 @@ class BigUint {
   bool dividePowerOfTen(int count) {
     bool lost = false;
     for (; count >= 19; count -= 19) lost |= divideSmall(10000000000000000000ull);
-    if (count > 0) lost |= divideSmall(kPow10[count]);
+    if (count > 0) lost |= divideSmall(kPowersOfTen[count]);
     return lost;
   }
 
@@ -120,27 +120,6 @@ class BigUint {
     return size_ == 1 ? U128(words_[0]) : (U128(words_[1]) << 64) | words_[0];
   }
 
-  static constexpr std::uint64_t kPow10[20] = {1ull,
-                                               10ull,
-                                               100ull,
-                                               1000ull,
-                                               10000ull,
-                                               100000ull,
-                                               1000000ull,
-                                               10000000ull,
-                                               100000000ull,
-                                               1000000000ull,
-                                               10000000000ull,
-                                               100000000000ull,
-                                               1000000000000ull,
-                                               10000000000000ull,
-                                               100000000000000ull,
-                                               1000000000000000ull,
-                                               10000000000000000ull,
-                                               100000000000000000ull,
-                                               1000000000000000000ull,
-                                               10000000000000000000ull};
-
  private:
   void trim() {
     while (size_ > 0 && words_[size_ - 1] == 0) --size_;
@@ -150,9 +129,9 @@ class BigUint {
   int size_ = 0;
 };
 
-constexpr auto& kPow10 = BigUint::kPow10;
-
-U128 pow10Wide(int k) { return k <= 19 ? U128(kPow10[k]) : U128(kPow10[19]) * kPow10[k - 19]; }
+U128 pow10Wide(int k) {
+  return k <= 19 ? U128(kPowersOfTen[k]) : U128(kPowersOfTen[19]) * kPowersOfTen[k - 19];
+}
 
 // Rounds twice the wanted value (q2, with `sticky` for lost bits) to nearest even.
 U128 roundHalved(U128 q2, bool sticky) {
@@ -247,9 +226,9 @@ void unpackedToDigits(const Unpacked& u, int precision, int count, DigitBuffer& 
   U128 whole = 0;
   for (int attempt = 0; attempt < 4; ++attempt) {
     whole = scaledToWhole(u, precision, k);
-    if (whole > kPow10[count]) {
+    if (whole > kPowersOfTen[count]) {
       --k;
-    } else if (whole < kPow10[count - 1]) {
+    } else if (whole < kPowersOfTen[count - 1]) {
       ++k;
     } else {
       break;

@@ -10,6 +10,28 @@ namespace vel {
 
 using U128 = unsigned __int128;
 
+// 10^0 to 10^19, every power of ten a 64-bit word holds.
+inline constexpr std::uint64_t kPowersOfTen[20] = {1ull,
+                                                   10ull,
+                                                   100ull,
+                                                   1000ull,
+                                                   10000ull,
+                                                   100000ull,
+                                                   1000000ull,
+                                                   10000000ull,
+                                                   100000000ull,
+                                                   1000000000ull,
+                                                   10000000000ull,
+                                                   100000000000ull,
+                                                   1000000000000ull,
+                                                   10000000000000ull,
+                                                   100000000000000ull,
+                                                   1000000000000000ull,
+                                                   10000000000000000ull,
+                                                   100000000000000000ull,
+                                                   1000000000000000000ull,
+                                                   10000000000000000000ull};
+
 // Sign, biased exponent (0 for zero) and significand with its leading 1 in
 // bit P-1; the value is mantissa * 2^(exponent - 128 - P).
 struct Unpacked {

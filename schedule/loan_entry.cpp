@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/dialogue.hpp"
+#include "loan/frequency_menu.hpp"
 #include "loan/payment_refusal.hpp"
 #include "schedule/calendar.hpp"
 #include "schedule/entry_limits.hpp"
@@ -41,15 +42,6 @@ constexpr LengthRefusal kTextRefusal{partyTextAccepted,
 constexpr LengthRefusal kZipRefusal{zipCodeAccepted,
                                     " [9spaces] max.-try again                      ",
                                     " [       ]                                     "};
-
-constexpr PlacedText kFrequencyMenu[] = {
-    {4, 17, "THIS PROGRAM WILL COMPUTE LOAN AMORTIZATION PAYMENTS"},
-    {5, 20, "FOR ANY ONE OF THE FOLLOWING PERIODIC PAYMENTS:"},
-    {8, 30, "M = MONTHLY PAYMENTS"},
-    {9, 30, "Q = QUARTERLY PAYMENTS"},
-    {10, 30, "S = SEMI-ANNUAL PAYMENTS"},
-    {11, 30, "A = ANNUAL PAYMENTS"},
-};
 
 constexpr Prompt kFrequencyPrompt{14, 23, "ENTER YOUR SELECTION (M,Q,S or A): ", 58, 22};
 constexpr Prompt kTypePrompt{17, 24, "ENTER YOUR SELECTION (L,S or D): ", 57, 23};
