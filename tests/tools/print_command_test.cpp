@@ -14,6 +14,7 @@
 #include "pdf_reading.hpp"
 #include "platform/fake.hpp"
 #include "support/process.hpp"
+#include "support/scoped_env.hpp"
 #include "support/tmux.hpp"
 #include "tools/vellantoro/output_file.hpp"
 #include "tools/vellantoro/tool.hpp"
@@ -35,27 +36,7 @@ void writeFile(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
-// Sets an environment variable for one test, and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value->c_str(), 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using vel::testing::ScopedEnv;
 
 struct ToolRun {
   int code;
