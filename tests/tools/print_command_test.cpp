@@ -280,7 +280,7 @@ TEST(VellantoroProgram, HelpListsTheCommandsAndWhatPrintTakes) {
   if (!fs::exists(program)) GTEST_SKIP() << "vellantoro is not built";
   vel::testing::ProgramRun help = vel::testing::runProgram({program, "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("\n  print   render what was printed on LPT1 as a PDF\n"),
+  EXPECT_NE(help.out.find("\n  print      render what was printed on LPT1 as a PDF\n"),
             std::string::npos)
       << help.out;
   vel::testing::ProgramRun print = vel::testing::runProgram({program, "print", "--help"});

@@ -6,6 +6,7 @@ namespace {
 
 constexpr Subcommand kSubcommands[] = {
     {"print", "render what was printed on LPT1 as a PDF", runPrint},
+    {"schedule", "write a loan's payment schedule as CSV or JSON, to the cent", runSchedule},
 };
 
 }  // namespace

@@ -26,4 +26,7 @@ std::span<const Subcommand> subcommands();
 // vellantoro print: the LPT1 printout as a PDF (print_command.cpp).
 int runPrint(const std::vector<std::string>& args, ToolIo& io);
 
+// vellantoro schedule: a loan's schedule as CSV or JSON (schedule_command.cpp).
+int runSchedule(const std::vector<std::string>& args, ToolIo& io);
+
 }  // namespace vel::tool

@@ -1,0 +1,266 @@
+// `vellantoro schedule` against MERIVSCH's own screen schedule of the same
+// loan: the loan typed in at the keyboard and the schedule read off the screen
+// at every pause, the same loan given to the tool as options (or as a saved
+// loan file); every row, year total and grand total equal field by field, and
+// the header's payment, term, final date and interest adjustment.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "schedule/loan_file.hpp"
+#include "schedule/merivsch_fixture.hpp"
+#include "schedule_listing.hpp"
+#include "support/numbers.hpp"
+#include "support/scoped_env.hpp"
+#include "tool_run.hpp"
+
+namespace vel::tool {
+namespace {
+
+using testing::Listing;
+using testing::ScreenListing;
+using testing::Step;
+using testing::TypedLoan;
+
+std::string isoDate(const std::array<std::string, 3>& d) { return d[2] + "-" + d[0] + "-" + d[1]; }
+
+// The options that give the tool the loan typed in as `loan`.
+std::vector<std::string> optionsOf(const TypedLoan& loan) {
+  std::vector<std::string> args{"--frequency", loan.frequency,
+                                "--type",      loan.type,
+                                "--amount",    loan.gross,
+                                "--rate",      loan.rate,
+                                "--loan-date", isoDate(loan.loanDate),
+                                "--first-due", isoDate(loan.firstDue)};
+  const bool specified = loan.type == "S" || loan.type == "s";
+  args.insert(args.end(), {specified ? "--payment" : "--years", loan.termOrPayment});
+  if (!loan.downpayment.empty()) args.insert(args.end(), {"--downpayment", loan.downpayment});
+  if (!loan.balloonYears.empty()) args.insert(args.end(), {"--balloon-years", loan.balloonYears});
+  const char* const fields[] = {"name", "street", "city", "state", "zip"};
+  for (int k = 0; k < 5; ++k) {
+    args.insert(args.end(), {std::string("--borrower-") + fields[k], loan.borrower[k]});
+    args.insert(args.end(), {std::string("--lender-") + fields[k], loan.lender[k]});
+  }
+  return args;
+}
+
+// The loan records of a CSV export, by item.
+std::map<std::string, std::string> loanItems(const std::string& csv) {
+  std::map<std::string, std::string> items;
+  for (const auto& r : testing::csvRecords(csv))
+    if (r.size() == 10 && r[0] == "loan") items[r[8]] = r[9];
+  return items;
+}
+
+// A line of a screen that starts with `label` somewhere, from the label on.
+std::string lineFrom(const platform::Screen& s, std::string_view label) {
+  for (int r = 0; r < platform::kRows; ++r) {
+    const std::string row = s.rowText(r);
+    if (std::size_t at = row.find(label); at != std::string::npos)
+      return testing::trimmed(row.substr(at + label.size()));
+  }
+  return "(no " + std::string(label) + ")";
+}
+
+class ExportMatchesScreen : public testing::ConsoleTest {
+ protected:
+  // MERIVSCH with `loan` typed in and its schedule shown on the screen, every
+  // key wait answered with a key: the schedule as read off the screens, and
+  // the screen of the header.
+  Listing screenSchedule(const TypedLoan& loan) {
+    const std::vector<Step> steps = testing::keyboardEntry(loan);
+    std::size_t next = 0;
+    int waits = 0;
+    ScreenListing listing;
+    std::string failure;
+    header = {};
+    m.terminal.onEmpty = [&](platform::FakeTerminal& t) {
+      if (!failure.empty()) return;
+      const platform::Screen& s = t.shown;
+      const std::string text = s.text();
+      const std::string cursorRow = s.cursorVisible ? s.rowText(s.cursorRow) : "";
+      if (next < steps.size()) {
+        if (cursorRow.find(steps[next].shows) == std::string::npos) {
+          failure = "\"" + steps[next].shows + "\" not shown on\n" + text;
+          return;
+        }
+        t.type(steps[next++].keys);
+      } else if (++waits > 5000) {
+        failure = "the schedule does not end";
+      } else if (cursorRow.find("ENTER YOUR SELECTION (S or P):") != std::string::npos) {
+        t.type("s<ret>");
+      } else if (cursorRow.find("ON A DISK FOR FUTURE USE ? (Y/N)") != std::string::npos ||
+                 cursorRow.find("(Y/F1/N)?") != std::string::npos) {
+        t.type("n<ret>");
+      } else if (text.find("PUSH ANY KEY TO CONTINUE") != std::string::npos) {
+        if (header.text().find("SCHEDULE OF ") == std::string::npos &&
+            text.find("SCHEDULE OF ") != std::string::npos)
+          header = s;
+        for (int r = 0; r < platform::kRows - 1; ++r) listing.add(s.rowText(r));
+        t.type("x");
+      } else {
+        failure = "an unexpected screen:\n" + text;
+      }
+    };
+    testing::RunResult r;
+    try {
+      r.exitCode = merivsch::run(con);
+    } catch (const platform::FakeLauncher::HandedOff& h) {
+      r.handedOffTo = h.program;
+    }
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(r.handedOffTo, "MERIVALC");
+    return listing.listing();
+  }
+
+  // The tool's export of the same loan equals the screen's schedule.
+  void expectSameSchedule(const Listing& screen, const std::string& csv) {
+    const Listing exported = testing::listingOfCsv(csv);
+    ASSERT_FALSE(screen.rows.empty());
+    EXPECT_EQ(exported.rows, screen.rows);
+    EXPECT_EQ(exported.years, screen.years);
+    EXPECT_EQ(exported.grand, screen.grand);
+  }
+
+  // The header's payment, term, final payment date and interest adjustment.
+  void expectSameHeader(const std::string& csv) {
+    std::map<std::string, std::string> item = loanItems(csv);
+    EXPECT_EQ(headerPayment(), item["payment"]);
+    // The screen prints a term below 1 without the zero the export writes (.25).
+    std::string term = lineFrom(header, "AMORTIZATION TERM: ");
+    if (term[0] == '.') term.insert(0, "0");
+    EXPECT_EQ(term, item["term_years"] + " YEARS");
+    const std::string& final = item["final_payment_date"];
+    const int month = std::stoi(final.substr(5, 2));
+    std::string day = final.substr(8);  // the screen's "##" field: a blank for a zero
+    if (day[0] == '0') day[0] = ' ';
+    EXPECT_EQ(
+        lineFrom(header, "FINAL PAYMENT DATE: "),
+        std::string(merivsch::monthAbbreviation(month)) + " " + day + ", " + final.substr(0, 4));
+    if (item["adjustment_kind"] == "none") {
+      EXPECT_EQ(lineFrom(header, "Interest "), "(no Interest )");
+      return;
+    }
+    const bool refund = item["adjustment_kind"] == "fewer_days";
+    const std::string line = lineFrom(header, refund ? "Interest Refund" : "Interest Payment");
+    std::istringstream words(line);
+    std::string days, word1, word2, amount;
+    words >> days >> word1 >> word2 >> amount;
+    EXPECT_EQ(days, std::to_string(std::lround(std::stod(item["adjustment_days"]))));
+    EXPECT_EQ(word1 + " " + word2, refund ? "Fewer Days" : "Extra Days");
+    if (refund) amount = line.substr(line.find('<') + 1, line.find('>') - line.find('<') - 1);
+    EXPECT_EQ(testing::screenAmount(amount), item["adjustment_amount"]);
+  }
+
+  // The amount of the payment line: 42 blanks, its label, the amount.
+  std::string headerPayment() const {
+    for (int r = 0; r < platform::kRows; ++r) {
+      const std::string row = header.rowText(r);
+      if (row.find_first_not_of(' ') == 42 && row.find("PAY") != std::string::npos &&
+          row.find('$') != std::string::npos)
+        return testing::screenAmount(row.substr(row.find('$') + 1));
+    }
+    return "(no payment line)";
+  }
+
+  platform::Screen header;
+};
+
+struct Case {
+  const char* what;
+  TypedLoan loan;
+};
+
+TypedLoan typed(std::string frequency, std::string type, std::string gross, std::string rate,
+                std::string termOrPayment, std::array<std::string, 3> made,
+                std::array<std::string, 3> due, std::string downpayment = "",
+                std::string balloon = "") {
+  TypedLoan l;
+  l.frequency = std::move(frequency);
+  l.type = std::move(type);
+  l.gross = std::move(gross);
+  l.rate = std::move(rate);
+  l.termOrPayment = std::move(termOrPayment);
+  l.loanDate = std::move(made);
+  l.firstDue = std::move(due);
+  l.downpayment = std::move(downpayment);
+  l.balloonYears = std::move(balloon);
+  return l;
+}
+
+const Case kCases[] = {
+    {"10000 at 12 % monthly over a year", TypedLoan{}},
+    {"decreasing, 12000 at 12 % monthly over a year",
+     typed("M", "D", "12000", "12", "1", {"1", "15", "1985"}, {"2", "15", "1985"})},
+    {"a balloon after 5.5 years of a 30-year loan",
+     typed("M", "L", "80000", "10", "30", {"1", "15", "1985"}, {"2", "15", "1985"}, "", "5.5")},
+    {"specified 300.00 on 1000.00 at 0 %",
+     typed("M", "S", "1000", "0", "300", {"1", "15", "1985"}, {"2", "15", "1985"})},
+    {"made in December, 13 extra days, a downpayment",
+     typed("M", "L", "10000", "12", "1", {"12", "1", "1984"}, {"1", "15", "1985"}, "1500")},
+    {"18 fewer days, a refund",
+     typed("M", "L", "5000", "9.5", "2", {"1", "20", "1985"}, {"2", "1", "1985"})},
+    {"quarterly from November",
+     typed("Q", "L", "8000", "10", "3", {"8", "17", "1985"}, {"11", "15", "1985"})},
+    {"quarterly decreasing",
+     typed("Q", "D", "20000", "7.25", "5", {"1", "10", "1990"}, {"4", "10", "1990"})},
+    {"semi-annual specified, 2 extra days",
+     typed("S", "S", "10000", "8", "1500", {"3", "10", "1986"}, {"9", "10", "1986"})},
+    {"semi-annual level with a downpayment",
+     typed("S", "L", "50000", "6.5", "10", {"7", "1", "1992"}, {"1", "1", "1993"}, "5000")},
+    {"annual level over 20 years",
+     typed("A", "L", "100000", "11.75", "20", {"6", "1", "1990"}, {"6", "1", "1991"})},
+    {"annual decreasing",
+     typed("A", "D", "30000", "5", "8", {"6", "1", "1990"}, {"5", "20", "1991"})},
+    {"due on the 31st: FEB 31",
+     typed("M", "L", "2400", "6", "1", {"1", "1", "1985"}, {"1", "31", "1985"})},
+    {"a due day with a fraction",
+     typed("M", "S", "3000", "10", "250", {"1", "15", "1985"}, {"2", "15.5", "1985"})},
+};
+
+TEST_F(ExportMatchesScreen, RowsAndTotalsOfEachFrequencyAndType) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const Listing screen = screenSchedule(c.loan);
+    std::vector<std::string> args{"schedule"};
+    for (std::string& a : optionsOf(c.loan)) args.push_back(a);
+    const ToolRun run = runInProcess(args);
+    ASSERT_EQ(run.code, kExitOk) << run.err;
+    expectSameSchedule(screen, run.out);
+    expectSameHeader(run.out);
+  }
+}
+
+// A loan file on drive B, exported, gives the rows of the same loan's schedule.
+TEST_F(ExportMatchesScreen, SavedLoanFileExportedGivesTheScheduleOfItsLoan) {
+  const TypedLoan loan =
+      typed("Q", "L", "25000", "9", "4", {"12", "20", "1989"}, {"2", "1", "1990"}, "2500", "2.5");
+  merivsch::LoanRecord record;
+  record.borrower = {loan.borrower[0], loan.borrower[1], loan.borrower[2], loan.borrower[3],
+                     loan.borrower[4]};
+  record.lender = {loan.lender[0], loan.lender[1], loan.lender[2], loan.lender[3], loan.lender[4]};
+  record.loan.frequencyCode = PaymentFrequency::Quarterly;
+  record.loan.frequencyName = "QUARTERLY";
+  record.loan.paymentType = PaymentType::Level;
+  record.loan.grossAmount = testing::dbl("25000");
+  record.loan.annualRate = testing::sgl("9");
+  record.loan.termYears = testing::sgl("4");
+  record.loan.downpayment = testing::dbl("2500");
+  record.loanDate = {"DECEMBER", 12, testing::sgl("20"), testing::sgl("1989")};
+  record.firstDueDate = {"2", 2, testing::sgl("1"), testing::sgl("1990")};
+  record.balloonYears = testing::sgl("2.5");
+  platform::TempDataFolder data;
+  testing::ScopedEnv home("VELLANTORO_HOME", data.path());
+  data.write('B', "LOAN1", merivsch::encodeLoanRecord(record));
+
+  const Listing screen = screenSchedule(loan);
+  const ToolRun run = runInProcess({"schedule", "B:LOAN1"});
+  ASSERT_EQ(run.code, kExitOk) << run.err;
+  expectSameSchedule(screen, run.out);
+  expectSameHeader(run.out);
+}
+
+}  // namespace
+}  // namespace vel::tool

@@ -1,0 +1,27 @@
+// The tool run in the test's own process, with its output kept.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/vellantoro/tool.hpp"
+
+namespace vel::tool {
+
+struct ToolRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+// `vellantoro` with `args` (the words after the program name), standard input empty.
+inline ToolRun runInProcess(const std::vector<std::string>& args) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  ToolIo io{in, out, err};
+  const int code = runTool(args, io);
+  return {code, out.str(), err.str()};
+}
+
+}  // namespace vel::tool

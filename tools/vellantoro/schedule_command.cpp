@@ -1,0 +1,277 @@
+// vellantoro schedule: a loan's payment schedule, to the cent, as CSV or JSON
+// (schedule_export.hpp), from a saved loan file or from options for a new loan.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+
+#include "platform/data_folder.hpp"
+#include "platform/drives.hpp"
+#include "tools/vellantoro/loan_options.hpp"
+#include "tools/vellantoro/output_file.hpp"
+#include "tools/vellantoro/schedule_export.hpp"
+#include "tools/vellantoro/subcommands.hpp"
+
+namespace vel::tool {
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: vellantoro schedule LOANFILE [--format csv|json] [-o FILE]\n"
+    "       vellantoro schedule --amount AMOUNT --rate PERCENT --years YEARS\n"
+    "                           --loan-date YYYY-MM-DD --first-due YYYY-MM-DD [OPTION...]\n"
+    "\n"
+    "Writes a loan's payment schedule as MERIVSCH works it out, to the cent, for\n"
+    "spreadsheets and other tools: the loan, every payment, the totals of each\n"
+    "calendar year and the grand totals.\n"
+    "\n"
+    "A saved loan:\n"
+    "  LOANFILE              a loan file saved by MERIVSCH, named as the programs\n"
+    "                        name it: a drive and a name of 1 to 8 characters\n"
+    "                        (B:LOAN1; drive B when none is given). The drives are\n"
+    "                        the folders A to D of the data folder ($VELLANTORO_HOME,\n"
+    "                        $XDG_DATA_HOME/vellantoro or ~/.local/share/vellantoro)\n"
+    "A new loan, checked as MERIVSCH's keyboard entry checks it, its numbers read\n"
+    "as the programs read typed numbers:\n"
+    "  --frequency M|Q|S|A   monthly, quarterly, semi-annual or annual (default M)\n"
+    "  --type L|S|D          level payments over a known term, a specified payment\n"
+    "                        with the term computed, or decreasing payments\n"
+    "                        (default L with --years, S with --payment)\n"
+    "  --amount AMOUNT       the total loan amount: more than 0.10, at most\n"
+    "                        9999999.99\n"
+    "  --downpayment AMOUNT  at least 0, below the total loan amount (default 0)\n"
+    "  --rate PERCENT        the annual interest rate: 0 to 100\n"
+    "  --years YEARS         the term of types L and D: above 0, at most 1000\n"
+    "  --payment AMOUNT      the payment of type S: more than 0.10 and more than the\n"
+    "                        first period's interest\n"
+    "  --loan-date YYYY-MM-DD  the date the loan was made\n"
+    "  --first-due YYYY-MM-DD  the date the first payment is due, at least a day\n"
+    "                        after the loan date. As in the entry, the day may be\n"
+    "                        1 to 31 in any month and have a fraction (15.5)\n"
+    "  --balloon-years YEARS  the years before a balloon payment: at least 0.1 and\n"
+    "                        below the term (default: no balloon)\n"
+    "  --borrower-name TEXT, --borrower-street TEXT, --borrower-city TEXT,\n"
+    "  --borrower-state TEXT  at most 26 characters each\n"
+    "  --borrower-zip TEXT   at most 9 characters\n"
+    "  --lender-name TEXT ... --lender-zip TEXT  the same for the lender\n"
+    "Output:\n"
+    "  --format csv|json     CSV (the default) or JSON\n"
+    "  -o, --output FILE     the file to write (default: standard output). It is\n"
+    "                        written beside under another name and renamed into\n"
+    "                        place when complete, so a failure never leaves a\n"
+    "                        partial file\n"
+    "  -h, --help            this text\n"
+    "\n"
+    "Figures. Amounts are exact decimal text with two places: the digits the\n"
+    "screen shows, without grouping commas (9211.51; a refund -12.34). The rate,\n"
+    "term, years and days are the figures the screen prints (12.5). Dates are\n"
+    "YYYY-MM-DD with the day as the schedule shows it: every payment falls due on\n"
+    "the first due day, never fitted to the month, so a loan due on the 31st has\n"
+    "rows such as 1985-02-31, which are no calendar date; a day with a fraction is\n"
+    "shown rounded (15.5 as 16); years past 9999 have a plus sign (+10000).\n"
+    "\n"
+    "CSV (RFC 4180, CR LF line ends): a header line, then one record a line, its\n"
+    "kind first:\n"
+    "  kind,payment_number,due_date,principal,interest,payment,balance,year,item,value\n"
+    "  loan,,,,,,,,ITEM,VALUE                            an item of the loan\n"
+    "  row,N,DATE,PRINCIPAL,INTEREST,PAYMENT,BALANCE,,,  a payment\n"
+    "  year_totals,,,PRINCIPAL,INTEREST,PAYMENT,,YEAR,,  after the year's last row\n"
+    "  grand_totals,,,PRINCIPAL,INTEREST,PAYMENT,,,,     after the last row\n"
+    "The loan items: borrower_name, borrower_street, borrower_city, borrower_state,\n"
+    "borrower_zip and the same for the lender (when the loan has them), frequency\n"
+    "(M Q S A), frequency_name, payment_type (L S D), payment_type_name,\n"
+    "loan_date, first_due_date, final_payment_date, total_loan_amount,\n"
+    "downpayment, net_amount, annual_rate, term_years, payment_count, payment\n"
+    "(of type D the first one), final_payment_number (with a balloon, the\n"
+    "balloon's), balloon_years (empty: none), adjustment_kind (none, extra_days,\n"
+    "fewer_days), adjustment_days, adjustment_amount (interest the borrower pays\n"
+    "for a longer first period; negative, a refund, for a shorter one). As on the\n"
+    "screen, the downpayment and the adjustment count in the first year's totals,\n"
+    "or in totals of their own for the loan year when it is before the first due\n"
+    "year; those come first.\n"
+    "\n"
+    "JSON: one object {\"loan\": {...}, \"schedule\": [...]}, the loan items as\n"
+    "keys (borrower, lender and adjustment as objects: \"borrower\": {\"name\": ...}),\n"
+    "the records in the order above as objects with \"kind\" and their fields.\n"
+    "Figures are strings of the text above, payment numbers, counts and years are\n"
+    "numbers; balloon_years is null for none.\n"
+    "\n"
+    "Exit status: 0 when the schedule was written; 2 for a wrong command line, a\n"
+    "loan file that is missing, unreadable or not a loan file, a value the entry\n"
+    "refuses or a first due date not after the loan date (one line on standard\n"
+    "error, nothing written); 1 when the output cannot be written.\n";
+
+struct Options {
+  std::optional<std::string> loanFile;
+  LoanOptions loan;
+  ExportFormat format = ExportFormat::Csv;
+  std::string output;  // empty: standard output
+  bool help = false;
+};
+
+bool isLoanOption(std::string_view name) {
+  const auto names = loanOptionNames();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Parses the words after "schedule"; false with the reason in `why`.
+bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& why) {
+  bool onlyFiles = false;
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    const std::string& a = args[k];
+    // "--name=value" or "--name value".
+    std::string name = a;
+    std::optional<std::string> value;
+    if (const std::size_t eq = a.find('='); a.compare(0, 2, "--") == 0 && eq != std::string::npos) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+    }
+    auto take = [&]() -> std::optional<std::string> {
+      if (value) return value;
+      if (k + 1 >= args.size()) {
+        why = shownText(name) + " needs a value";
+        return std::nullopt;
+      }
+      return args[++k];
+    };
+    if (onlyFiles || a.empty() || a[0] != '-') {
+      if (o.loanFile) {
+        why = "one loan file at a time (" + shownText(*o.loanFile) + ", " + shownText(a) + ")";
+        return false;
+      }
+      o.loanFile = a;
+    } else if (a == "--") {
+      onlyFiles = true;
+    } else if (a == "-h" || a == "--help") {
+      o.help = true;
+    } else if (a.size() > 2 && a.compare(0, 2, "-o") == 0) {
+      o.output = a.substr(2);
+    } else if (name == "-o" || name == "--output") {
+      std::optional<std::string> v = take();
+      if (!v) return false;
+      o.output = *v;
+    } else if (name == "--format") {
+      std::optional<std::string> v = take();
+      if (!v) return false;
+      if (*v == "csv" || *v == "CSV") {
+        o.format = ExportFormat::Csv;
+      } else if (*v == "json" || *v == "JSON") {
+        o.format = ExportFormat::Json;
+      } else {
+        why = "--format takes csv or json, not " + shownText(*v);
+        return false;
+      }
+    } else if (isLoanOption(name)) {
+      std::optional<std::string> v = take();
+      if (!v) return false;
+      if (!o.loan.emplace(name, *v).second) {
+        why = name + " is given twice";
+        return false;
+      }
+    } else {
+      why = "unknown option " + shownText(a);
+      return false;
+    }
+  }
+  if (!o.help && o.loanFile && !o.loan.empty()) {
+    why = "a saved loan file or the options of a new loan, not both (" + o.loan.begin()->first +
+          " with " + shownText(*o.loanFile) + ")";
+    return false;
+  }
+  if (!o.help && !o.loanFile && o.loan.empty()) {
+    why = "no loan: name a saved loan file (B:LOAN1) or give a new loan's options";
+    return false;
+  }
+  return true;
+}
+
+class StreamOutput : public ExportOutput {
+ public:
+  explicit StreamOutput(std::ostream& out) : out_(out) {}
+  void write(std::string_view bytes) override {
+    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out_) throw std::runtime_error("cannot write the standard output");
+  }
+
+ private:
+  std::ostream& out_;
+};
+
+class FileOutput : public ExportOutput {
+ public:
+  FileOutput(std::FILE* file, const std::string& path) : file_(file), path_(path) {}
+  void write(std::string_view bytes) override {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+      throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
+  }
+
+ private:
+  std::FILE* file_;
+  const std::string& path_;
+};
+
+int schedule(const Options& o, ToolIo& io) {
+  auto refused = [&](const std::string& why) {
+    io.err << "vellantoro schedule: " << why << '\n';
+    return kExitUsage;
+  };
+  ExportedSchedule prepared;
+  try {
+    merivsch::LoanRecord loan;
+    if (o.loanFile) {
+      const std::string folder = platform::resolveDataFolder();
+      platform::FolderDrives drives(folder);
+      loan = loanFromFile(*o.loanFile, drives,
+                          [&](char drive) { return platform::drivePath(folder, drive); });
+    } else {
+      loan = loanFromOptions(o.loan);
+    }
+    prepared = prepareExport(loan);
+  } catch (const RunError& e) {
+    return refused(unschedulable(e));
+  } catch (const std::exception& e) {
+    return refused(e.what());
+  }
+
+  try {
+    if (o.output.empty() || o.output == "-") {
+      StreamOutput out(io.out);
+      writeScheduleExport(prepared, o.format, out);
+      io.out.flush();
+      if (!io.out) throw std::runtime_error("cannot write the standard output");
+    } else {
+      ReplacingFile file(o.output);
+      FileOutput out(file.file(), o.output);
+      writeScheduleExport(prepared, o.format, out);
+      file.commit();
+    }
+  } catch (const RunError& e) {
+    return refused(unschedulable(e));
+  } catch (const std::exception& e) {
+    io.err << "vellantoro schedule: " << e.what() << '\n';
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int runSchedule(const std::vector<std::string>& args, ToolIo& io) {
+  Options o;
+  std::string why;
+  if (!parseOptions(args, o, why)) {
+    io.err << "vellantoro schedule: " << why
+           << "; 'vellantoro schedule --help' tells what it takes\n";
+    return kExitUsage;
+  }
+  if (o.help) {
+    io.out << kHelp;
+    return kExitOk;
+  }
+  return schedule(o, io);
+}
+
+}  // namespace vel::tool

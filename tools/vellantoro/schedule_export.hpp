@@ -1,0 +1,59 @@
+// A loan's payment schedule as a CSV or JSON file for other tools: the loan
+// first, then every row, year total and grand total as the schedule producer
+// hands it over, with the figures as exact decimal text (schedule_figures.hpp).
+//
+// CSV (RFC 4180, CR LF line ends), one header line and then one record per
+// line, its kind first:
+//
+//   kind,payment_number,due_date,principal,interest,payment,balance,year,item,value
+//   loan,,,,,,,,<item>,<value>           one per loan item (below)
+//   row,<n>,<due date>,<principal>,<interest>,<payment>,<balance>,,,
+//   year_totals,,,<principal>,<interest>,<payment>,,<year>,,
+//   grand_totals,,,<principal>,<interest>,<payment>,,,,
+//
+// JSON, one object: {"loan": {the loan items}, "schedule": [the records in
+// the same order, each {"kind": ...} with the fields of its CSV columns]}.
+// The borrower's and the lender's texts are the objects "borrower" and
+// "lender" there, the adjustment the object "adjustment".
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "schedule/schedule_computation.hpp"
+#include "schedule/schedule_data.hpp"
+
+namespace vel::tool {
+
+enum class ExportFormat : std::uint8_t { Csv, Json };
+
+// A loan ready for its schedule, as MERIVSCH starts its first schedule pass.
+struct ExportedSchedule {
+  merivsch::LoanRecord record;  // with its derived quantities
+  merivsch::ScheduleSetup setup;
+  merivsch::InterestAdjustment adjustment;
+};
+
+// setupSchedule and, unless the rate is 0, the interest adjustment assessed
+// and settled as a schedule pass does it (without its explanation screen).
+// Raises the run errors of these (error 9 for a first due month outside
+// 1-12, 51 for dates that fail the first-due test).
+ExportedSchedule prepareExport(const merivsch::LoanRecord& derived);
+
+// Where the bytes of an export go, a chunk at a time. Throws
+// std::runtime_error when a write fails.
+class ExportOutput {
+ public:
+  virtual ~ExportOutput() = default;
+  virtual void write(std::string_view bytes) = 0;
+};
+
+// Writes the whole export to `output` in chunks of about 64 KiB: the loan,
+// then the steps of one ScheduleProducer pass as it produces them, so that
+// memory does not grow with the number of rows. Raises the run errors of the
+// producer and of the header's payment (error 11 for a decreasing loan of no
+// payments); what was written before stays written.
+void writeScheduleExport(const ExportedSchedule& schedule, ExportFormat format,
+                         ExportOutput& output);
+
+}  // namespace vel::tool

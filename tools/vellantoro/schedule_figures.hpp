@@ -1,0 +1,60 @@
+// The texts of a schedule export: amounts as exact decimal text with two
+// places (the digits the schedule's templates show, without grouping commas
+// or padding), the rate, term and day counts as the screen prints them, the
+// schedule's dates in the ISO 8601 form, and texts of the PC character set
+// turned into UTF-8 and back.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/numbers.hpp"
+
+namespace vel::tool {
+
+// Appends `amount` rounded to cents as the schedule's amount fields round it
+// (half away from zero on its decimal digits): "1234.56", "0.50", "-12.34";
+// a negative amount that shows as 0.00 keeps its sign, as on the screen.
+// Error 6 for an amount of more than 21 integer digits (never met by a
+// schedule, whose amounts stay below 10^13).
+void appendAmount(std::string& out, Double amount);
+std::string amountText(Double amount);
+
+// A single-precision figure (rate, term, balloon years, day count) with the
+// digits the screen prints for it plain, written positionally with a zero
+// before a leading point: "12.5", "1.83", "0.5", "0.00000001".
+std::string plainFigure(Single value);
+
+// A whole number as a template field of `width` digits shows it (halves away
+// from zero), without padding: the years and days of the schedule's dates.
+std::string wholeFigure(Single value, int width);
+
+// The schedule's date as ISO 8601 year-month-day text: the year as its
+// four-digit field shows it ("+" and five digits past 9999), the month, and
+// the day as the two-digit day field shows it. The day is the first due day
+// in every row, never fitted to the month, so "1985-02-31" is written as it
+// stands.
+std::string scheduleDate(int month, Single day, Single year);
+
+// Writes the due dates of a schedule's rows: the day and the latest year's
+// text are worked out once.
+class ScheduleDates {
+ public:
+  explicit ScheduleDates(Single day);
+  void append(std::string& out, int month, Single year);
+
+ private:
+  std::string day_;
+  Single year_;
+  std::string yearText_;
+};
+
+// A text of PC characters (code page 437) as UTF-8.
+std::string pcTextToUtf8(std::string_view text);
+// UTF-8 as PC characters, as the keyboard takes typed characters; nothing
+// when it is not UTF-8 or holds a character that is a control character or
+// has no PC character.
+std::optional<std::string> utf8ToPcText(std::string_view text);
+
+}  // namespace vel::tool
