@@ -113,9 +113,10 @@ inline std::string screenAmount(std::string_view field) {
   return out;
 }
 
-// Gathers the schedule lines of the screen text rows `lines` (80 columns
-// each) into `rows` by payment number and `years` by year: a line shown on
-// several screens counts once. Columns as the screen schedule lays them out.
+// Gathers the schedule lines of screen rows or printed lines (moved to the
+// screen's columns) into `rows` by payment number and `years` by year: a line
+// shown on several screens counts once. Columns as the screen schedule lays
+// them out.
 struct ScreenListing {
   std::map<int, ListedRow> rows;
   std::map<std::string, ListedTotals> years;
@@ -129,13 +130,17 @@ struct ScreenListing {
                                static_cast<std::size_t>(last - first + 1))
                  : std::string_view();
     };
-    if (line.substr(0, 15) == "    TOTALS FOR ") {
-      ListedTotals t{trimmed(col(16, 19)), screenAmount(col(24, 35)), screenAmount(col(37, 48)),
-                     screenAmount(col(50, 61))};
+    // The screen's totals labels start in column 5, the printed ones in
+    // column 6 (at the page offset + 1); the amounts stand in the same columns.
+    const std::size_t label = line.find_first_not_of(' ');
+    const bool labelled = label == 4 || label == 5;
+    if (labelled && line.substr(label, 11) == "TOTALS FOR ") {
+      ListedTotals t{trimmed(line.substr(label + 11, 4)), screenAmount(col(24, 35)),
+                     screenAmount(col(37, 48)), screenAmount(col(50, 61))};
       if (years.emplace(t.year, t).second) yearOrder.push_back(t.year);
       return;
     }
-    if (line.substr(0, 17) == "    GRAND TOTALS ") {
+    if (labelled && line.substr(label, 13) == "GRAND TOTALS ") {
       grand = ListedTotals{"", screenAmount(col(24, 35)), screenAmount(col(37, 48)),
                            screenAmount(col(50, 61))};
       return;

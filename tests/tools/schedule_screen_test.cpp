@@ -11,6 +11,7 @@
 
 #include "schedule/loan_file.hpp"
 #include "schedule/merivsch_fixture.hpp"
+#include "schedule/printed_golden.hpp"
 #include "schedule_listing.hpp"
 #include "support/numbers.hpp"
 #include "support/scoped_env.hpp"
@@ -54,55 +55,78 @@ std::map<std::string, std::string> loanItems(const std::string& csv) {
   return items;
 }
 
-// A line of a screen that starts with `label` somewhere, from the label on.
-std::string lineFrom(const platform::Screen& s, std::string_view label) {
-  for (int r = 0; r < platform::kRows; ++r) {
-    const std::string row = s.rowText(r);
-    if (std::size_t at = row.find(label); at != std::string::npos)
-      return testing::trimmed(row.substr(at + label.size()));
-  }
+// The text after `label` on the first of `lines` that has it.
+std::string after(const std::vector<std::string>& lines, std::string_view label) {
+  for (const std::string& line : lines)
+    if (std::size_t at = line.find(label); at != std::string::npos)
+      return testing::trimmed(line.substr(at + label.size()));
   return "(no " + std::string(label) + ")";
 }
 
+// What MERIVSCH is told after the loan is typed in.
+struct Answers {
+  bool print = false;  // P at the destination screen: one copy on continuous forms
+  std::string saveAs;  // the name to save the loan under on drive B, or none
+};
+
 class ExportMatchesScreen : public testing::ConsoleTest {
  protected:
-  // MERIVSCH with `loan` typed in and its schedule shown on the screen, every
-  // key wait answered with a key: the schedule as read off the screens, and
-  // the screen of the header.
-  Listing screenSchedule(const TypedLoan& loan) {
+  // MERIVSCH with `loan` typed in and its schedule shown on the screen or
+  // printed, every key wait answered with a key: the schedule as read off the
+  // screens at the key waits or off the printed lines, and the header's lines
+  // in `header` (as the screen columns have them).
+  Listing schedule(const TypedLoan& loan, const Answers& answers = {}) {
     const std::vector<Step> steps = testing::keyboardEntry(loan);
+    // Later answers, by the prompt on the cursor's row.
+    const std::pair<const char*, std::string> prompts[] = {
+        {"ENTER YOUR SELECTION (S or P):", answers.print ? "p<ret>" : "s<ret>"},
+        {"ENTER YOUR SELECTION (C or S):", "<ret>"},
+        {"ENTER PAGE OFFSET NUMBER:", "<ret>"},
+        {"ENTER NUMBER OF COPIES:", "<ret>"},
+        {"ON A DISK FOR FUTURE USE ? (Y/N)", answers.saveAs.empty() ? "n<ret>" : "y<ret>"},
+        {"ENTER DISK DRIVE WHERE FILE IS TO BE SAVED", "b<ret>"},
+        {"ENTER FILE NAME:", answers.saveAs + "<ret>"},
+        {"(Y/F1/N)?", "n<ret>"},
+    };
     std::size_t next = 0;
     int waits = 0;
     ScreenListing listing;
     std::string failure;
-    header = {};
+    header.clear();
     m.terminal.onEmpty = [&](platform::FakeTerminal& t) {
       if (!failure.empty()) return;
       const platform::Screen& s = t.shown;
-      const std::string text = s.text();
       const std::string cursorRow = s.cursorVisible ? s.rowText(s.cursorRow) : "";
       if (next < steps.size()) {
         if (cursorRow.find(steps[next].shows) == std::string::npos) {
-          failure = "\"" + steps[next].shows + "\" not shown on\n" + text;
+          failure = "\"" + steps[next].shows + "\" not shown on\n" + s.text();
           return;
         }
         t.type(steps[next++].keys);
-      } else if (++waits > 5000) {
-        failure = "the schedule does not end";
-      } else if (cursorRow.find("ENTER YOUR SELECTION (S or P):") != std::string::npos) {
-        t.type("s<ret>");
-      } else if (cursorRow.find("ON A DISK FOR FUTURE USE ? (Y/N)") != std::string::npos ||
-                 cursorRow.find("(Y/F1/N)?") != std::string::npos) {
-        t.type("n<ret>");
-      } else if (text.find("PUSH ANY KEY TO CONTINUE") != std::string::npos) {
-        if (header.text().find("SCHEDULE OF ") == std::string::npos &&
-            text.find("SCHEDULE OF ") != std::string::npos)
-          header = s;
-        for (int r = 0; r < platform::kRows - 1; ++r) listing.add(s.rowText(r));
-        t.type("x");
-      } else {
-        failure = "an unexpected screen:\n" + text;
+        return;
       }
+      if (++waits > 5000) {
+        failure = "the schedule does not end";
+        return;
+      }
+      for (const auto& [prompt, keys] : prompts) {
+        if (cursorRow.find(prompt) != std::string::npos) {
+          t.type(keys);
+          return;
+        }
+      }
+      if (s.cursorVisible) {
+        failure = "an unexpected prompt:\n" + s.text();
+        return;
+      }
+      // A key wait: a pause of the listing, the adjustment, the printer's screens.
+      std::vector<std::string> rows;
+      for (int r = 0; r < platform::kRows - 1; ++r) rows.push_back(s.rowText(r));
+      if (!answers.print) {
+        for (const std::string& row : rows) listing.add(row);
+        if (header.empty() && s.text().find("SCHEDULE OF ") != std::string::npos) header = rows;
+      }
+      t.type("x");
     };
     testing::RunResult r;
     try {
@@ -112,16 +136,24 @@ class ExportMatchesScreen : public testing::ConsoleTest {
     }
     EXPECT_EQ(failure, "");
     EXPECT_EQ(r.handedOffTo, "MERIVALC");
+    if (answers.print) {
+      // The printed lines stand at the page offset (9), the screen's 4 columns further right.
+      for (const std::string& line : testing::printedLines(m.printer.bytes)) {
+        const std::string shifted = line.substr(0, 4) == "    " ? line.substr(4) : line;
+        listing.add(shifted);
+        if (header.size() < 30) header.push_back(shifted);
+      }
+    }
     return listing.listing();
   }
 
-  // The tool's export of the same loan equals the screen's schedule.
-  void expectSameSchedule(const Listing& screen, const std::string& csv) {
+  // The tool's export of the same loan equals the schedule shown or printed.
+  void expectSameSchedule(const Listing& shown, const std::string& csv) {
     const Listing exported = testing::listingOfCsv(csv);
-    ASSERT_FALSE(screen.rows.empty());
-    EXPECT_EQ(exported.rows, screen.rows);
-    EXPECT_EQ(exported.years, screen.years);
-    EXPECT_EQ(exported.grand, screen.grand);
+    ASSERT_FALSE(shown.rows.empty());
+    EXPECT_EQ(exported.rows, shown.rows);
+    EXPECT_EQ(exported.years, shown.years);
+    EXPECT_EQ(exported.grand, shown.grand);
   }
 
   // The header's payment, term, final payment date and interest adjustment.
@@ -129,7 +161,7 @@ class ExportMatchesScreen : public testing::ConsoleTest {
     std::map<std::string, std::string> item = loanItems(csv);
     EXPECT_EQ(headerPayment(), item["payment"]);
     // The screen prints a term below 1 without the zero the export writes (.25).
-    std::string term = lineFrom(header, "AMORTIZATION TERM: ");
+    std::string term = after(header, "AMORTIZATION TERM: ");
     if (term[0] == '.') term.insert(0, "0");
     EXPECT_EQ(term, item["term_years"] + " YEARS");
     const std::string& final = item["final_payment_date"];
@@ -137,14 +169,14 @@ class ExportMatchesScreen : public testing::ConsoleTest {
     std::string day = final.substr(8);  // the screen's "##" field: a blank for a zero
     if (day[0] == '0') day[0] = ' ';
     EXPECT_EQ(
-        lineFrom(header, "FINAL PAYMENT DATE: "),
+        after(header, "FINAL PAYMENT DATE: "),
         std::string(merivsch::monthAbbreviation(month)) + " " + day + ", " + final.substr(0, 4));
     if (item["adjustment_kind"] == "none") {
-      EXPECT_EQ(lineFrom(header, "Interest "), "(no Interest )");
+      EXPECT_EQ(after(header, "Interest "), "(no Interest )");
       return;
     }
     const bool refund = item["adjustment_kind"] == "fewer_days";
-    const std::string line = lineFrom(header, refund ? "Interest Refund" : "Interest Payment");
+    const std::string line = after(header, refund ? "Interest Refund" : "Interest Payment");
     std::istringstream words(line);
     std::string days, word1, word2, amount;
     words >> days >> word1 >> word2 >> amount;
@@ -156,16 +188,15 @@ class ExportMatchesScreen : public testing::ConsoleTest {
 
   // The amount of the payment line: 42 blanks, its label, the amount.
   std::string headerPayment() const {
-    for (int r = 0; r < platform::kRows; ++r) {
-      const std::string row = header.rowText(r);
-      if (row.find_first_not_of(' ') == 42 && row.find("PAY") != std::string::npos &&
-          row.find('$') != std::string::npos)
-        return testing::screenAmount(row.substr(row.find('$') + 1));
+    for (const std::string& line : header) {
+      if (line.find_first_not_of(' ') == 42 && line.find("PAY") != std::string::npos &&
+          line.find('$') != std::string::npos)
+        return testing::screenAmount(line.substr(line.find('$') + 1));
     }
     return "(no payment line)";
   }
 
-  platform::Screen header;
+  std::vector<std::string> header;
 };
 
 struct Case {
@@ -223,7 +254,7 @@ const Case kCases[] = {
 TEST_F(ExportMatchesScreen, RowsAndTotalsOfEachFrequencyAndType) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    const Listing screen = screenSchedule(c.loan);
+    const Listing screen = schedule(c.loan);
     std::vector<std::string> args{"schedule"};
     for (std::string& a : optionsOf(c.loan)) args.push_back(a);
     const ToolRun run = runInProcess(args);
@@ -233,33 +264,23 @@ TEST_F(ExportMatchesScreen, RowsAndTotalsOfEachFrequencyAndType) {
   }
 }
 
-// A loan file on drive B, exported, gives the rows of the same loan's schedule.
-TEST_F(ExportMatchesScreen, SavedLoanFileExportedGivesTheScheduleOfItsLoan) {
+// A loan printed and saved by MERIVSCH, exported from its file, gives the
+// rows of its printed schedule.
+TEST_F(ExportMatchesScreen, ALoanSavedByMerivschGivesTheRowsOfItsPrintedSchedule) {
   const TypedLoan loan =
       typed("Q", "L", "25000", "9", "4", {"12", "20", "1989"}, {"2", "1", "1990"}, "2500", "2.5");
-  merivsch::LoanRecord record;
-  record.borrower = {loan.borrower[0], loan.borrower[1], loan.borrower[2], loan.borrower[3],
-                     loan.borrower[4]};
-  record.lender = {loan.lender[0], loan.lender[1], loan.lender[2], loan.lender[3], loan.lender[4]};
-  record.loan.frequencyCode = PaymentFrequency::Quarterly;
-  record.loan.frequencyName = "QUARTERLY";
-  record.loan.paymentType = PaymentType::Level;
-  record.loan.grossAmount = testing::dbl("25000");
-  record.loan.annualRate = testing::sgl("9");
-  record.loan.termYears = testing::sgl("4");
-  record.loan.downpayment = testing::dbl("2500");
-  record.loanDate = {"DECEMBER", 12, testing::sgl("20"), testing::sgl("1989")};
-  record.firstDueDate = {"2", 2, testing::sgl("1"), testing::sgl("1990")};
-  record.balloonYears = testing::sgl("2.5");
+  const Listing printed = schedule(loan, {.print = true, .saveAs = "LOAN1"});
+  const std::optional<std::string> saved = m.drives.content('B', "LOAN1");
+  ASSERT_TRUE(saved);
   platform::TempDataFolder data;
-  testing::ScopedEnv home("VELLANTORO_HOME", data.path());
-  data.write('B', "LOAN1", merivsch::encodeLoanRecord(record));
+  vel::testing::ScopedEnv home("VELLANTORO_HOME", data.path());
+  data.write('B', "LOAN1", *saved);
 
-  const Listing screen = screenSchedule(loan);
   const ToolRun run = runInProcess({"schedule", "B:LOAN1"});
   ASSERT_EQ(run.code, kExitOk) << run.err;
-  expectSameSchedule(screen, run.out);
+  expectSameSchedule(printed, run.out);
   expectSameHeader(run.out);
+  EXPECT_EQ(printed.rows.size(), 10u) << "the balloon after two and a half years";
 }
 
 }  // namespace
