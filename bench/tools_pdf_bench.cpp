@@ -2,9 +2,6 @@
 // wide schedules. Reports the time and the PDF bytes per page, and the peak
 // memory of the program itself for 50 and 500 forms.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/ptrace.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/peak_memory.hpp"
 #include "tools/vellantoro/tool.hpp"
 
 namespace {
@@ -95,53 +93,7 @@ std::string program() {
       .string();
 }
 
-// The high-water mark of resident memory of process `pid`, in MB (-1 if unknown).
-double highWaterMegabytes(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;  // in kB
-  }
-  return -1;
-}
-
-// Runs the program and returns its peak resident memory in MB (-1 on failure).
-// The peak is read when the program is about to exit (stopped there by ptrace):
-// wait4's figure would include this benchmark's own memory, which the child
-// had before its exec.
-double peakMegabytes(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int devNull = open("/dev/null", O_WRONLY);
-    dup2(devNull, 1);
-    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  if (pid < 0) return -1;
-  double peak = -1;
-  int status = 0;
-  bool optionsSet = false;
-  while (waitpid(pid, &status, 0) == pid) {
-    if (WIFEXITED(status)) return WEXITSTATUS(status) == 0 ? peak : -1;
-    if (WIFSIGNALED(status)) return -1;
-    int signal = 0;
-    if (WIFSTOPPED(status)) {
-      if (!optionsSet) {  // the stop at the exec
-        ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT);
-        optionsSet = true;
-      } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
-        peak = highWaterMegabytes(pid);
-      } else if (WSTOPSIG(status) != SIGTRAP) {
-        signal = WSTOPSIG(status);
-      }
-    }
-    ptrace(PTRACE_CONT, pid, nullptr, signal);
-  }
-  return -1;
-}
+using vel::testing::peakMegabytes;
 
 void BM_PeakMemory(benchmark::State& state) {
   const int forms = static_cast<int>(state.range(0));
