@@ -4,7 +4,8 @@
 // with fprintf (bench/native/schedule_csv.cpp), each started as a process of
 // its own, alternately, in the same run. Counters: the milliseconds of each
 // per export and their ratio (target: at most 1). The rows and totals of both
-// files are compared first; the benchmark fails when they differ.
+// files are compared first; the benchmark fails when they differ. Also the
+// peak memory of a JSON export for two schedule lengths.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/fake.hpp"
+#include "support/peak_memory.hpp"
 
 extern char** environ;
 
@@ -95,6 +97,36 @@ void BM_ExportOver32000RowsVsNativeProcess(benchmark::State& state) {
   state.counters["ratio"] = oursMs / nativeMs;
 }
 BENCHMARK(BM_ExportOver32000RowsVsNativeProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The peak memory of the whole process for a JSON export of 3,276 and of
+// 32,767 monthly payments (the rows are written as they are produced, so the
+// two should not differ beyond the file's buffer), and of the program alone.
+void BM_JsonExportPeakMemory(benchmark::State& state) {
+  vel::platform::TempDataFolder scratch;
+  const std::string payments = std::to_string(state.range(0));
+  double peak = -1, alone = -1;
+  for (auto _ : state) {
+    peak = vel::testing::peakMegabytes({tool(), "schedule", "--amount", payments + "00", "--rate",
+                                        "0", "--payment", "100", "--loan-date", "1990-03-10",
+                                        "--first-due", "1990-04-10", "--format", "json", "-o",
+                                        scratch.path() + "/loan.json"});
+    alone = vel::testing::peakMegabytes({tool(), "--help"});
+  }
+  if (peak < 0 || alone < 0) {
+    state.SkipWithError("vellantoro failed");
+    return;
+  }
+  state.counters["rows"] = static_cast<double>(state.range(0));
+  state.counters["peak_MB"] = peak;
+  state.counters["program_alone_MB"] = alone;
+  state.counters["file_MB"] =
+      static_cast<double>(fs::file_size(scratch.path() + "/loan.json")) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_JsonExportPeakMemory)
+    ->Arg(3276)
+    ->Arg(32767)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
