@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kHelp =
     "usage: vellantoro schedule LOANFILE [--format csv|json] [-o FILE]\n"
     "       vellantoro schedule --amount AMOUNT --rate PERCENT --years YEARS\n"
-    "                           --loan-date YYYY-MM-DD --first-due YYYY-MM-DD [OPTION...]\n"
+    "           --loan-date YYYY-MM-DD --first-due YYYY-MM-DD [OPTION...] [-o FILE]\n"
     "\n"
     "Writes a loan's payment schedule as MERIVSCH works it out, to the cent, for\n"
     "spreadsheets and other tools: the loan, every payment, the totals of each\n"
@@ -75,7 +75,7 @@ constexpr const char* kHelp =
     "\n"
     "CSV (RFC 4180, CR LF line ends): a header line, then one record a line, its\n"
     "kind first:\n"
-    "  kind,payment_number,due_date,principal,interest,payment,balance,year,item,value\n"
+    " kind,payment_number,due_date,principal,interest,payment,balance,year,item,value\n"
     "  loan,,,,,,,,ITEM,VALUE                            an item of the loan\n"
     "  row,N,DATE,PRINCIPAL,INTEREST,PAYMENT,BALANCE,,,  a payment\n"
     "  year_totals,,,PRINCIPAL,INTEREST,PAYMENT,,YEAR,,  after the year's last row\n"
