@@ -68,13 +68,23 @@ class Printer {
  public:
   virtual ~Printer() = default;
   // Sends one print request (a line and its line end, or any run of bytes)
-  // unchanged and whole, in one write where the target allows. Ready: all of it
-  // reached the printer. Otherwise none of it did, except bytes at its start
-  // that a FIFO or device accepted before the failure: those are kept in mind
-  // (AcceptedBytes) and not sent again by a request that repeats them.
+  // unchanged and whole, in one write where the target allows. Ready: the
+  // printer took all of it (on the target, or held by a write-behind printer
+  // to be written after the requests before it). Otherwise it took none of it,
+  // except bytes at its start that a FIFO or device accepted before the
+  // failure: those are kept in mind (AcceptedBytes) and not sent again by a
+  // request that repeats them.
   virtual PrinterStatus print(std::string_view request) = 0;
   // The status without sending anything (whether the printer could take a byte).
   virtual PrinterStatus status() = 0;
+  // A printer that holds requests back to write them together (write-behind)
+  // writes all it holds now, in order. Ready: every request it took is on the
+  // target. Otherwise the requests that did not get through whole are still
+  // held, to be written first by the next print or flush.
+  virtual PrinterStatus flush() { return PrinterStatus::Ready; }
+  // The printout stops for now (a key wait, a pause, a hand-off, the end): what
+  // was kept ready for more output is given back (disk space reserved ahead).
+  virtual void idle() {}
 };
 
 // Counted waits and tones.

@@ -2,18 +2,25 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace vel::platform {
 
 namespace {
 
 constexpr int kBusyWaitMs = 1000;
+// Requests held at most, whatever their length (most are lines of 2 to 137 bytes).
+constexpr int kMostHeldRequests = 8192;
 
 // A FIFO whose reader went away would otherwise end the program with SIGPIPE;
 // the write then fails with EPIPE, which is a printer time-out.
@@ -49,12 +56,102 @@ PrinterStatus printerStatusForError(int error) {
   }
 }
 
+// Requests taken but not yet written, laid out so that a signal handler can
+// write them: their bytes one after another, and where each one ends. A
+// request is published (count) only once its bytes are in place; everything
+// else that changes them runs with the end signals blocked.
+struct FilePrinter::Held {
+  Held(const WriteBehind& options, const std::string& target)
+      : capacity(std::max<std::size_t>(options.capacity, 1)),
+        bytes(new char[capacity]),
+        ends(new std::uint32_t[kMostHeldRequests]),
+        path(target.c_str()),
+        reserveSpace(options.reserveSpace) {}
+
+  std::size_t length() const { return count > 0 ? ends[count - 1] : 0; }
+
+  const std::size_t capacity;
+  const std::unique_ptr<char[]> bytes;
+  const std::unique_ptr<std::uint32_t[]> ends;
+  volatile sig_atomic_t count = 0;          // requests held
+  volatile sig_atomic_t fd = -1;            // the open target
+  volatile sig_atomic_t spaceReserved = 0;  // disk space may be reserved beyond the end
+  const char* const path;
+  bool failed = false;        // the last write of them failed: the next request writes them first
+  bool reserveSpace;          // false once the file system has refused to reserve
+  bool chunkRefused = false;  // no room for a whole buffer ahead: each request reserves its own
+  off_t fileEnd = 0;          // where our writes have brought the file's end
+  off_t reservedEnd = 0;      // space is reserved up to here
+};
+
+namespace {
+
+// The write-behind printer whose held requests a dying process writes.
+std::atomic<FilePrinter::Held*> gHeld{nullptr};
+static_assert(std::atomic<FilePrinter::Held*>::is_always_lock_free);
+
+// The end signals wait while held requests are written and moved, so that a
+// handler never writes them twice or half moved. Faults stay deliverable.
+class EndSignalsBlocked {
+ public:
+  EndSignalsBlocked() {
+    sigset_t set;
+    sigfillset(&set);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
+      sigdelset(&set, sig);
+    pthread_sigmask(SIG_BLOCK, &set, &old_);
+  }
+  ~EndSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  EndSignalsBlocked(const EndSignalsBlocked&) = delete;
+  EndSignalsBlocked& operator=(const EndSignalsBlocked&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+// The first held request that did not get through whole when `done` bytes did.
+int firstNotThrough(const FilePrinter::Held& h, std::size_t done) {
+  int first = 0;
+  while (h.ends[first] <= done) ++first;
+  return first;
+}
+
+std::size_t startOf(const FilePrinter::Held& h, int request) {
+  return request == 0 ? 0 : h.ends[request - 1];
+}
+
+bool noRoom(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+// ftruncate where a failure leaves nothing more to do (async-signal-safe).
+void cutTo(int fd, off_t size) {
+  if (ftruncate(fd, size) != 0) return;
+}
+
+}  // namespace
+
 FilePrinter::FilePrinter(std::string path) : path_(std::move(path)) { ignoreSigpipe(); }
 
-FilePrinter::~FilePrinter() { close(); }
+FilePrinter::FilePrinter(std::string path, WriteBehind writeBehind) : FilePrinter(std::move(path)) {
+  held_ = std::make_unique<Held>(writeBehind, path_);
+  gHeld.store(held_.get());
+}
+
+FilePrinter::~FilePrinter() {
+  if (held_) {
+    flush();
+    Held* self = held_.get();
+    gHeld.compare_exchange_strong(self, nullptr);
+  }
+  close();
+}
 
 void FilePrinter::close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  if (held_) {
+    release();
+    held_->fd = -1;
+  }
+  ::close(fd_);
   fd_ = -1;
 }
 
@@ -69,13 +166,65 @@ PrinterStatus FilePrinter::open() {
   if (fd_ < 0) return printerStatusForError(errno);
   struct stat st {};
   regular_ = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+  if (held_) {
+    held_->fileEnd = regular_ ? std::max<off_t>(lseek(fd_, 0, SEEK_END), 0) : 0;
+    held_->reservedEnd = 0;
+    held_->spaceReserved = 0;
+    held_->chunkRefused = false;
+    held_->fd = fd_;
+  }
   return PrinterStatus::Ready;
 }
 
 PrinterStatus FilePrinter::print(std::string_view request) {
+  if (!held_) return printAtOnce(request);
+  if (request.empty()) return PrinterStatus::Ready;
+  const PrinterStatus opened = open();
+  if (opened != PrinterStatus::Ready) return opened;
+  if (!regular_) {
+    // A FIFO or device (LPT1 may point elsewhere since requests were held):
+    // what is held first, then this request at once.
+    const PrinterStatus held = writeHeld();
+    return held == PrinterStatus::Ready ? printAtOnce(request) : held;
+  }
+  Held& h = *held_;
+  const bool fits = h.length() + request.size() <= h.capacity && h.count < kMostHeldRequests;
+  if (h.count > 0 && (h.failed || !fits)) {
+    const PrinterStatus held = writeHeld();
+    if (held != PrinterStatus::Ready) return held;
+  }
+  if (request.size() > h.capacity || !reserve(h.length() + request.size())) {
+    // Too long to hold, or the disk may have no room for it: written at once
+    // after what is held, so that it fails by itself when it does not fit.
+    const PrinterStatus held = writeHeld();
+    return held == PrinterStatus::Ready ? printAtOnce(request) : held;
+  }
+  const std::size_t at = h.length();
+  std::memcpy(h.bytes.get() + at, request.data(), request.size());
+  h.ends[h.count] = static_cast<std::uint32_t>(at + request.size());
+  std::atomic_signal_fence(std::memory_order_release);
+  h.count = h.count + 1;
+  return PrinterStatus::Ready;
+}
+
+PrinterStatus FilePrinter::printAtOnce(std::string_view request) {
   const std::size_t skipped = onPaper_.skip(request);
+  const std::string_view rest = request.substr(skipped);
   std::size_t written = 0;
-  const PrinterStatus result = writeAll(request.substr(skipped), written);
+  PrinterStatus result = PrinterStatus::Ready;
+  if (!rest.empty()) {
+    result = open();
+    if (result == PrinterStatus::Ready) result = writeAll(rest, written);
+    if (result == PrinterStatus::Ready) {
+      followFileEnd();
+    } else if (fd_ >= 0) {
+      // The request stopped part-way (a full disk): the file is cut back to
+      // where it began, so that the retry prints the line whole and once.
+      if (regular_ && written > 0 && cutBack(written)) written = 0;
+      // Opened afresh at the next request, so that a printer made ready works again.
+      close();
+    }
+  }
   if (result == PrinterStatus::Ready)
     onPaper_.clear();
   else
@@ -83,11 +232,15 @@ PrinterStatus FilePrinter::print(std::string_view request) {
   return result;
 }
 
+bool FilePrinter::cutBack(std::size_t count) {
+  // The offset is just after the bytes written last (O_APPEND put them at the end).
+  const off_t end = lseek(fd_, 0, SEEK_CUR);
+  const off_t start = end - static_cast<off_t>(count);
+  return end >= 0 && start >= 0 && ftruncate(fd_, start) == 0;
+}
+
 PrinterStatus FilePrinter::writeAll(std::string_view bytes, std::size_t& written) {
   written = 0;
-  if (bytes.empty()) return PrinterStatus::Ready;
-  PrinterStatus opened = open();
-  if (opened != PrinterStatus::Ready) return opened;
   bool waited = false;
   while (written < bytes.size()) {
     ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
@@ -104,23 +257,100 @@ PrinterStatus FilePrinter::writeAll(std::string_view bytes, std::size_t& written
       waited = true;
       continue;
     }
-    const int error = n < 0 ? errno : EIO;
-    if (regular_ && written > 0) {
-      // The request stopped part-way (a full disk): the file is cut back to where
-      // it began, so that the retry prints the line whole and once. The offset is
-      // just after this request's bytes (O_APPEND put them at the end).
-      const off_t end = lseek(fd_, 0, SEEK_CUR);
-      const off_t start = end - static_cast<off_t>(written);
-      if (end >= 0 && start >= 0 && ftruncate(fd_, start) == 0) written = 0;
-    }
-    // Opened afresh at the next request, so that a printer made ready works again.
-    close();
-    return printerStatusForError(error);
+    return printerStatusForError(n < 0 ? errno : EIO);
   }
   return PrinterStatus::Ready;
 }
 
+PrinterStatus FilePrinter::writeHeld() {
+  Held& h = *held_;
+  if (h.count == 0) return PrinterStatus::Ready;
+  const PrinterStatus opened = open();
+  if (opened != PrinterStatus::Ready) return opened;
+  const EndSignalsBlocked blocked;
+  const std::size_t length = h.length();
+  std::size_t done = 0;
+  const PrinterStatus result = writeAll({h.bytes.get(), length}, done);
+  if (result == PrinterStatus::Ready) {
+    h.count = 0;
+    h.failed = false;
+    followFileEnd();
+    return result;
+  }
+  // Whole requests or nothing: the one cut short is taken back (where a FIFO
+  // or device took its start, only the rest of it stays held).
+  const int first = firstNotThrough(h, done);
+  const std::size_t start = startOf(h, first);
+  if (regular_ && done > start && cutBack(done - start)) done = start;
+  const int left = h.count - first;
+  std::memmove(h.bytes.get(), h.bytes.get() + done, length - done);
+  for (int i = 0; i < left; ++i) h.ends[i] = static_cast<std::uint32_t>(h.ends[first + i] - done);
+  h.count = left;
+  h.failed = true;
+  close();
+  return result;
+}
+
+bool FilePrinter::reserve(std::size_t bytes) {
+  Held& h = *held_;
+  if (!h.reserveSpace) return true;
+  if (h.fileEnd + static_cast<off_t>(bytes) <= h.reservedEnd) return true;
+  // 0 when the `length` bytes after the file's end are reserved, else the errno.
+  const auto reserveAhead = [&](std::size_t length) {
+    h.spaceReserved = 1;
+    for (;;) {
+      if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, h.fileEnd, static_cast<off_t>(length)) == 0) {
+        h.reservedEnd = h.fileEnd + static_cast<off_t>(length);
+        return 0;
+      }
+      if (errno != EINTR) return errno;
+    }
+  };
+  // A whole buffer ahead, so that one reservation serves many requests; near
+  // a full disk each request reserves what it needs.
+  int error = h.chunkRefused ? ENOSPC : reserveAhead(h.capacity);
+  if (error != 0 && noRoom(error)) {
+    h.chunkRefused = true;
+    error = reserveAhead(bytes);
+  }
+  if (error == 0) return true;
+  if (noRoom(error)) return false;
+  // This file system cannot reserve: requests are held without, and a full
+  // disk is found when they are written.
+  h.reserveSpace = false;
+  return true;
+}
+
+void FilePrinter::release() {
+  Held& h = *held_;
+  if (h.spaceReserved && fd_ >= 0 && regular_) {
+    // Cutting the file to the size it has now frees what lies beyond its end
+    // (the size read afresh: another program may have added to the file).
+    struct stat st {};
+    if (fstat(fd_, &st) == 0) cutTo(fd_, st.st_size);
+  }
+  h.spaceReserved = 0;
+  h.reservedEnd = 0;
+  h.chunkRefused = false;
+}
+
+void FilePrinter::followFileEnd() {
+  if (!held_ || !regular_) return;
+  const off_t end = lseek(fd_, 0, SEEK_CUR);
+  if (end >= 0) held_->fileEnd = end;
+}
+
+PrinterStatus FilePrinter::flush() { return held_ ? writeHeld() : PrinterStatus::Ready; }
+
+void FilePrinter::idle() {
+  if (held_ && held_->count == 0 && fd_ >= 0) release();
+}
+
 PrinterStatus FilePrinter::status() {
+  if (held_) {
+    const PrinterStatus held = writeHeld();
+    if (held != PrinterStatus::Ready) return held;
+  }
   PrinterStatus opened = open();
   if (opened != PrinterStatus::Ready) return opened;
   // A write of no bytes reports a full disk or /dev/full on most file systems and
@@ -131,6 +361,39 @@ PrinterStatus FilePrinter::status() {
     return printerStatusForError(error);
   }
   return PrinterStatus::Ready;
+}
+
+void writeHeldPrinterOutputFromSignal() {
+  FilePrinter::Held* h = gHeld.load();
+  if (!h) return;
+  int fd = h->fd;
+  bool opened = false;
+  const int count = h->count;
+  if (count > 0 && fd < 0) {
+    fd = ::open(h->path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    opened = fd >= 0;
+  }
+  if (count > 0 && fd >= 0) {
+    const std::size_t length = h->ends[count - 1];
+    const off_t base = lseek(fd, 0, SEEK_END);
+    std::size_t done = 0;
+    while (done < length) {
+      const ssize_t n = ::write(fd, h->bytes.get() + done, length - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    if (done < length && base >= 0) {
+      // Whole requests or nothing, here too.
+      const std::size_t start = startOf(*h, firstNotThrough(*h, done));
+      if (done > start) cutTo(fd, base + static_cast<off_t>(start));
+    }
+    h->count = 0;
+  }
+  struct stat st {};
+  if (fd >= 0 && h->spaceReserved && fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+    cutTo(fd, st.st_size);
+  if (opened) ::close(fd);
 }
 
 std::string lpt1Path(const std::string& dataFolder) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/printer.hpp"
 #include "platform/render.hpp"
 
 namespace vel::platform {
@@ -87,6 +88,8 @@ void restoreFromHandler() {
 
 void onEndSignal(int sig) {
   int savedErrno = errno;
+  // What the printer took is on paper before the process goes.
+  writeHeldPrinterOutputFromSignal();
   restoreFromHandler();
   signal(sig, SIG_DFL);
   raise(sig);
@@ -94,6 +97,7 @@ void onEndSignal(int sig) {
 }
 
 void onFatalSignal(int sig) {
+  writeHeldPrinterOutputFromSignal();
   restoreFromHandler();
   // The default action (a core dump) happens when the handler returns and the
   // fault repeats, or at once for a raised signal.

@@ -17,7 +17,8 @@ namespace vel::platform {
 // Shows screens on the terminal of `outFd` and reads keys from `inFd`. Raw mode is
 // entered at construction and always given back: at destruction, exit, on every
 // signal whose default action ends the process (unless it was ignored at start)
-// and on a crash (and while stopped by SIGTSTP). The last screen stays visible;
+// and on a crash (and while stopped by SIGTSTP). The handlers of those signals
+// first write what a write-behind printer holds. The last screen stays visible;
 // the alternate screen is not used. One RealTerminal at a time.
 //
 // A terminal smaller than 80 x 25 is asked once to grow (xterm's window

@@ -13,8 +13,10 @@
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/fake.hpp"
+#include "platform/terminal.hpp"
 #include "support/small_filesystem.hpp"
 #include "support/write_calls.hpp"
 
@@ -213,6 +215,189 @@ TEST(FilePrinter, BytesAFifoTookBeforeItsReaderWentAreNotSentAgain) {
   EXPECT_EQ(printer.print("AB"), PrinterStatus::Ready);
   EXPECT_EQ(readAvailable(second), "AB");
   close(second);
+}
+
+// Lines of `width` characters and CR LF, numbered so that each is told apart.
+std::vector<std::string> numberedLines(int count, std::size_t width = 40) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= count; ++i) {
+    std::string line = "LINE " + std::to_string(i) + " ";
+    line.resize(width, '.');
+    lines.push_back(line + "\r\n");
+  }
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines, std::size_t from = 0,
+                   std::size_t to = std::string::npos) {
+  std::string bytes;
+  for (std::size_t i = from; i < std::min(to, lines.size()); ++i) bytes += lines[i];
+  return bytes;
+}
+
+TEST(FilePrinterWriteBehind, HoldsRequestsToAFileAndWritesThemInOneWriteWhenFlushed) {
+  TempDataFolder data;
+  const std::string file = data.path() + "/LPT1";
+  { std::ofstream(file) << "old\r\n"; }
+  const std::vector<std::string> lines = numberedLines(200);
+  const long before = vel::testing::writeCallsSoFar();
+  {
+    FilePrinter printer(file, WriteBehind{});
+    for (const std::string& line : lines) ASSERT_EQ(printer.print(line), PrinterStatus::Ready);
+    EXPECT_EQ(contents(file), "old\r\n") << "held until flushed";
+    EXPECT_EQ(printer.flush(), PrinterStatus::Ready);
+    EXPECT_EQ(contents(file), "old\r\n" + joined(lines));
+    if (before >= 0) {
+      EXPECT_EQ(vel::testing::writeCallsSoFar() - before, 1);
+    }
+    printer.idle();
+    EXPECT_EQ(fs::file_size(file), 5 + joined(lines).size());
+    EXPECT_EQ(printer.print("LAST\r\n"), PrinterStatus::Ready);
+  }
+  EXPECT_EQ(contents(file), "old\r\n" + joined(lines) + "LAST\r\n") << "written at destruction";
+  // No disk space is left reserved beyond the end once the printer is gone.
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_LE(st.st_blocks * 512, 16 * 1024);
+}
+
+TEST(FilePrinterWriteBehind, AFifoOrDeviceStillGetsEachRequestAtOnce) {
+  TempDataFolder data;
+  const std::string fifo = data.path() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  FilePrinter toFifo(fifo, WriteBehind{});
+  for (const std::string& line : numberedLines(3)) {
+    EXPECT_EQ(toFifo.print(line), PrinterStatus::Ready);
+    EXPECT_EQ(readAvailable(reader), line);
+  }
+  close(reader);
+  FilePrinter toFull("/dev/full", WriteBehind{});
+  EXPECT_EQ(toFull.print("A\r\n"), PrinterStatus::OutOfPaper) << "refused at once";
+}
+
+TEST(FilePrinterWriteBehind, WritesWhatItHoldsBeforeARequestThatWouldNotFit) {
+  TempDataFolder data;
+  const std::string file = data.path() + "/LPT1";
+  const std::vector<std::string> lines = numberedLines(10, 98);  // 100 bytes each
+  FilePrinter printer(file, WriteBehind{.capacity = 450});
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(printer.print(lines[i]), PrinterStatus::Ready);
+  EXPECT_EQ(contents(file), "");
+  ASSERT_EQ(printer.print(lines[4]), PrinterStatus::Ready);
+  EXPECT_EQ(contents(file), joined(lines, 0, 4)) << "the four held, the fifth now held";
+  // A request longer than the buffer goes at once, after those held.
+  const std::string longRequest = numberedBytes(1000);
+  ASSERT_EQ(printer.print(longRequest), PrinterStatus::Ready);
+  EXPECT_EQ(contents(file), joined(lines, 0, 5) + longRequest);
+  ASSERT_EQ(printer.print(lines[5]), PrinterStatus::Ready);
+  ASSERT_EQ(printer.flush(), PrinterStatus::Ready);
+  EXPECT_EQ(contents(file), joined(lines, 0, 5) + longRequest + lines[5]);
+}
+
+// With the space reserved ahead, a disk that fills up refuses the very request
+// that does not fit: what was held before it is written, and nothing is left
+// to fail later.
+TEST(FilePrinterWriteBehind, ADiskThatFillsUpRefusesTheRequestThatDoesNotFit) {
+  vel::testing::SmallFilesystem disk(8192);
+  if (!disk.mounted()) GTEST_SKIP() << "no right to mount a small file system here";
+  ASSERT_TRUE(disk.fill("filler", 4096));
+  const std::string path = disk.path() + "/LPT1";
+  // Room for 96 bytes more: two lines of 42 fit, the third does not.
+  const std::string before(4000, 'o');
+  { std::ofstream(path, std::ios::binary) << before; }
+  const std::vector<std::string> lines = numberedLines(4);
+  FilePrinter printer(path, WriteBehind{});
+  EXPECT_EQ(printer.print(lines[0]), PrinterStatus::Ready);
+  EXPECT_EQ(printer.print(lines[1]), PrinterStatus::Ready);
+  EXPECT_EQ(printer.print(lines[2]), PrinterStatus::OutOfPaper);
+  EXPECT_EQ(contents(path), before + lines[0] + lines[1]);
+  EXPECT_EQ(printer.print(lines[2]), PrinterStatus::OutOfPaper);
+  EXPECT_EQ(printer.flush(), PrinterStatus::Ready);
+  EXPECT_EQ(contents(path), before + lines[0] + lines[1]);
+  fs::remove(disk.path() + "/filler");
+  EXPECT_EQ(printer.print(lines[2]), PrinterStatus::Ready);
+  EXPECT_EQ(printer.print(lines[3]), PrinterStatus::Ready);
+  EXPECT_EQ(printer.flush(), PrinterStatus::Ready);
+  EXPECT_EQ(contents(path), before + joined(lines));
+}
+
+// Without space reserved ahead (a file system that cannot reserve, or a file
+// size limit it does not know of), a write of held requests can fail part-way:
+// the file is cut back to the first request not through whole, and from there
+// they stay held; the next print fails, taking nothing, until they can be
+// written, and then they come first, each once.
+TEST(FilePrinterWriteBehind, AWriteOfHeldRequestsFailingPartWayKeepsThoseNotThroughWhole) {
+  const std::vector<std::string> lines = numberedLines(6);  // 42 bytes each
+  const std::string before(4000, 'o');                      // room for 96 more: 2 lines and 12
+  const auto check = [&](const std::string& path, PrinterStatus full,
+                         const std::function<void()>& makeRoom) {
+    { std::ofstream(path, std::ios::binary) << before; }
+    FilePrinter printer(path, WriteBehind{.reserveSpace = false});
+    for (const std::string& line : lines) ASSERT_EQ(printer.print(line), PrinterStatus::Ready);
+    EXPECT_EQ(printer.flush(), full);
+    EXPECT_EQ(contents(path), before + lines[0] + lines[1]) << "the third line taken back";
+    EXPECT_EQ(printer.flush(), full);
+    EXPECT_EQ(printer.print("NEXT\r\n"), full);
+    EXPECT_EQ(contents(path), before + lines[0] + lines[1]);
+    makeRoom();
+    EXPECT_EQ(printer.print("NEXT\r\n"), PrinterStatus::Ready);
+    EXPECT_EQ(contents(path), before + joined(lines)) << "the held lines first";
+    EXPECT_EQ(printer.flush(), PrinterStatus::Ready);
+    EXPECT_EQ(contents(path), before + joined(lines) + "NEXT\r\n");
+  };
+  {
+    SCOPED_TRACE("a full disk");
+    vel::testing::SmallFilesystem disk(8192);
+    if (disk.mounted()) {
+      ASSERT_TRUE(disk.fill("filler", 4096));
+      check(disk.path() + "/LPT1", PrinterStatus::OutOfPaper,
+            [&] { fs::remove(disk.path() + "/filler"); });
+    }
+  }
+  {
+    SCOPED_TRACE("a file size limit");
+    TempDataFolder data;
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct sigaction ignore {
+    }, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);  // the write then fails with EFBIG
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    check(data.path() + "/LPT1", PrinterStatus::Fault, [&] { setrlimit(RLIMIT_FSIZE, &saved); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &old, nullptr);
+  }
+}
+
+// Prints `lines` through a write-behind printer, with the terminal's signal
+// handlers in place, and is ended by `sig`.
+[[noreturn]] void printThenDie(const std::string& file, const std::vector<std::string>& lines,
+                               int sig) {
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) std::_Exit(3);
+  RealTerminal terminal(in[0], out[1]);
+  FilePrinter printer(file, WriteBehind{});
+  for (const std::string& line : lines) printer.print(line);
+  raise(sig);
+  std::_Exit(4);
+}
+
+// A program ended by a signal in the middle of a printout: the handlers that
+// give the terminal back write what the printer had taken.
+TEST(FilePrinterWriteBehind, ASignalThatEndsTheProcessWritesWhatWasHeld) {
+  TempDataFolder data;
+  const std::string file = data.path() + "/LPT1";
+  const std::vector<std::string> lines = numberedLines(50);
+  for (int sig : {SIGTERM, SIGHUP, SIGSEGV}) {
+    SCOPED_TRACE(sig);
+    fs::remove(file);
+    EXPECT_EXIT(printThenDie(file, lines, sig), ::testing::KilledBySignal(sig), "");
+    EXPECT_EQ(contents(file), joined(lines));
+  }
 }
 
 TEST(FilePrinter, Lpt1PathComesFromTheEnvironmentOrTheDataFolder) {
