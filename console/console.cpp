@@ -136,6 +136,7 @@ void Console::boundary(const Where&) {
 
 void Console::reportAndEnd(int number, unsigned line) {
   files_->closeAll();
+  flushPrinter(PrinterFlush::Quiet);
   inErrorHandler_ = false;
   errorHandler_ = nullptr;
   newLine();
@@ -179,6 +180,7 @@ void Console::restartAt(int place) {
 
 void Console::endProgram(Where) {
   files_->closeAll();
+  flushPrinter(PrinterFlush::Quiet);
   newLine();
   present();
   throw ProgramEnded{0};
@@ -186,6 +188,7 @@ void Console::endProgram(Where) {
 
 void Console::breakProgram() {
   files_->closeAll();
+  flushPrinter(PrinterFlush::Quiet);
   newLine();
   putText("*Break*");
   newLine();
@@ -214,6 +217,7 @@ int Console::run(const std::function<void(int)>& body) {
       return e.exitCode;
     } catch (const platform::EndOfInput&) {
       files_->closeAll();
+      flushPrinter(PrinterFlush::Quiet);
       present();
       return 0;
     }
@@ -254,6 +258,7 @@ std::optional<Key> Console::nextKey(bool wait) {
     // as waiting would.
     if (inputEnded_) throw platform::EndOfInput();
     if (!wait) return std::nullopt;
+    flushPrinter(PrinterFlush::Report);
     present();
     readKeyWaiting();
   }
@@ -267,6 +272,9 @@ void Console::runPendingTraps() {
   for (int n = 1; n <= 14; ++n) {
     Trap& t = traps_[n];
     if (!t.pending || t.state != TrapState::On || !t.handler) continue;
+    // What was printed before the key is on paper before its handler acts (a
+    // failure goes to the error handler first, as it would have at once).
+    flushPrinter(PrinterFlush::Report);
     t.pending = false;
     t.state = TrapState::Stopped;
     struct Reenable {
@@ -315,6 +323,7 @@ std::string Console::waitKey(Where w) {
         typeAhead_.pop_front();
         return keyText(k);
       }
+      flushPrinter(PrinterFlush::Report);
       present();
       readKeyWaiting();
       runPendingTraps();
@@ -324,6 +333,7 @@ std::string Console::waitKey(Where w) {
 
 void Console::pause(long steps, Where w) {
   guarded(w, [&] {
+    flushPrinter(PrinterFlush::Quiet);
     present();
     for (long left = steps; left > 0; left -= kPauseChunk) {
       dev_.clock.wait(std::min(left, kPauseChunk));
@@ -336,7 +346,10 @@ void Console::pause(long steps, Where w) {
 // --- Screen -----------------------------------------------------------------
 
 void Console::maybePresent() {
-  if (dev_.clock.nowMicros() - lastPresent_ >= kPresentEveryMicros) present();
+  if (dev_.clock.nowMicros() - lastPresent_ < kPresentEveryMicros) return;
+  // Output shown at least every 10 ms, on the printer as on the screen.
+  flushPrinter(PrinterFlush::Periodic);
+  present();
 }
 
 void Console::present() {
@@ -666,11 +679,20 @@ void Console::sendPrinterRequest(int columnBefore) {
   if (printerRequest_.empty()) return;
   const platform::PrinterStatus status = dev_.printer.print(printerRequest_);
   printerRequest_.clear();
-  if (status == platform::PrinterStatus::Ready) return;
+  if (status == platform::PrinterStatus::Ready) {
+    // Taken, so whatever the printer held back before it got through too.
+    printerFailureRaised_ = false;
+    return;
+  }
   // Nothing of the request counts as printed: its retry formats it again from
   // the same column and the printer gets it whole (or the rest of it, when a
   // FIFO or device already took its start).
   printerColumn_ = columnBefore;
+  raisePrinterError(status);
+}
+
+void Console::raisePrinterError(platform::PrinterStatus status) {
+  printerFailureRaised_ = true;
   switch (status) {
     case platform::PrinterStatus::Timeout:
       raise(ErrorCode::DeviceTimeout);
@@ -681,10 +703,28 @@ void Console::sendPrinterRequest(int columnBefore) {
   }
 }
 
+void Console::flushPrinter(PrinterFlush how) {
+  const platform::PrinterStatus status = dev_.printer.flush();
+  if (how != PrinterFlush::Periodic) dev_.printer.idle();
+  if (status == platform::PrinterStatus::Ready) {
+    printerFailureRaised_ = false;
+    return;
+  }
+  if (how == PrinterFlush::Periodic || how == PrinterFlush::Quiet) return;
+  // Raised once: the printer recovery's own key wait, or its pause, must not
+  // raise it again before the user has had a chance to mend the printer.
+  if (how == PrinterFlush::Report && (printerFailureRaised_ || inErrorHandler_)) return;
+  raisePrinterError(status);
+}
+
 void Console::setPrinterWidth(std::string_view device, int width, Where w) {
   guarded(w, [&] {
     if (device != "LPT1:" || width < 1 || width > 255) raise(ErrorCode::IllegalFunctionCall);
     printerWidth_ = width;
+    // A new width begins or ends a printout (a sheet, a schedule's copy): what
+    // was printed is written now, and a failure is this statement's, which a
+    // printer recovery retries.
+    flushPrinter(PrinterFlush::Raise);
   });
 }
 
@@ -702,6 +742,9 @@ void Console::handOff(std::string_view name, Where w) {
     if (parsed->device || !(parsed->extension.empty() || parsed->extension == "EXE") ||
         !dev_.launcher.exists(program))
       raise(ErrorCode::FileNotFound);
+    // The printer's file is closed by the hand-off too: what it holds is
+    // written first, and a failure not yet told is told now.
+    flushPrinter(PrinterFlush::Report);
     files_->closeAll();
     newLine();
     present();

@@ -263,6 +263,17 @@ class Console {
   // Sends the formatted printer request; raises 24, 25 or 27 when it fails,
   // with the printer column back where the request began.
   void sendPrinterRequest(int columnBefore);
+  // How a failure to write what the printer holds back is told.
+  enum class PrinterFlush : std::uint8_t {
+    Periodic,  // output goes on: not told now, the next printer statement tells it
+    Quiet,     // as Periodic, where the printout stops (a pause, the end)
+    Report,    // raised, unless it has been raised already or a handler runs
+    Raise,     // raised (the statement is a printer statement)
+  };
+  // Has the printer write the print requests it holds back (write-behind);
+  // except while output goes on, the printer is then told it is idle.
+  void flushPrinter(PrinterFlush how);
+  [[noreturn]] void raisePrinterError(platform::PrinterStatus status);
 
   struct Entry;
   std::optional<std::vector<FieldValue>> readAnswer(std::string_view prompt, unsigned options,
@@ -291,6 +302,9 @@ class Console {
   int printerWidth_ = 80;
   int printerColumn_ = 0;
   std::string printerRequest_;  // the print request being formatted for the printer
+  // The printer's last failure has been raised, and the printer has not got
+  // everything through since: a key wait does not raise it again.
+  bool printerFailureRaised_ = false;
 
   ErrorHandler errorHandler_;
   bool inErrorHandler_ = false;

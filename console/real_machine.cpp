@@ -22,7 +22,9 @@ int runOnRealMachine(const std::function<int(Console&)>& program) {
     const std::string folder = platform::resolveDataFolder();
     platform::prepareDataFolder(folder);
     platform::RealTerminal terminal;
-    platform::FilePrinter printer(platform::lpt1Path(folder));
+    // A printer file gets many lines in one write; the console has it write
+    // them before every key wait, pause, hand-off and end.
+    platform::FilePrinter printer(platform::lpt1Path(folder), platform::WriteBehind{});
     platform::ExecLauncher launcher;
     platform::FolderDrives drives(folder);
     Console con(platform::Devices{terminal, printer, clock, launcher, drives});

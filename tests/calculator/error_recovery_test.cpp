@@ -181,13 +181,15 @@ const std::vector<std::string> kOneMessage = {
 
 // LPT1 is a link to /dev/full (out of paper) until the first pause of the
 // recovery, when it is pointed at a real file: the sheet then prints complete.
+// The printer is as the programs have it: a printer file gets its lines in
+// one write at the end of the sheet.
 TEST(RecoveryWithTheFilePrinter, ParameterSheetOutOfPaperThenPrinterBack) {
   platform::FakeMachine m;
   platform::TempDataFolder data;
   const fs::path lpt1 = fs::path(data.path()) / "LPT1";
   const fs::path paper = fs::path(data.path()) / "paper";
   fs::create_symlink("/dev/full", lpt1);
-  platform::FilePrinter printer(lpt1.string());
+  platform::FilePrinter printer(lpt1.string(), platform::WriteBehind{});
   SheetRun run = runPrintingTheSheet(m, printer, [&] {
     fs::remove(lpt1);
     fs::create_symlink(paper, lpt1);
@@ -216,12 +218,14 @@ TEST(RecoveryWithTheFilePrinter, ParameterSheetToAFifoWhoseReaderGoesAndComesBac
     platform::FilePrinter real;
     std::function<void()> beforeThird;
     int requests = 0;
-    explicit Spooler(const std::string& path) : real(path) {}
+    explicit Spooler(const std::string& path) : real(path, platform::WriteBehind{}) {}
     platform::PrinterStatus print(std::string_view request) override {
       if (++requests == 3) beforeThird();
       return real.print(request);
     }
     platform::PrinterStatus status() override { return real.status(); }
+    platform::PrinterStatus flush() override { return real.flush(); }
+    void idle() override { real.idle(); }
   } printer(fifo);
   printer.beforeThird = [&] {
     drain();
@@ -245,42 +249,48 @@ TEST(RecoveryWithTheFilePrinter, ParameterSheetToAFifoWhoseReaderGoesAndComesBac
 // room again by the end of the recovery's pause: the file then holds what it
 // held before and each line of the sheet once, byte for byte. A small file
 // system gives "no space" (out of paper); without the right to mount one, a
-// file size limit cuts the write short the same way (a device fault).
+// file size limit cuts the write short the same way (a device fault). With
+// disk space reserved ahead, the line that does not fit fails; without (a file
+// system that cannot reserve), the sheet is held whole and its end, where the
+// printer width is set back, fails: the retry writes the lines not through.
 TEST(RecoveryWithTheFilePrinter, ParameterSheetOnADiskThatFillsUpMidLine) {
-  platform::FakeMachine m;
-  platform::TempDataFolder data;
-  testing::SmallFilesystem disk(8192);
-  const std::string before(4000, 'o');
-  std::string lpt1;
-  std::function<void()> makeRoom;
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  struct sigaction oldXfsz {};
-  if (disk.mounted()) {
-    // One page for the filler, one for LPT1: its 4000 bytes and 96 more.
-    ASSERT_TRUE(disk.fill("filler", 4096));
-    lpt1 = disk.path() + "/LPT1";
-    makeRoom = [&] { fs::remove(disk.path() + "/filler"); };
-  } else {
-    lpt1 = data.path() + "/LPT1";
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &oldXfsz);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
-    makeRoom = [&] { setrlimit(RLIMIT_FSIZE, &saved); };
+  for (const bool reserveSpace : {true, false}) {
+    SCOPED_TRACE(reserveSpace ? "space reserved ahead" : "no space reserved");
+    platform::FakeMachine m;
+    platform::TempDataFolder data;
+    testing::SmallFilesystem disk(8192);
+    const std::string before(4000, 'o');
+    std::string lpt1;
+    std::function<void()> makeRoom;
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct sigaction oldXfsz {};
+    if (disk.mounted()) {
+      // One page for the filler, one for LPT1: its 4000 bytes and 96 more.
+      ASSERT_TRUE(disk.fill("filler", 4096));
+      lpt1 = disk.path() + "/LPT1";
+      makeRoom = [&] { fs::remove(disk.path() + "/filler"); };
+    } else {
+      lpt1 = data.path() + "/LPT1";
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigaction(SIGXFSZ, &ignore, &oldXfsz);
+      rlimit small = saved;
+      small.rlim_cur = 4096;
+      setrlimit(RLIMIT_FSIZE, &small);
+      makeRoom = [&] { setrlimit(RLIMIT_FSIZE, &saved); };
+    }
+    { std::ofstream(lpt1, std::ios::binary) << before; }
+    platform::FilePrinter printer(lpt1, platform::WriteBehind{.reserveSpace = reserveSpace});
+    SheetRun run = runPrintingTheSheet(m, printer, makeRoom);
+    if (!disk.mounted()) {
+      setrlimit(RLIMIT_FSIZE, &saved);
+      sigaction(SIGXFSZ, &oldXfsz, nullptr);
+    }
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.messages, kOneMessage);
+    EXPECT_EQ(contents(lpt1), before + referenceSheet());
   }
-  { std::ofstream(lpt1, std::ios::binary) << before; }
-  platform::FilePrinter printer(lpt1);
-  SheetRun run = runPrintingTheSheet(m, printer, makeRoom);
-  if (!disk.mounted()) {
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &oldXfsz, nullptr);
-  }
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.messages, kOneMessage);
-  EXPECT_EQ(contents(lpt1), before + referenceSheet());
 }
 
 }  // namespace

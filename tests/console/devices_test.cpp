@@ -1,6 +1,10 @@
 // The printer channel, DOS names, directory listings and deletes.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "console/files.hpp"
 #include "platform/drives.hpp"
 #include "support/console_fixture.hpp"
@@ -109,6 +113,192 @@ TEST_F(PrinterTest, ASkippedFailedRequestLeavesTheColumnWhereItWas) {
   m.printer.state = platform::PrinterStatus::Ready;
   con.printItems(Target::Printer, {PrintItem("0123456789", Separator::End)});
   EXPECT_EQ(m.printer.bytes, std::string(70, '.') + "0123456789\r\n\r\n");
+}
+
+// A printer that holds requests back as a printer file with write-behind does:
+// they reach `paper` when it is flushed, unless `state` fails it; after a
+// failure, a request first writes those held and is refused while they fail.
+class HoldingPrinter : public platform::Printer {
+ public:
+  platform::PrinterStatus print(std::string_view request) override {
+    if (failed_ && flush() != platform::PrinterStatus::Ready) return state;
+    held += request;
+    return platform::PrinterStatus::Ready;
+  }
+  platform::PrinterStatus status() override { return state; }
+  platform::PrinterStatus flush() override {
+    if (held.empty()) return platform::PrinterStatus::Ready;
+    failed_ = state != platform::PrinterStatus::Ready;
+    if (failed_) return state;
+    paper += held;
+    held.clear();
+    return platform::PrinterStatus::Ready;
+  }
+
+  std::string held, paper;
+  platform::PrinterStatus state = platform::PrinterStatus::Ready;
+
+ private:
+  bool failed_ = false;
+};
+
+// A console whose printer holds requests back.
+struct HoldingMachine {
+  platform::FakeMachine m;
+  HoldingPrinter printer;
+  Console con{platform::Devices{m.terminal, printer, m.clock, m.launcher, m.drives}};
+
+  void printAB() {
+    con.printItems(Target::Printer, {PrintItem("A", Separator::End)});
+    con.printItems(Target::Printer, {PrintItem("B", Separator::End)});
+  }
+};
+
+class WriteBehindTest : public ::testing::Test, protected HoldingMachine {};
+
+TEST(WriteBehind, WhatIsPrintedIsOnPaperBeforeEveryWaitPauseKeyTrapHandOffAndEnd) {
+  struct Case {
+    const char* name;
+    // Prints A and B (printAB), then does what the case is about; `seen` is
+    // the paper at the moment that matters.
+    std::function<void(HoldingMachine&, std::string& seen)> run;
+  };
+  const auto atWait = [](HoldingMachine& t, std::string& seen, const char* keys) {
+    t.m.terminal.onEmpty = [&t, &seen, keys](platform::FakeTerminal& terminal) {
+      seen = t.printer.paper;
+      terminal.type(keys);
+    };
+  };
+  const auto asProgram = [](HoldingMachine& t, std::string& seen,
+                            const std::function<void()>& after) {
+    t.con.run([&](int) {
+      t.printAB();
+      after();
+    });
+    seen = t.printer.paper;
+  };
+  const Case cases[] = {
+      {"a key wait",
+       [&](HoldingMachine& t, std::string& seen) {
+         t.printAB();
+         atWait(t, seen, "x");
+         t.con.waitKey();
+       }},
+      {"a line input",
+       [&](HoldingMachine& t, std::string& seen) {
+         t.printAB();
+         atWait(t, seen, "x<ret>");
+         t.con.inputText("?", kNoQuestionMark);
+       }},
+      {"a pause",
+       [](HoldingMachine& t, std::string& seen) {
+         t.m.clock.onWait = [&](long) { seen = t.printer.paper; };
+         t.printAB();
+         t.con.pause(100);
+       }},
+      {"a new printer width",
+       [](HoldingMachine& t, std::string& seen) {
+         t.printAB();
+         t.con.setPrinterWidth("LPT1:", 80);
+         seen = t.printer.paper;
+       }},
+      {"a key trap's handler",
+       [](HoldingMachine& t, std::string& seen) {
+         t.con.onKeyTrap(1, [&](Console&) { seen = t.printer.paper; });
+         t.con.setKeyTrap(1, TrapState::On);
+         t.printAB();
+         t.m.terminal.type("<f1>");
+         t.con.locate(1, 1);
+       }},
+      {"10 ms of statements",
+       [](HoldingMachine& t, std::string& seen) {
+         t.printAB();
+         t.con.locate(1, 1);
+         EXPECT_EQ(t.printer.paper, "") << "held while less than 10 ms pass";
+         t.m.clock.tick = 10000;
+         t.con.locate(1, 1);
+         seen = t.printer.paper;
+       }},
+      {"a hand-off",
+       [](HoldingMachine& t, std::string& seen) {
+         t.printAB();
+         try {
+           t.con.handOff("MERIVSCH");
+         } catch (const platform::FakeLauncher::HandedOff&) {
+           seen = t.printer.paper;
+         }
+       }},
+      {"the program's end",
+       [&](HoldingMachine& t, std::string& seen) { asProgram(t, seen, [] {}); }},
+      {"an untrapped run error",
+       [&](HoldingMachine& t, std::string& seen) {
+         asProgram(t, seen, [&] { t.con.locate(99, 1); });
+       }},
+      {"Ctrl-C",
+       [&](HoldingMachine& t, std::string& seen) {
+         asProgram(t, seen, [&] {
+           t.m.terminal.type("<c-c>");
+           t.con.locate(1, 1);
+         });
+       }},
+      {"the end of input",
+       [&](HoldingMachine& t, std::string& seen) { asProgram(t, seen, [&] { t.con.waitKey(); }); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HoldingMachine t;
+    std::string seen = "(never)";
+    c.run(t, seen);
+    EXPECT_EQ(seen, "A\r\nB\r\n");
+  }
+}
+
+// A failure found when held lines are written at a key wait (the printer took
+// them, so no print request failed) is raised once at the wait: the handler's
+// own pause and the wait again after its retry do not raise it again, so the
+// user can mend the printer; the next print request writes the lines first.
+TEST_F(WriteBehindTest, AFailureFoundAtAKeyWaitIsRaisedOnceAndTheWaitThenWaits) {
+  std::vector<int> errors;
+  con.setErrorHandler([&](Console& c) {
+    errors.push_back(c.errorNumber());
+    c.pause(100);
+    // Not for ever, should the wait raise it again and again.
+    return errors.size() < 5 ? Resume::retry() : Resume::next();
+  });
+  printAB();
+  printer.state = platform::PrinterStatus::OutOfPaper;
+  int waits = 0;
+  m.terminal.onEmpty = [&](platform::FakeTerminal& t) {
+    ++waits;
+    t.type("x");
+  };
+  EXPECT_EQ(con.waitKey(), "x");
+  EXPECT_EQ(errors, std::vector<int>{27});
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(printer.paper, "");
+  printer.state = platform::PrinterStatus::Ready;
+  con.printItems(Target::Printer, {PrintItem("C", Separator::End)});
+  EXPECT_EQ(printer.paper, "A\r\nB\r\n");
+  con.waitKey();
+  EXPECT_EQ(printer.paper, "A\r\nB\r\nC\r\n");
+  EXPECT_EQ(errors, std::vector<int>{27});
+}
+
+// The end of a sheet (the printer width set back) is a printer statement: its
+// failure is raised every time, as a failing line's is, and the retry that
+// finds the printer ready writes the held lines once.
+TEST_F(WriteBehindTest, AFailureAtANewPrinterWidthIsRaisedEachTimeUntilTheLinesAreWritten) {
+  std::vector<int> errors;
+  con.setErrorHandler([&](Console& c) {
+    errors.push_back(c.errorNumber());
+    if (errors.size() == 2) printer.state = platform::PrinterStatus::Ready;
+    return Resume::retry();
+  });
+  printAB();
+  printer.state = platform::PrinterStatus::Fault;
+  con.setPrinterWidth("LPT1:", 80);
+  EXPECT_EQ(errors, (std::vector<int>{25, 25}));
+  EXPECT_EQ(printer.paper, "A\r\nB\r\n");
 }
 
 TEST(DosNames, ParsedTheWayDosParsesThem) {

@@ -6,10 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "console/dialogue.hpp"
+#include "platform/printer.hpp"
 #include "schedule/merivsch_fixture.hpp"
 #include "schedule/printed_golden.hpp"
 #include "support/entry_rows.hpp"
+#include "support/small_filesystem.hpp"
 
 namespace vel {
 namespace {
@@ -62,6 +67,11 @@ TypedLoan specifiedPayments(int payments) {
   loan.rate = "0";
   loan.termOrPayment = "100";
   return loan;
+}
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -470,6 +480,55 @@ TEST_F(PrintedTest, FunctionKeysWhilePrinting) {
     EXPECT_EQ(start().handedOffTo, c.handedOffTo);
     const std::vector<std::string> copy = oneCopy();
     EXPECT_EQ(joined(printed()), joined({copy.begin(), copy.begin() + 30}));
+  }
+}
+
+// LPT1 a printer file with write-behind, as the program has it, on a disk
+// that fills up part-way through the eighth row. With disk space reserved
+// ahead, that row is refused at once: the bytes are those of a printer taking
+// each line as it comes (the header again before the eighth row). On a file
+// system that cannot reserve, the failure is found only when the held copy is
+// written, at the end of its grand totals: every line before that was taken,
+// so the lines not through are written first after the recovery's key, then
+// the header again, and the form is filled after it. Each line once either way.
+TEST_F(PrintedTest, APrinterFileOnADiskThatFillsUpGetsEachLineOnce) {
+  const std::vector<std::string> copy = oneCopy();
+  const std::vector<std::string> first30(copy.begin(), copy.begin() + 30);
+  const std::vector<std::string> body = oneCopyBody();
+  const std::vector<std::string> headerAndBody = oneCopyHeader() + body;
+  const struct {
+    bool reserveSpace;
+    std::vector<std::string> expected;  // after the 30 lines that fit
+  } cases[] = {
+      {true,
+       oneCopyHeader() + std::vector<std::string>(body.begin() + 7, body.end()) + blankLines(25)},
+      // The header again counts 26 lines: 40 fill the form.
+      {false, std::vector<std::string>(headerAndBody.begin() + 30, headerAndBody.end()) +
+                  oneCopyHeader() + blankLines(40)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reserveSpace ? "space reserved ahead" : "no space reserved");
+    testing::SmallFilesystem disk(8192);
+    if (!disk.mounted()) GTEST_SKIP() << "no right to mount a small file system";
+    // One page for the filler, one for LPT1: what it holds, 30 lines, and 10
+    // bytes of the next.
+    ASSERT_TRUE(disk.fill("filler", 4096));
+    const std::string before(4096 - printedBytes(first30).size() - 10, 'o');
+    const std::string lpt1 = disk.path() + "/LPT1";
+    { std::ofstream(lpt1, std::ios::binary) << before; }
+    platform::FilePrinter printer(lpt1, platform::WriteBehind{.reserveSpace = c.reserveSpace});
+    Console onFile(platform::Devices{m.terminal, printer, m.clock, m.launcher, m.drives});
+    script(keyboardEntry(TypedLoan{}) + toPrinter("", "", "") +
+           std::vector<Step>{{kStartPrinting, "x"}, {kFormsCompleted, "x"}} + kToMainMenu);
+    // Room is made while the recovery waits at the ready lines.
+    m.terminal.onEmpty = [&, step = m.terminal.onEmpty](platform::FakeTerminal& t) {
+      if (t.shown.text().find(kPrinterMessage) != std::string::npos)
+        std::filesystem::remove(disk.path() + "/filler");
+      step(t);
+    };
+    EXPECT_EQ(start([&] { return merivsch::run(onFile); }).handedOffTo, "MERIVALC");
+    EXPECT_EQ(joined(printedLines(contents(lpt1).substr(before.size()))),
+              joined(first30 + c.expected));
   }
 }
 
