@@ -23,6 +23,10 @@ namespace vel::platform {
 namespace {
 
 constexpr int kEscapeTimeoutMs = 50;
+// How often a key read that does not wait looks at the input at most. It comes
+// at every statement of a program; in between, typed bytes wait in the
+// terminal's buffer, in order, and a key trap still acts within a millisecond.
+constexpr auto kLookAtInputEvery = std::chrono::milliseconds(1);
 constexpr std::size_t kRestoreCapacity = 96;
 
 // What a signal handler needs to give the terminal back, kept outside any object
@@ -277,6 +281,16 @@ bool RealTerminal::windowSize(int& columns, int& rows) const {
   return true;
 }
 
+bool RealTerminal::currentSize(int& columns, int& rows) {
+  if (!sizeKnown_) {
+    sizeValid_ = windowSize(columns_, rows_);
+    sizeKnown_ = true;
+  }
+  columns = columns_;
+  rows = rows_;
+  return sizeValid_;
+}
+
 bool RealTerminal::askToGrow(int& columns, int& rows) {
   sizeRequested_ = true;
   writeAll(windowSizeRequest(columns, rows));
@@ -296,16 +310,17 @@ bool RealTerminal::askToGrow(int& columns, int& rows) {
     while (read(g.winchPipe[0], drain, sizeof drain) > 0) {
     }
     g.resized = 0;
-    if (windowSize(columns, rows) && columns >= kColumns && rows >= kRows) return true;
+    if (windowSize(columns, rows) && columns >= kColumns && rows >= kRows) break;
   }
-  windowSize(columns, rows);
+  sizeKnown_ = false;
+  currentSize(columns, rows);
   return columns >= kColumns && rows >= kRows;
 }
 
 bool RealTerminal::checkSize() {
   if (!sizeChecked_) return true;
   int columns = 0, rows = 0;
-  if (!windowSize(columns, rows)) return true;
+  if (!currentSize(columns, rows)) return true;
   bool small = columns < kColumns || rows < kRows;
   if (small && !sizeRequested_ && askToGrow(columns, rows)) {
     // The window grew as asked: the program goes on as if the user had enlarged it.
@@ -347,6 +362,7 @@ void RealTerminal::handleResize() {
   }
   // A resized terminal may have moved or dropped what it showed.
   known_ = false;
+  sizeKnown_ = false;
   // checkSize() redraws by itself when the terminal has just become big enough.
   if (checkSize() && presented_ && !known_) redrawInFull();
 }
@@ -417,6 +433,10 @@ std::optional<Key> RealTerminal::readKey(bool wait) {
     if (ended_) {
       // Input is over but the window is too small: wait for a resize only.
       timeoutMs = -1;
+    } else if (timeoutMs == 0 && !g.resized) {
+      const auto now = Clock::now();
+      if (now - lastLook_ < kLookAtInputEvery) return std::nullopt;
+      lastLook_ = now;
     }
     pollfd fds[2] = {{ended_ ? -1 : in_, POLLIN, 0}, {g.winchPipe[0], POLLIN, 0}};
     int ready = poll(fds, 2, timeoutMs);

@@ -36,7 +36,9 @@ class RealTerminal : public Terminal {
   // than 80 x 25 gets the size message instead (see above).
   void present(const Screen& screen) override;
   // The next key (see Terminal). Resizes are handled while waiting; a lone Esc is
-  // the Esc key after about 50 ms. Throws EndOfInput when input ends.
+  // the Esc key after about 50 ms. Throws EndOfInput when input ends. Without
+  // `wait` the input is looked at (a system call) once a millisecond at most;
+  // the window's size is read only at the start and after a resize signal.
   std::optional<Key> readKey(bool wait) override;
   void bell() override;
 
@@ -48,7 +50,10 @@ class RealTerminal : public Terminal {
 
  private:
   bool checkSize();  // false while the terminal is too small
+  // The window's size from the terminal (a system call).
   bool windowSize(int& columns, int& rows) const;
+  // The size as last read: read at the start and again after a resize signal.
+  bool currentSize(int& columns, int& rows);
   // Sends the window size request and waits briefly for the terminal to grow;
   // true when it is big enough now (columns and rows updated).
   bool askToGrow(int& columns, int& rows);
@@ -72,6 +77,11 @@ class RealTerminal : public Terminal {
   int messageColumns_ = 0, messageRows_ = 0;  // size the message was written for
   bool ended_ = false;
   std::chrono::steady_clock::time_point lastByte_{};
+  // When a key read that does not wait last looked at the input.
+  std::chrono::steady_clock::time_point lastLook_{};
+  int columns_ = 0, rows_ = 0;  // the window's size, valid when sizeValid_
+  bool sizeKnown_ = false;      // columns_ and rows_ (or that there is none) read since a resize
+  bool sizeValid_ = false;
 };
 
 // Gives the terminal back now as it was found (modes, cursor, colours, cursor

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -214,6 +215,37 @@ TEST(RealTerminal, OnPipesItRendersDifferencesAndDecodesTheByteStream) {
     setenv("TERM", savedTerm.c_str(), 1);
   else
     unsetenv("TERM");
+}
+
+// A key read that does not wait looks at the input once a millisecond at most
+// (it comes at every statement): keys typed in between wait, in order, for
+// the next look, and none is lost.
+TEST(RealTerminal, KeysTypedBetweenLooksAtTheInputComeInOrder) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  fcntl(out[0], F_SETFL, O_NONBLOCK);
+  {
+    RealTerminal t(in[0], out[1]);
+    std::string got;
+    const auto take = [&](std::chrono::milliseconds atLeast, std::size_t until) {
+      // Polled as a program's statements poll it.
+      const auto start = std::chrono::steady_clock::now();
+      while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        if (auto k = t.readKey(false))
+          got += k->code == KeyCode::F5 ? std::string("<f5>") : std::string(1, char(k->ch));
+        if (got.size() >= until && std::chrono::steady_clock::now() - start >= atLeast) return;
+      }
+    };
+    EXPECT_EQ(t.readKey(false), std::nullopt);
+    for (const std::string chunk : {"a", "bc", "\x1b[15~d", "e"}) {
+      ASSERT_EQ(write(in[1], chunk.data(), chunk.size()), ssize_t(chunk.size()));
+      take(std::chrono::milliseconds(2), 0);
+    }
+    take(std::chrono::milliseconds(0), 9);
+    EXPECT_EQ(got, "abc<f5>de");
+  }
+  for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
 }
 
 TEST(RealTerminal, ShowsTheScreenAndDecodesTypedKeys) {
