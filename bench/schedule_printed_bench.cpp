@@ -1,14 +1,16 @@
 // The whole printed schedule of 32,767 payments (3,276,700.00 at 0 % paid at
 // 100.00 a month) on continuous forms to a printer file: header, rows, year
 // totals, form changes, grand totals and the end of the copy, through the
-// console's printer channel and the file printer, which sends each printed
-// line in one write. Beside it, in the same run, the plain program on the
-// machine's doubles writing the same rows to a file, once through stdio's
+// console's printer channel and the file printer with write-behind, as the
+// loan programs have it (many lines in one write). Beside it, in the same
+// run, the same printout with each line written at once; the plain program on
+// the machine's doubles writing the same rows to a file, once through stdio's
 // buffer and once with a write per row as a program that must know each
 // line's fate does; and the same printed schedule to an in-memory printer, to
 // show what the printing costs without its system calls. Counters: time per
-// row of each, the ratios (target: at most 1), printed lines, and the write
-// system calls per printed line (from /proc/self/io).
+// row of each, the ratios to the plain program through stdio (target: at most
+// 1), printed lines, and the write system calls per printed line (from
+// /proc/self/io).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -102,17 +104,24 @@ void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
   LoanRecord record = bench::loanOf(kPayments);
   deriveLoanQuantities(record);
   const std::string ours = temporaryFile();
+  const std::string oursEach = temporaryFile();
   const std::string plain = temporaryFile();
   const std::string plainWrites = temporaryFile();
-  Clock::duration oursTime{}, inMemoryTime{}, nativeTime{}, nativeWritesTime{};
-  long rows = 0, lines = 0, writes = 0, nativeRows = 0;
+  Clock::duration oursTime{}, eachTime{}, inMemoryTime{}, nativeTime{}, nativeWritesTime{};
+  long rows = 0, lines = 0, writes = 0, eachWrites = 0, nativeRows = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ::truncate(ours.c_str(), 0);
+    ::truncate(oursEach.c_str(), 0);
     ::truncate(plain.c_str(), 0);
     ::truncate(plainWrites.c_str(), 0);
-    platform::FilePrinter printer(ours);
+    platform::FilePrinter printer(ours, platform::WriteBehind{});
+    platform::FilePrinter eachAtOnce(oursEach);
     CountingPrinter memory;
+    // Untimed, so that the first printout timed does not pay alone for what the
+    // files emptied and the printers made left cold.
+    CountingPrinter warmUp;
+    printWholeSchedule(record, warmUp);
     state.ResumeTiming();
 
     const long writesBefore = testing::writeCallsSoFar();
@@ -123,6 +132,13 @@ void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
     printWholeSchedule(record, memory);
     auto t2 = Clock::now();
 
+    const long eachWritesBefore = testing::writeCallsSoFar();
+    const auto eachStart = Clock::now();
+    printWholeSchedule(record, eachAtOnce);
+    eachTime += Clock::now() - eachStart;
+    eachWrites = testing::writeCallsSoFar() - eachWritesBefore;
+
+    const auto nativeStart = Clock::now();
     std::FILE* out = std::fopen(plain.c_str(), "ab");
     nativeRows = bench::nativeSchedule(record, [out](const char* text, int length) {
       std::fwrite(text, 1, static_cast<std::size_t>(length), out);
@@ -143,19 +159,21 @@ void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
 
     state.PauseTiming();
     lines = countLines(ours);
-    if (nativeRows != kPayments || fileSize(ours) < fileSize(plain)) {
+    if (nativeRows != kPayments || fileSize(ours) < fileSize(plain) ||
+        fileSize(oursEach) != fileSize(ours)) {
       state.SkipWithError("the printout is shorter than the plain program's rows");
       return;
     }
     state.ResumeTiming();
     oursTime += t1 - t0;
     inMemoryTime += t2 - t1;
-    nativeTime += t3 - t2;
+    nativeTime += t3 - nativeStart;
     nativeWritesTime += t4 - t3;
     rows += kPayments;
     writes = writesAfter - writesBefore;
   }
   ::unlink(ours.c_str());
+  ::unlink(oursEach.c_str());
   ::unlink(plain.c_str());
   ::unlink(plainWrites.c_str());
   const double oursNs = std::chrono::duration<double, std::nano>(oursTime).count() / rows;
@@ -172,8 +190,14 @@ void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
   state.counters["ratio_in_memory"] = inMemoryNs / nativeNs;
   state.counters["ratio"] = oursNs / nativeNs;
   state.counters["ratio_to_line_writes"] = oursNs / nativeWritesNs;
-  if (writes >= 0)
+  const double eachNs = std::chrono::duration<double, std::nano>(eachTime).count() / rows;
+  state.counters["ours_each_line_at_once_ns_per_row"] = eachNs;
+  state.counters["ratio_each_line_at_once"] = eachNs / nativeNs;
+  if (writes >= 0) {
     state.counters["writes_per_line"] = static_cast<double>(writes) / static_cast<double>(lines);
+    state.counters["writes_per_line_each_at_once"] =
+        static_cast<double>(eachWrites) / static_cast<double>(lines);
+  }
 }
 BENCHMARK(BM_PrintedScheduleOf32767RowsVsNative)->Unit(benchmark::kMillisecond);
 
