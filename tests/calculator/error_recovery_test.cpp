@@ -132,45 +132,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A loan entered, its parameter sheet printed (option 14), back to the main
-// menu and out: `printer` gets the sheet.
-const std::vector<std::string> kPrintTheSheet = {"a<ret>",     "a<ret>",  "m<ret>", "l<ret>",
-                                                 "10000<ret>", "12<ret>", "5<ret>", "<ret>",
-                                                 "14<ret>",    "15<ret>", "x<ret>"};
-
-struct SheetRun {
-  int exitCode = -1;
-  std::vector<std::string> messages;  // row 12 at the start of each recovery pause
-  platform::Screen afterPrinting;     // the screen when option 15 was asked for
-};
-
-// Runs MERIVALC on `printer`; `onPause` is called at the start of each recovery pause.
-SheetRun runPrintingTheSheet(platform::FakeMachine& m, platform::Printer& printer,
-                             const std::function<void()>& onPause = {}) {
-  Console con(platform::Devices{m.terminal, printer, m.clock, m.launcher, m.drives});
-  SheetRun run;
-  std::size_t next = 0;
-  m.terminal.onEmpty = [&](platform::FakeTerminal& t) {
-    if (next == 9) run.afterPrinting = t.shown;
-    if (next < kPrintTheSheet.size()) t.type(kPrintTheSheet[next++]);
-  };
-  m.clock.onWait = [&](long steps) {
-    // Each recovery pause is 3500 steps, counted in smaller waits.
-    if ((m.clock.waitedSteps - steps) % 3500 != 0) return;
-    run.messages.push_back(testing::rowText(con.screen(), 12));
-    if (onPause) onPause();
-  };
-  run.exitCode = merivalc::run(con);
-  return run;
-}
-
-// The sheet as a printer that always works gets it.
-std::string referenceSheet() {
-  platform::FakeMachine m;
-  runPrintingTheSheet(m, m.printer);
-  return m.printer.bytes;
-}
-
 std::string contents(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -190,13 +151,13 @@ TEST(RecoveryWithTheFilePrinter, ParameterSheetOutOfPaperThenPrinterBack) {
   const fs::path paper = fs::path(data.path()) / "paper";
   fs::create_symlink("/dev/full", lpt1);
   platform::FilePrinter printer(lpt1.string(), platform::WriteBehind{});
-  SheetRun run = runPrintingTheSheet(m, printer, [&] {
+  testing::SheetRun run = testing::runPrintingTheSheet(m, printer, [&] {
     fs::remove(lpt1);
     fs::create_symlink(paper, lpt1);
   });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.messages, kOneMessage);
-  EXPECT_EQ(contents(paper), referenceSheet()) << "the failed line printed whole, once";
+  EXPECT_EQ(contents(paper), testing::referenceSheet()) << "the failed line printed whole, once";
 }
 
 // The spooler reading the FIFO goes away after the second line of the sheet
@@ -232,14 +193,14 @@ TEST(RecoveryWithTheFilePrinter, ParameterSheetToAFifoWhoseReaderGoesAndComesBac
     close(reader);
     reader = -1;
   };
-  SheetRun run = runPrintingTheSheet(m, printer, [&] {
+  testing::SheetRun run = testing::runPrintingTheSheet(m, printer, [&] {
     if (reader < 0) reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   });
   drain();
   close(reader);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.messages, kOneMessage) << "a time-out is a printer problem";
-  EXPECT_EQ(spooled, referenceSheet()) << "the sheet whole, each line once";
+  EXPECT_EQ(spooled, testing::referenceSheet()) << "the sheet whole, each line once";
   // The loan entered is still there after the recovery.
   EXPECT_NE(run.afterPrinting.text().find("10,000.00"), std::string::npos)
       << run.afterPrinting.text();
@@ -282,14 +243,14 @@ TEST(RecoveryWithTheFilePrinter, ParameterSheetOnADiskThatFillsUpMidLine) {
     }
     { std::ofstream(lpt1, std::ios::binary) << before; }
     platform::FilePrinter printer(lpt1, platform::WriteBehind{.reserveSpace = reserveSpace});
-    SheetRun run = runPrintingTheSheet(m, printer, makeRoom);
+    testing::SheetRun run = testing::runPrintingTheSheet(m, printer, makeRoom);
     if (!disk.mounted()) {
       setrlimit(RLIMIT_FSIZE, &saved);
       sigaction(SIGXFSZ, &oldXfsz, nullptr);
     }
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.messages, kOneMessage);
-    EXPECT_EQ(contents(lpt1), before + referenceSheet());
+    EXPECT_EQ(contents(lpt1), before + testing::referenceSheet());
   }
 }
 

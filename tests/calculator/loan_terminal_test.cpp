@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
+#include "calculator/merivalc_fixture.hpp"
 #include "platform/fake.hpp"
 #include "support/tmux.hpp"
 
@@ -11,6 +15,11 @@ namespace vel {
 namespace {
 
 using testing::TmuxSession;
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST(LoanCalculatorTerminal, LevelLoanRateChangeAndReturnToTheMainMenu) {
   const std::string program = TmuxSession::programDir() + "MERIVALC";
@@ -50,6 +59,48 @@ TEST(LoanCalculatorTerminal, LevelLoanRateChangeAndReturnToTheMainMenu) {
   t.sendKeys("x Enter");
   ASSERT_TRUE(t.waitForExit()) << t.capture();
   EXPECT_EQ(t.exitStatus(), 0);
+}
+
+// The sheet printed to the printer file LPT1 is in the file while the program
+// waits at the parameter screen after printing it, whole and once, and the
+// file holds nothing more when the program has ended.
+TEST(LoanCalculatorTerminal, TheParameterSheetIsInLpt1WhileTheProgramWaitsAfterPrintingIt) {
+  const std::string program = TmuxSession::programDir() + "MERIVALC";
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << "MERIVALC is not built";
+  platform::TempDataFolder data;
+  const std::string lpt1 = data.path() + "/LPT1";
+  TmuxSession t(program, {{"VELLANTORO_HOME", data.path()}, {"VELLANTORO_STEP_US", "0"}});
+  const std::vector<const char*> prompts = {"ENTER YOUR SELECTION (A,B,C,D or X):",
+                                            "ENTER YOUR SELECTION (A or B):",
+                                            "ENTER YOUR SELECTION (M,Q,S or A):",
+                                            "ENTER YOUR SELECTION (L,S or D):",
+                                            "ENTER TOTAL LOAN AMOUNT",
+                                            "ENTER ANNUAL INTEREST RATE",
+                                            "ENTER LOAN AMORTIZATION TERM IN YEARS",
+                                            "IF THERE IS NO DOWNPAYMENT JUST HIT RETURN",
+                                            "15=RETURN TO BEGINNING MENU"};
+  const std::vector<const char*> answers = {"A", "A", "M", "L", "10000", "12", "5", ""};
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    ASSERT_TRUE(t.waitFor(prompts[i])) << t.capture();
+    t.sendLiteral(answers[i]);
+    t.sendKeys("Enter");
+  }
+  ASSERT_TRUE(t.waitFor(prompts.back())) << t.capture();
+  t.sendLiteral("14");
+  t.sendKeys("Enter");
+  // A key typed now shows at the option prompt once the program reads the
+  // next answer there, after the sheet.
+  t.sendLiteral("9");
+  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION: 9")) << t.capture();
+  EXPECT_EQ(contents(lpt1), testing::referenceSheet());
+  t.sendKeys("BSpace");
+  t.sendLiteral("15");
+  t.sendKeys("Enter");
+  ASSERT_TRUE(t.waitFor(prompts.front())) << t.capture();
+  t.sendKeys("x Enter");
+  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  EXPECT_EQ(contents(lpt1), testing::referenceSheet()) << "nothing more at the end";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // MERIVALC run against scripted keys, with the screen captured at every key wait.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,5 +110,44 @@ class MerivalcTest : public ConsoleTest {
   std::size_t next_ = 0;
   bool waitedPastScript_ = false;
 };
+
+// A loan entered, its parameter sheet printed (option 14), back to the main
+// menu and out: `printer` gets the sheet.
+inline const std::vector<std::string> kPrintTheSheet = {"a<ret>",     "a<ret>",  "m<ret>", "l<ret>",
+                                                        "10000<ret>", "12<ret>", "5<ret>", "<ret>",
+                                                        "14<ret>",    "15<ret>", "x<ret>"};
+
+struct SheetRun {
+  int exitCode = -1;
+  std::vector<std::string> messages;  // row 12 at the start of each recovery pause
+  platform::Screen afterPrinting;     // the screen when option 15 was asked for
+};
+
+// Runs MERIVALC on `printer`; `onPause` is called at the start of each recovery pause.
+inline SheetRun runPrintingTheSheet(platform::FakeMachine& m, platform::Printer& printer,
+                                    const std::function<void()>& onPause = {}) {
+  Console con(platform::Devices{m.terminal, printer, m.clock, m.launcher, m.drives});
+  SheetRun run;
+  std::size_t next = 0;
+  m.terminal.onEmpty = [&](platform::FakeTerminal& t) {
+    if (next == 9) run.afterPrinting = t.shown;
+    if (next < kPrintTheSheet.size()) t.type(kPrintTheSheet[next++]);
+  };
+  m.clock.onWait = [&](long steps) {
+    // Each recovery pause is 3500 steps, counted in smaller waits.
+    if ((m.clock.waitedSteps - steps) % 3500 != 0) return;
+    run.messages.push_back(rowText(con.screen(), 12));
+    if (onPause) onPause();
+  };
+  run.exitCode = merivalc::run(con);
+  return run;
+}
+
+// The sheet as a printer that always works gets it.
+inline std::string referenceSheet() {
+  platform::FakeMachine m;
+  runPrintingTheSheet(m, m.printer);
+  return m.printer.bytes;
+}
 
 }  // namespace vel::testing
