@@ -6,9 +6,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <regex>
+#include <vector>
 
 #include "platform/fake.hpp"
 #include "schedule/loan_file.hpp"
@@ -26,8 +30,10 @@ using testing::TmuxSession;
 std::string program(const char* name) { return TmuxSession::programDir() + name; }
 
 // From the source menu to the destination screen: A, and a monthly loan of
-// 10,000.00 at 12 % over one year typed in.
-void typeMonthlyLoan(TmuxSession& t) {
+// payment type `type` with the amount, rate, term or payment and downpayment
+// of `figures` typed in (by default 10,000.00 at 12 % over one year, level).
+void typeMonthlyLoan(TmuxSession& t, const char* type = "l",
+                     const std::vector<const char*>& figures = {"10000", "12", "1", ""}) {
   ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (A or B):")) << t.capture();
   t.sendKeys("a Enter");
   ASSERT_TRUE(t.waitFor("DATA INPUT SECTION")) << t.capture();
@@ -39,9 +45,10 @@ void typeMonthlyLoan(TmuxSession& t) {
   ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (M,Q,S or A):")) << t.capture();
   t.sendKeys("m Enter");
   ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (L,S or D):")) << t.capture();
-  t.sendKeys("l Enter");
+  t.sendLiteral(type);
+  t.sendKeys("Enter");
   ASSERT_TRUE(t.waitFor("ENTER TOTAL LOAN AMOUNT")) << t.capture();
-  for (const char* answer : {"10000", "12", "1", ""}) {
+  for (const char* answer : figures) {
     t.sendLiteral(answer);
     t.sendKeys("Enter");
   }
@@ -294,6 +301,52 @@ TEST_F(MerivschTerminal, PrintedTwiceSavedOnBThenRetrievedAfterF1WithTheSameRows
   t.sendKeys("x Enter");
   ASSERT_TRUE(t.waitForExit()) << t.capture();
   EXPECT_EQ(t.exitStatus(), 0);
+}
+
+// A run ended by SIGTERM in the middle of a long printout (ten copies of a
+// schedule of 32,767 payments to a printer file): the file then holds what the
+// printer had taken, up to a line end, and nothing else: the start of the ten
+// copies a whole run prints, each line once. The terminal is given back.
+TEST_F(MerivschTerminal, ASignalInTheMiddleOfAPrintoutLeavesWhatWasPrintedWhole) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  if (!fs::exists(program("MERIVSCH"))) GTEST_SKIP() << "the programs are not built";
+  const std::vector<const char*> manyPayments = {"3276700", "0", "100", ""};
+  const auto printTo = [&](const fs::path& lpt1) {
+    return std::make_unique<TmuxSession>(
+        program("MERIVSCH"),
+        std::map<std::string, std::string>{{"VELLANTORO_HOME", data.path()},
+                                           {"VELLANTORO_STEP_US", "0"},
+                                           {"VELLANTORO_LPT1", lpt1.string()}});
+  };
+  const fs::path whole = fs::path(data.path()) / "whole";
+  const fs::path cut = fs::path(data.path()) / "cut";
+  {
+    auto t = printTo(whole);
+    ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(*t, "s", manyPayments));
+    ASSERT_NO_FATAL_FAILURE(startPrinting(*t));
+    ASSERT_TRUE(t->waitFor("THE PRINTING OF THE PAYMENT SCHEDULE(S) IS COMPLETED", 30000))
+        << t->capture();
+  }
+  const std::string copy = contents(whole);
+  ASSERT_GT(copy.size(), 3000000u);
+
+  auto t = printTo(cut);
+  ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(*t, "s", manyPayments));
+  ASSERT_NO_FATAL_FAILURE(startPrinting(*t, "10"));
+  ASSERT_TRUE(t->waitFor("THE PRINTER IS NOW PRINTING THE 2nd PAYMENT SCHEDULE.", 30000))
+      << t->capture();
+  ASSERT_TRUE(t->signalProgram(SIGTERM));
+  ASSERT_TRUE(t->waitForExit()) << t->capture();
+  EXPECT_EQ(t->exitStatus(), 128 + SIGTERM);
+  EXPECT_TRUE(t->normalModeFlagsOff().empty()) << t->sttyAfterExit();
+
+  const std::string printed = contents(cut);
+  ASSERT_GT(printed.size(), copy.size()) << "the first copy is whole";
+  ASSERT_LT(printed.size(), 10 * copy.size()) << "the signal came before the end";
+  EXPECT_TRUE(printed.ends_with("\r\n"));
+  std::string tenCopies;
+  for (int i = 0; i < 10; ++i) tenCopies += copy;
+  EXPECT_TRUE(tenCopies.starts_with(printed)) << "what was printed is the start of the copies";
 }
 
 }  // namespace
