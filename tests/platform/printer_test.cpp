@@ -51,6 +51,12 @@ std::string numberedBytes(std::size_t size) {
 
 const std::string kLine = std::string(135, '-') + "\r\n";
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 TEST(FilePrinter, AppendsEachRequestUnchangedInOneWrite) {
   TempDataFolder data;
   const std::string file = data.path() + "/LPT1";
@@ -240,15 +246,18 @@ TEST(FilePrinterWriteBehind, HoldsRequestsToAFileAndWritesThemInOneWriteWhenFlus
   const std::string file = data.path() + "/LPT1";
   { std::ofstream(file) << "old\r\n"; }
   const std::vector<std::string> lines = numberedLines(200);
-  const long before = vel::testing::writeCallsSoFar();
   {
     FilePrinter printer(file, WriteBehind{});
     for (const std::string& line : lines) ASSERT_EQ(printer.print(line), PrinterStatus::Ready);
     EXPECT_EQ(contents(file), "old\r\n") << "held until flushed";
+    const long beforeFlush = vel::testing::writeCallsSoFar();
     EXPECT_EQ(printer.flush(), PrinterStatus::Ready);
+    const long afterFlush = vel::testing::writeCallsSoFar();
     EXPECT_EQ(contents(file), "old\r\n" + joined(lines));
-    if (before >= 0) {
-      EXPECT_EQ(vel::testing::writeCallsSoFar() - before, 1);
+    // (Under the address sanitizer the count is not ours alone: its runtime
+    // writes to a pipe of its own to probe memory in calls it watches.)
+    if (beforeFlush >= 0 && !kAddressSanitizer) {
+      EXPECT_EQ(afterFlush - beforeFlush, 1) << "all of them in one write";
     }
     printer.idle();
     EXPECT_EQ(fs::file_size(file), 5 + joined(lines).size());
