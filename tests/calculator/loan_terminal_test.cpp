@@ -30,9 +30,7 @@ TEST(LoanCalculatorTerminal, LevelLoanRateChangeAndReturnToTheMainMenu) {
   const std::string mainPrompt = "ENTER YOUR SELECTION (A,B,C,D or X):";
   ASSERT_TRUE(t.waitFor(mainPrompt)) << t.capture();
   auto answer = [&](const std::string& text, const std::string& nextPrompt) {
-    t.sendLiteral(text);
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(nextPrompt)) << "after " << text << ":\n" << t.capture();
+    ASSERT_TRUE(t.answer(text, nextPrompt)) << "after " << text << ":\n" << t.capture();
   };
   answer("A", "ENTER YOUR SELECTION (A or B):");
   answer("A", "ENTER YOUR SELECTION (M,Q,S or A):");

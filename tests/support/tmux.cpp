@@ -137,6 +137,12 @@ void TmuxSession::sendLiteral(const std::string& text) {
   tmux({"send-keys", "-t", "vel", "-l", "--", text});
 }
 
+bool TmuxSession::answer(const std::string& text, const std::string& nextPrompt) {
+  sendLiteral(text);
+  sendKeys("Enter");
+  return waitFor(nextPrompt);
+}
+
 std::string TmuxSession::capture() { return tmux({"capture-pane", "-p", "-t", "vel"}); }
 
 std::string TmuxSession::captureWithColours() {

@@ -50,6 +50,8 @@ class TmuxSession {
   std::string captureWithColours();
   // Polls the window until it contains `text`; false after `timeoutMs`.
   bool waitFor(const std::string& text, int timeoutMs = 5000);
+  // Types `text` and RETURN, then waits for `nextPrompt` as waitFor does.
+  bool answer(const std::string& text, const std::string& nextPrompt);
   // Waits until the command has ended; false after `timeoutMs`.
   bool waitForExit(int timeoutMs = 5000);
   // The command's exit status (128 + n for a signal n), -1 while it runs.
