@@ -20,7 +20,7 @@ using testing::screenTextIs;
 using testing::Step;
 using testing::TypedLoan;
 
-const char* const kDestinationPrompt = "ENTER YOUR SELECTION (S or P):";
+using testing::kDestinationPrompt;
 
 class LoanEntryTest : public testing::MerivschTest {
  protected:

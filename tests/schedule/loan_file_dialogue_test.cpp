@@ -35,13 +35,13 @@ using testing::sgl;
 using testing::Step;
 using testing::TypedLoan;
 
-const char* const kSourcePrompt = "ENTER YOUR SELECTION (A or B):";
+using testing::kSourcePrompt;
 const char* const kRetrieveDrive = "ENTER DISK DRIVE WHERE FILE IS LOCATED (A,B,C,or D):";
 const char* const kListed = "ON THE DIRECTORY OF THIS DISK DRIVE? (Y/N):";
 const char* const kFileName = "ENTER FILE NAME:";
 const char* const kDestination = "ENTER YOUR SELECTION (S or P):";
-const char* const kPause = ">>----> PUSH ANY KEY TO CONTINUE <----<<";
-const char* const kSaveQuestion = "ON A DISK FOR FUTURE USE ? (Y/N)";
+using testing::kPause;
+using testing::kSavePrompt;
 const char* const kSaveDrive = "ENTER DISK DRIVE WHERE FILE IS TO BE SAVED (A,B,C,or D):";
 const char* const kAnyKey = "PRESS ANY KEY TO CONTINUE";
 const char* const kClosing = "(Y/F1/N)?";
@@ -206,7 +206,7 @@ TEST_F(LoanFileDialogueTest, AHandWrittenFileIsRetrievedToItsScheduleOnTheScreen
   script(retrieve("", "loan1") + std::vector<Step>{{kDestination, "s<ret>"},
                                                    {kPause, "x"},
                                                    {kPause, "x"},
-                                                   {kSaveQuestion, "n<ret>"},
+                                                   {kSavePrompt, "n<ret>"},
                                                    {kClosing, "n<ret>"}});
   EXPECT_EQ(start().handedOffTo, "MERIVALC");
   EXPECT_TRUE(screenTextIs(shotOf(kFileName), kRetrieveScreen));
@@ -518,11 +518,11 @@ TEST_F(LoanFileDialogueTest, AfterAFailedSaveTheSaveQuestionComesAgainAndTheLoan
   m.drives.setWriteProtected('B', true);  // it can still be read
   script(retrieve("", "LOAN1") + std::vector<Step>{{kDestination, "s<ret>"},
                                                    {kPause, "<f3>"},
-                                                   {kSaveQuestion, "y<ret>"},
+                                                   {kSavePrompt, "y<ret>"},
                                                    {kSaveDrive, "<ret>"},
                                                    {kFileName, "LOAN2<ret>"},
                                                    {kAnyKey, "x"},
-                                                   {kSaveQuestion, "y<ret>"},
+                                                   {kSavePrompt, "y<ret>"},
                                                    {kSaveDrive, "c<ret>"},
                                                    {kFileName, "LOAN2<ret>"},
                                                    {kClosing, "n<ret>"}});
@@ -549,12 +549,12 @@ TEST_F(LoanFileDialogueTest, ALoanSavedAndRetrievedGivesTheSameSchedule) {
   std::vector<Step> schedule{{explanation, "x"}, {kDestination, "s<ret>"}};
   for (int i = 0; i < 4; ++i) schedule.push_back({kPause, "x"});
   script(keyboardEntry(loan) + schedule +
-         std::vector<Step>{{kSaveQuestion, "y<ret>"},
+         std::vector<Step>{{kSavePrompt, "y<ret>"},
                            {kSaveDrive, "<ret>"},
                            {kFileName, "LOAN1<ret>"},
                            {kClosing, "<f1><ret>"}} +
          retrieve("", "LOAN1") + schedule +
-         std::vector<Step>{{kSaveQuestion, "n<ret>"}, {kClosing, "n<ret>"}});
+         std::vector<Step>{{kSavePrompt, "n<ret>"}, {kClosing, "n<ret>"}});
   EXPECT_EQ(start().handedOffTo, "MERIVALC");
   // The explanation, the header and every page of rows alike, to the cent.
   auto pagesOf = [&](std::size_t from) {
@@ -585,7 +585,7 @@ TEST_F(LoanFileDialogueTest, EachPeriodHasItsRecovery) {
   const std::vector<Step> toTheSaveListing =
       retrieve("", "LOAN1") + std::vector<Step>{{kDestination, "s<ret>"},
                                                 {kPause, "<f3>"},
-                                                {kSaveQuestion, "y<ret>"},
+                                                {kSavePrompt, "y<ret>"},
                                                 {kSaveDrive, "a<ret>"}};
   const struct {
     const char* what;

@@ -15,6 +15,12 @@
 
 namespace vel::testing {
 
+// The prompts that most MERIVSCH scripts wait for.
+inline constexpr const char* kSourcePrompt = "ENTER YOUR SELECTION (A or B):";
+inline constexpr const char* kDestinationPrompt = "ENTER YOUR SELECTION (S or P):";
+inline constexpr const char* kPause = ">>----> PUSH ANY KEY TO CONTINUE <----<<";
+inline constexpr const char* kSavePrompt = "ON A DISK FOR FUTURE USE ? (Y/N)";
+
 struct Step {
   std::string shows;
   std::string keys;

@@ -18,11 +18,11 @@ using testing::screenTextIs;
 using testing::Step;
 using testing::TypedLoan;
 
-const char* const kSourcePrompt = "ENTER YOUR SELECTION (A or B):";
-const char* const kDestinationPrompt = "ENTER YOUR SELECTION (S or P):";
+using testing::kDestinationPrompt;
+using testing::kSourcePrompt;
 const char* const kExplanation = "AS A <REFUND> IF IT IS OWED";
-const char* const kPause = ">>----> PUSH ANY KEY TO CONTINUE <----<<";
-const char* const kSavePrompt = "ON A DISK FOR FUTURE USE ? (Y/N)";
+using testing::kPause;
+using testing::kSavePrompt;
 const char* const kClosingPrompt = "(Y/F1/N)?";
 
 const char* const kSourceMenu =

@@ -33,7 +33,7 @@ using testing::screenTextIs;
 using testing::Step;
 using testing::TypedLoan;
 
-const char* const kDestinationPrompt = "ENTER YOUR SELECTION (S or P):";
+using testing::kDestinationPrompt;
 const char* const kPaperPrompt = "ENTER YOUR SELECTION (C or S):";
 const char* const kOffsetPrompt = "ENTER PAGE OFFSET NUMBER:";
 const char* const kCopiesPrompt = "ENTER NUMBER OF COPIES:";
@@ -41,7 +41,7 @@ const char* const kStartPrinting = ">>----> PUSH ANY KEY TO START PRINTING <----
 const char* const kFormsCompleted = "THE PRINTING OF THE PAYMENT SCHEDULE(S) IS COMPLETED";
 const char* const kSheetCompleted = "THE PRINTING OF THE PAYMENT SCHEDULE IS COMPLETED";
 const char* const kNewSheet = ">>----> INSERT NEW SHEET OF PAPER IN PRINTER <----<<";
-const char* const kSavePrompt = "ON A DISK FOR FUTURE USE ? (Y/N)";
+using testing::kSavePrompt;
 const char* const kPrinterMessage =
     "THE PRINTER IS EITHER NOT TURNED ON OR IS OUT OF PAPER-CHECK PRINTER-TRY AGAIN!";
 

@@ -18,7 +18,7 @@ using testing::screenTextIs;
 using testing::Step;
 using testing::TypedLoan;
 
-const char* const kPause = ">>----> PUSH ANY KEY TO CONTINUE <----<<";
+using testing::kPause;
 
 class ScreenScheduleTest : public testing::MerivschTest {
  protected:
