@@ -368,11 +368,7 @@ void Console::blankRow(int row) {
     screen_.at(row - 1, c) = platform::Cell{' ', attribute_};
 }
 
-void Console::scrollUp() {
-  for (int r = 1; r < kScrollBottom; ++r)
-    for (int c = 0; c < platform::kColumns; ++c) screen_.at(r - 1, c) = screen_.at(r, c);
-  blankRow(kScrollBottom);
-}
+void Console::scrollUp() { screen_.scrollUp(1, attribute_); }
 
 void Console::newLine() {
   column_ = 1;
