@@ -18,6 +18,9 @@ namespace {
 constexpr int kScrollBottom = 24;  // rows 1-24 scroll; row 25 stays
 constexpr long kPauseChunk = 100;  // steps between trap checks during a pause
 constexpr std::int64_t kPresentEveryMicros = 10000;
+// How long the screen a hand-off leaves stays before the next program draws:
+// about what a PC took to load a program (1 s at the default step).
+constexpr long kHandOffHoldSteps = 4000;
 
 // The scan code a PC keyboard gives a key without a character code (0 when it has one).
 int scanCode(const Key& k) {
@@ -744,6 +747,8 @@ void Console::handOff(std::string_view name, Where w) {
     files_->closeAll();
     newLine();
     present();
+    // No keys are read meanwhile: what is typed waits for the next program.
+    dev_.clock.wait(kHandOffHoldSteps);
     const int error = dev_.launcher.exec(program);
     if (error == ENOEXEC) {
       // Not a program file after all: the report of DOS, then back to the system.

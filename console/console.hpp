@@ -200,6 +200,7 @@ class Console {
   // Ends the program and returns to the operating system.
   [[noreturn]] void endProgram(Where w = Where::current());
   // Ends this program and starts the sibling program file `name`; errors 52 and 53.
+  // The screen it leaves stays 4000 counted steps before the next program starts.
   void handOff(std::string_view name, Where w = Where::current());
 
   // Runs a program: `body` (place) runs from place 0 and again from every place

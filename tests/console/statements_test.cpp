@@ -307,6 +307,33 @@ TEST_F(EndTest, HandOffToAProgramFileBesideThisOne) {
   EXPECT_EQ(con.cursorRow(), 13) << "one new line on the old screen";
 }
 
+// The screen left stays as a PC's load time kept it, before the next program
+// starts; keys typed meanwhile are not read by the program that leaves.
+TEST_F(EndTest, TheScreenLeftIsHeld4000StepsBeforeTheNextProgramStarts) {
+  struct Wait {
+    long steps;
+    std::string row12;
+    std::size_t handOffs;
+  };
+  std::vector<Wait> waits;
+  m.clock.onWait = [&](long steps) {
+    waits.push_back({steps, testing::rowText(m.terminal.shown, 12), m.launcher.handOffs.size()});
+    m.terminal.type("x");
+  };
+  auto result = runProgram([&](int) {
+    con.locate(12, 23);
+    con.write(" LOADING PROGRAM - PLEASE STAND BY ");
+    con.handOff("MERIVSCH");
+  });
+  EXPECT_EQ(result.handedOffTo, "MERIVSCH");
+  ASSERT_EQ(waits.size(), 1u);
+  EXPECT_EQ(waits[0].steps, 4000);
+  EXPECT_EQ(waits[0].row12, "                       LOADING PROGRAM - PLEASE STAND BY");
+  EXPECT_EQ(m.terminal.shown.cursorRow, 12) << "the hand-off's new line shown before the hold";
+  EXPECT_EQ(waits[0].handOffs, 0u) << "held before the exec";
+  EXPECT_EQ(m.terminal.pending.size(), 1u) << "the key typed during the hold is left unread";
+}
+
 TEST_F(EndTest, HandOffNamesAreReadTheWayDosReadsThem) {
   for (const char* name : {"merivsch", " MERIVSCH ", "B:MERIVSCH", "MERIVSCH.", "merivsch.exe"}) {
     auto result = runProgram([&](int) { con.handOff(name); });

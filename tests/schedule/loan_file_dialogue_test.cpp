@@ -210,13 +210,13 @@ TEST_F(LoanFileDialogueTest, AHandWrittenFileIsRetrievedToItsScheduleOnTheScreen
                                                    {kClosing, "n<ret>"}});
   EXPECT_EQ(start().handedOffTo, "MERIVALC");
   EXPECT_TRUE(screenTextIs(shotOf(kFileName), kRetrieveScreen));
-  ASSERT_EQ(held.size(), 2u);
+  ASSERT_EQ(held.size(), 3u);  // the last: the loading screen the hand-off holds
   EXPECT_EQ(screenRow(held[0].screen, 10),
             "         THE COMPUTER IS RETRIEVING THE FILE <loan1> FROM THE <B> DRIVE.");
   EXPECT_TRUE(screenTextIs(held[1].screen,
                            "\n\n\n\n\n\n\n\n\n\n\n\n\n\n"
                            "                THE DATA FROM THE FILE <loan1> HAS BEEN RETRIEVED.\n"));
-  EXPECT_EQ(heldSteps(), (std::vector<long>{2000, 1000}));
+  EXPECT_EQ(heldSteps(), (std::vector<long>{2000, 1000, 4000}));
   // The screens of the schedule: no balloon question came, the balloon is the
   // file's, and the lender's name typed with two spaces shows its first word.
   EXPECT_TRUE(screenTextIs(shots[5], kRetrievedHeader));

@@ -111,7 +111,7 @@ TEST_F(RecoveryTest, AnOverflowInTheLoanFiguresReturnsToMerivalc) {
   };
   EXPECT_EQ(start().handedOffTo, "MERIVALC");
   EXPECT_EQ(messageRow, kGeneralMessage);
-  EXPECT_EQ(m.clock.waitedSteps, 2500);
+  EXPECT_EQ(m.clock.waitedSteps, 2500 + 4000) << "the message's pause, then the hand-off's hold";
   EXPECT_TRUE(screenTextIs(con.screen(),
                            "\n\n\n\n\n\n\n\n\n\n\n"
                            "                       LOADING PROGRAM - PLEASE STAND BY\n"));

@@ -33,9 +33,11 @@ const char* const kPreparerScreen =
 class TitleTest : public testing::ConsoleTest {
  protected:
   platform::Screen atFirstWait;
+  platform::Screen atLastWait;  // what the terminal showed during the last wait
   testing::RunResult start() {
     m.clock.onWait = [this](long) {
       if (m.clock.waits.size() == 1) atFirstWait = m.terminal.shown;
+      atLastWait = m.terminal.shown;
     };
     testing::RunResult r;
     try {
@@ -53,7 +55,10 @@ TEST_F(TitleTest, TitleScreenThenPreparerLinesThenMainMenuProgram) {
   EXPECT_TRUE(screenTextIs(atFirstWait, kTitleScreen));
   EXPECT_TRUE(screenAttributesAre(atFirstWait, ""));
   EXPECT_FALSE(atFirstWait.cursorVisible);
-  EXPECT_EQ(m.clock.waitedSteps, 10000);
+  // The title's wait, then the preparer screen held while the main menu loads.
+  EXPECT_EQ(m.clock.waitedSteps, 10000 + 4000);
+  EXPECT_EQ(m.clock.waits.back(), 4000);
+  EXPECT_TRUE(screenTextIs(atLastWait, kPreparerScreen));
   EXPECT_TRUE(screenTextIs(con.screen(), kPreparerScreen));
   std::string bright = std::string(20, '.') + std::string(41, 'W') + "\n" + std::string(21, '.') +
                        std::string(39, 'W') + "\n" + std::string(21, '.') + std::string(39, 'W');
@@ -76,7 +81,7 @@ TEST_F(TitleTest, F5DuringTheWaitHandsOffAtOnce) {
     return res;
   }();
   EXPECT_EQ(r.handedOffTo, "MERIVALC");
-  EXPECT_EQ(m.clock.waitedSteps, 300);
+  EXPECT_EQ(m.clock.waitedSteps, 300 + 4000) << "the rest of the wait skipped, not the load";
   EXPECT_TRUE(screenTextIs(con.screen(), kTitleScreen)) << "no preparer screen after F5";
 }
 
@@ -84,7 +89,7 @@ TEST_F(TitleTest, OtherKeysAreNotRead) {
   m.terminal.type("abc<ret><f1>");
   auto r = start();
   EXPECT_EQ(r.handedOffTo, "MERIVALC");
-  EXPECT_EQ(m.clock.waitedSteps, 10000);
+  EXPECT_EQ(m.clock.waitedSteps, 10000 + 4000);
 }
 
 TEST_F(TitleTest, MissingMainMenuProgramEndsWithFileNotFound) {
