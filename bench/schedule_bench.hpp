@@ -8,15 +8,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "loan/schedule_computation.hpp"
 #include "platform/devices.hpp"
-#include "schedule/schedule_computation.hpp"
 
 namespace vel::bench {
 
 // A specified payment of 100.00 on 100.00 times `payments` at 0 %, monthly
 // from February 1985 (the derived quantities still to be worked out).
-inline merivsch::LoanRecord loanOf(int payments) {
-  merivsch::LoanRecord r;
+inline LoanRecord loanOf(int payments) {
+  LoanRecord r;
   r.borrower = {"JOHN Q. BORROWER", "12 ELM STREET", "SPRINGFIELD", "IL", "62704"};
   r.lender = {"FIRST LENDING BANK", "1 BANK PLAZA", "CHICAGO", "IL", "60601"};
   r.loan.frequencyCode = PaymentFrequency::Monthly;
@@ -54,7 +54,7 @@ inline double nativeCents(double v) { return std::floor((v * 1000 + 5) / 10) / 1
 
 // Calls line(text, length) for each row line of `r`; returns the rows.
 template <class Line>
-long nativeSchedule(const merivsch::LoanRecord& r, Line&& line) {
+long nativeSchedule(const LoanRecord& r, Line&& line) {
   static const char* const kAbbreviations[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                  "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
   const double rate = r.loan.periodRate[frequencyIndex(r.loan.frequencyCode)].toNative();

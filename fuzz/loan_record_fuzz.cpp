@@ -17,15 +17,14 @@
 
 #include "console/run_error.hpp"
 #include "fuzz/fuzz_check.hpp"
-#include "schedule/calendar.hpp"
-#include "schedule/entry_limits.hpp"
-#include "schedule/loan_file.hpp"
-#include "schedule/schedule_computation.hpp"
+#include "loan/calendar.hpp"
+#include "loan/entry_limits.hpp"
+#include "loan/loan_file.hpp"
+#include "loan/schedule_computation.hpp"
 
 namespace {
 
 using namespace vel;
-using namespace vel::merivsch;
 
 constexpr int kMaxSteps = 2000;  // output steps of one schedule: some hundreds of rows
 
@@ -68,10 +67,10 @@ void useLoanFile(const LoanRecord& stored) {
   check(encodeLoanRecord(reread.record) == again);
   try {
     InterestAdjustment adjustment;
-    ScheduleSetup setup = setupSchedule(r, adjustment);
-    const std::optional<Single> days = dayCountToFirstDue(r.loanDate, r.firstDueDate);
-    if (days && *days >= Single::fromInteger(1))
-      settleInterestAdjustment(r, assessInterestAdjustment(r), adjustment, setup);
+    // Dates that fail the first-due test (error 51 from the adjustment) still
+    // have their schedule produced, as far as it goes.
+    const ScheduleSetup setup =
+        firstDuePasses(r) ? setupFirstPass(r, adjustment) : setupSchedule(r, adjustment);
     ScheduleProducer producer(r, setup);
     CountingSink sink;
     for (int step = 0; step < kMaxSteps && producer.step(sink); ++step) {

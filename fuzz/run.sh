@@ -31,9 +31,9 @@ pdfSources=("$root"/tools/vellantoro/fx_printer.cpp "$root"/tools/vellantoro/pdf
 # The saved loan file with the schedule computation (the pure parts: the
 # console itself is not needed, and clang 14 cannot build its source locations).
 loanSources=("${sources[@]}" "$root"/console/text.cpp "$root"/loan/loan_engine.cpp
-             "$root"/loan/money.cpp "$root"/schedule/schedule_data.cpp "$root"/schedule/calendar.cpp
-             "$root"/schedule/schedule_computation.cpp "$root"/schedule/entry_limits.cpp
-             "$root"/schedule/loan_file.cpp)
+             "$root"/loan/money.cpp "$root"/loan/schedule_data.cpp "$root"/loan/calendar.cpp
+             "$root"/loan/schedule_computation.cpp "$root"/loan/entry_limits.cpp
+             "$root"/loan/loan_file.cpp)
 
 for target in parse_number template key_decoder pdf_stream loan_record; do
   program="$out/${target}_fuzz"

@@ -1,6 +1,6 @@
 #include "schedule/adjustment_screen.hpp"
 
-#include "schedule/calendar.hpp"
+#include "loan/calendar.hpp"
 
 namespace vel::merivsch {
 

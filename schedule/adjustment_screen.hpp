@@ -3,8 +3,8 @@
 #pragma once
 
 #include "console/console.hpp"
-#include "schedule/schedule_computation.hpp"
-#include "schedule/schedule_data.hpp"
+#include "loan/schedule_computation.hpp"
+#include "loan/schedule_data.hpp"
 
 namespace vel::merivsch {
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "console/dialogue.hpp"
+#include "loan/calendar.hpp"
+#include "loan/entry_limits.hpp"
 #include "loan/frequency_menu.hpp"
 #include "loan/payment_refusal.hpp"
-#include "schedule/calendar.hpp"
-#include "schedule/entry_limits.hpp"
 
 namespace vel::merivsch {
 
@@ -191,11 +191,6 @@ void enterLoanParameters(Merivsch& p) {
   choosePaymentType(p);
   enterAmounts(p);
   deriveQuantities(p);
-}
-
-bool firstDuePasses(const LoanRecord& loan) {
-  const std::optional<Single> count = dayCountToFirstDue(loan.loanDate, loan.firstDueDate);
-  return count && *count >= Single::fromInteger(1);
 }
 
 void enterDates(Merivsch& p) {

@@ -19,8 +19,6 @@ void enterLoanParameters(Merivsch& p);
 // payment falls due after the loan was made; the loan month text becomes the
 // full month name.
 void enterDates(Merivsch& p);
-// Whether the first payment falls due at least one day after the loan date.
-bool firstDuePasses(const LoanRecord& loan);
 // Whether the loan ends with a balloon payment, and after how many years.
 void askBalloon(Merivsch& p);
 

@@ -1,9 +1,8 @@
-// The loan file through a record-file channel: the record's fields of the
-// record buffer, record 1.
+#include "schedule/loan_file_channel.hpp"
+
 #include <vector>
 
 #include "console/record_files.hpp"
-#include "schedule/loan_file.hpp"
 
 namespace vel::merivsch {
 

@@ -7,8 +7,9 @@
 #include "console/dialogue.hpp"
 #include "console/files.hpp"
 #include "console/record_files.hpp"
-#include "schedule/loan_file.hpp"
-#include "schedule/schedule_computation.hpp"
+#include "loan/loan_file.hpp"
+#include "loan/schedule_computation.hpp"
+#include "schedule/loan_file_channel.hpp"
 
 namespace vel::merivsch {
 

@@ -4,6 +4,7 @@
 #include "schedule/merivsch.hpp"
 
 #include "console/dialogue.hpp"
+#include "loan/entry_limits.hpp"
 #include "schedule/adjustment_screen.hpp"
 #include "schedule/loan_entry.hpp"
 #include "schedule/loan_file_dialogue.hpp"

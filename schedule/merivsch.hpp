@@ -9,8 +9,8 @@
 
 #include "console/console.hpp"
 #include "loan/preparer.hpp"
-#include "schedule/schedule_computation.hpp"
-#include "schedule/schedule_data.hpp"
+#include "loan/schedule_computation.hpp"
+#include "loan/schedule_data.hpp"
 
 namespace vel::merivsch {
 

@@ -5,7 +5,7 @@
 
 #include "console/dialogue.hpp"
 #include "console/text.hpp"
-#include "schedule/schedule_lines.hpp"
+#include "loan/schedule_lines.hpp"
 #include "schedule/screen_schedule.hpp"
 
 namespace vel::merivsch {

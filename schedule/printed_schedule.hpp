@@ -13,8 +13,8 @@
 // the header printed again has begun a new page.
 #pragma once
 
+#include "loan/schedule_computation.hpp"
 #include "schedule/merivsch.hpp"
-#include "schedule/schedule_computation.hpp"
 
 namespace vel::merivsch {
 

@@ -6,43 +6,11 @@
 #include "console/dialogue.hpp"
 #include "console/templates.hpp"
 #include "console/text.hpp"
-#include "schedule/schedule_lines.hpp"
+#include "loan/schedule_lines.hpp"
 
 namespace vel::merivsch {
 
 namespace {
-
-struct FrequencyTexts {
-  PaymentFrequency frequency;
-  ScheduleTitle title;
-  const char* levelLabel;
-  const char* decreasingLabel;
-};
-
-constexpr std::array<FrequencyTexts, 4> kFrequencyTexts{{
-    {PaymentFrequency::Monthly,
-     {"SCHEDULE OF MONTHLY PAYMENTS", 27},
-     "MONTHLY PAYMENT AMOUNT:$$###,.##",
-     "INITIAL MONTHLY PAYMENT:$$###,.##"},
-    {PaymentFrequency::Quarterly,
-     {"SCHEDULE OF QUARTERLY PAYMENTS", 26},
-     "QUARTERLY PAYMENT AMOUNT:$$####,.##",
-     "INITIAL QUARTERLY PAYMENT:$$####,.##"},
-    {PaymentFrequency::SemiAnnual,
-     {"SCHEDULE OF SEMI-ANNUAL PAYMENTS", 25},
-     "SEMI-ANNUAL PAYMENT AMT:$$####,.##",
-     "1st SEMI-ANNUAL PAYMENT:$$####,.##"},
-    {PaymentFrequency::Annual,
-     {"SCHEDULE OF ANNUAL PAYMENTS", 27},
-     "ANNUAL PAYMENT AMOUNT:$$#####,.##",
-     "INITIAL ANNUAL PAYMENT:$$#####,.##"},
-}};
-
-const FrequencyTexts& textsOf(PaymentFrequency frequency) {
-  for (const FrequencyTexts& t : kFrequencyTexts)
-    if (t.frequency == frequency) return t;
-  return kFrequencyTexts[0];
-}
 
 // Template lines in their layout's margin (the "&" field).
 constexpr const char* kBorrowerStreetLine =
@@ -184,30 +152,6 @@ void startScheduleScreen(Merivsch& p, Destination destination) {
   // the cursor on row 24, where every later line starts.
   for (int i = 0; i < 25; ++i) con.print("");
   bindScheduleKeys(p, destination);
-}
-
-const ScheduleTitle& scheduleTitle(PaymentFrequency frequency) { return textsOf(frequency).title; }
-
-const char* paymentLineLabel(PaymentFrequency frequency, PaymentType type) {
-  const FrequencyTexts& t = textsOf(frequency);
-  return type == PaymentType::Decreasing ? t.decreasingLabel : t.levelLabel;
-}
-
-const char* paymentTypeText(PaymentType type) {
-  switch (type) {
-    case PaymentType::Level:
-      return "PYMT TYPE: COMPUTED LEVEL PAYMENTS";
-    case PaymentType::Decreasing:
-      return "PYMT TYPE: DECREASING PAYMENTS";
-    case PaymentType::Specified:
-      break;
-  }
-  return "PYMT TYPE: SPECIFIED LEVEL PAYMENT";
-}
-
-Double headerPayment(const LoanRecord& loan) {
-  if (loan.loan.paymentType == PaymentType::Decreasing) return decreasingInitialPayment(loan);
-  return loan.loan.payment;
 }
 
 void showColumnHeadings(Console& con) { printColumnHeadings(con, screenLayout()); }

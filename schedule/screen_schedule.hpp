@@ -8,27 +8,11 @@
 #include <string>
 
 #include "console/console.hpp"
+#include "loan/schedule_computation.hpp"
+#include "loan/schedule_header.hpp"
 #include "schedule/merivsch.hpp"
-#include "schedule/schedule_computation.hpp"
 
 namespace vel::merivsch {
-
-// The texts of the schedule header that depend on the frequency and the
-// payment type, shared by the screen and the printed schedule.
-struct ScheduleTitle {
-  const char* title;  // "SCHEDULE OF MONTHLY PAYMENTS"
-  int column;         // its screen column; the underline has its length
-};
-const ScheduleTitle& scheduleTitle(PaymentFrequency frequency);
-// The label of the payment line and the template field after it:
-// "MONTHLY PAYMENT AMOUNT:$$###,.##" (types L and S) or
-// "INITIAL MONTHLY PAYMENT:$$###,.##" (type D, the initial payment).
-const char* paymentLineLabel(PaymentFrequency frequency, PaymentType type);
-// "PYMT TYPE: COMPUTED LEVEL PAYMENTS" and the like.
-const char* paymentTypeText(PaymentType type);
-// The amount the payment line shows: the payment, or the initial payment of
-// a decreasing-payment loan (error 11 for a loan of no payments).
-Double headerPayment(const LoanRecord& loan);
 
 // Where a schedule's lines go and where their columns stand: the screen, with
 // the labels at column 5, or the printer at the page offset. Column k is the

@@ -15,7 +15,7 @@ declare -A allowed=(
   [schedule]="platform console loan schedule"
   [title]="platform console loan title"
   [typewriter]="platform typewriter"
-  [tools]="platform console loan schedule tools"
+  [tools]="platform console loan tools"
 )
 layers="platform console loan calculator schedule title typewriter tools"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "schedule/schedule_test_support.hpp"
+#include "support/loans.hpp"
 #include "support/console_fixture.hpp"
 #include "support/screen_golden.hpp"
 

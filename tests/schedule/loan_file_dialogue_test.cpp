@@ -10,11 +10,11 @@
 #include <functional>
 
 #include "console/record_files.hpp"
-#include "schedule/loan_file.hpp"
-#include "schedule/loan_file_fixture.hpp"
+#include "loan/loan_file.hpp"
+#include "support/loan_file_fixture.hpp"
 #include "schedule/merivsch_fixture.hpp"
-#include "schedule/schedule_computation.hpp"
-#include "schedule/schedule_test_support.hpp"
+#include "loan/schedule_computation.hpp"
+#include "support/loans.hpp"
 #include "support/entry_rows.hpp"
 
 namespace vel::merivsch {

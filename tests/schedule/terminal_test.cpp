@@ -14,8 +14,8 @@
 #include <regex>
 #include <vector>
 
+#include "loan/loan_file.hpp"
 #include "platform/fake.hpp"
-#include "schedule/loan_file.hpp"
 #include "schedule/printed_golden.hpp"
 #include "support/screen_golden.hpp"
 #include "support/small_filesystem.hpp"
@@ -262,7 +262,7 @@ TEST_F(MerivschTerminal, PrintedTwiceSavedOnBThenRetrievedAfterF1WithTheSameRows
   t.sendKeys("F1 Enter");
   const std::string saved = contents(fs::path(data.drive('B')) / "LOAN1");
   EXPECT_EQ(saved.size(), 457u);
-  EXPECT_TRUE(merivsch::decodeLoanRecord(saved).isLoanFile());
+  EXPECT_TRUE(decodeLoanRecord(saved).isLoanFile());
 
   // Retrieved by choice B and shown on the screen.
   ASSERT_TRUE(answer("ENTER YOUR SELECTION (A or B):", "b")) << t.capture();

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "loan/loan_file.hpp"
 #include "platform/fake.hpp"
-#include "schedule/loan_file.hpp"
 #include "support/numbers.hpp"
 #include "support/process.hpp"
 #include "support/scoped_env.hpp"
@@ -108,8 +108,8 @@ const char* const kRefundLoanJson =
     "}\n";
 
 // A level loan saved on a drive, with the padded texts of a saved record.
-merivsch::LoanRecord savedLoan() {
-  merivsch::LoanRecord r;
+LoanRecord savedLoan() {
+  LoanRecord r;
   r.borrower = {"ANNA  KARENINA", "5 OAK LANE", "", "", ""};
   r.lender = {"CITY BANK", "", "", "", ""};
   r.loan.frequencyCode = PaymentFrequency::Monthly;
@@ -155,8 +155,8 @@ TEST_F(ScheduleCommand, CsvAndJsonOfALoanWithARefundAndLoanYearTotals) {
 }
 
 TEST_F(ScheduleCommand, ALoanFileByDriveAndDosNameWithItsTextsTrimmed) {
-  data.write('B', "LOAN1", merivsch::encodeLoanRecord(savedLoan()));
-  data.write('D', "LOAN.DAT", merivsch::encodeLoanRecord(savedLoan()));
+  data.write('B', "LOAN1", encodeLoanRecord(savedLoan()));
+  data.write('D', "LOAN.DAT", encodeLoanRecord(savedLoan()));
   const ToolRun first = run({"B:LOAN1"});
   ASSERT_EQ(first.code, kExitOk) << first.err;
   // The name as MERIVSCH trims a retrieved one (cut at two spaces), the other
@@ -228,9 +228,9 @@ struct Refused {
 TEST_F(ScheduleCommand, RefusalsSayWhyInOneLineAndWriteNothing) {
   data.write('B', "JUNK", std::string(457, 'x'));
   data.write('B', "EMPTY", "");
-  merivsch::LoanRecord early = savedLoan();
+  LoanRecord early = savedLoan();
   early.firstDueDate = early.loanDate;
-  data.write('B', "EARLY", merivsch::encodeLoanRecord(early));
+  data.write('B', "EARLY", encodeLoanRecord(early));
   fs::remove(data.drive('C'));
   const Refused cases[] = {
       // The loan file.

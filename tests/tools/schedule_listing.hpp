@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "schedule/schedule_data.hpp"
+#include "loan/schedule_data.hpp"
 
 namespace vel::testing {
 
@@ -94,8 +94,8 @@ inline Listing listingOfCsv(std::string_view csv) {
       const int month = std::stoi(date.substr(dash - 2, 2));
       std::string day = date.substr(dash + 1);
       if (day.size() == 2 && day[0] == '0') day.erase(0, 1);
-      l.rows.push_back({r[1], merivsch::kMonthAbbreviations.at(month - 1), day,
-                        date.substr(0, dash - 3), r[3], r[4], r[5], r[6]});
+      l.rows.push_back({r[1], kMonthAbbreviations.at(month - 1), day, date.substr(0, dash - 3),
+                        r[3], r[4], r[5], r[6]});
     } else if (r[0] == "year_totals") {
       l.years.push_back({r[7], r[3], r[4], r[5]});
     } else if (r[0] == "grand_totals") {
@@ -147,7 +147,7 @@ struct ScreenListing {
     }
     if (line.size() < 75 || line.substr(0, 5) != "     " || col(12, 12) != ",") return;
     bool month = false;
-    for (const char* m : merivsch::kMonthAbbreviations) month = month || col(6, 8) == m;
+    for (const char* m : kMonthAbbreviations) month = month || col(6, 8) == m;
     if (!month) return;
     ListedRow r{trimmed(col(20, 22)),      std::string(col(6, 8)),    trimmed(col(10, 11)),
                 trimmed(col(14, 17)),      screenAmount(col(24, 35)), screenAmount(col(37, 48)),

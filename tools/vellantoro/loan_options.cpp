@@ -5,21 +5,15 @@
 
 #include "console/files.hpp"
 #include "console/run_error.hpp"
-#include "schedule/calendar.hpp"
-#include "schedule/entry_limits.hpp"
-#include "schedule/loan_entry.hpp"
-#include "schedule/loan_file.hpp"
-#include "schedule/schedule_computation.hpp"
+#include "loan/calendar.hpp"
+#include "loan/entry_limits.hpp"
+#include "loan/loan_file.hpp"
+#include "loan/schedule_computation.hpp"
 #include "tools/vellantoro/schedule_figures.hpp"
 
 namespace vel::tool {
 
 namespace {
-
-using merivsch::EntryDate;
-using merivsch::LoanFileFault;
-using merivsch::LoanRecord;
-using merivsch::PartyAddress;
 
 constexpr std::string_view kLoanOptionNames[] = {
     "--frequency",     "--type",           "--amount",        "--downpayment",
@@ -78,7 +72,7 @@ std::string partyText(const LoanOptions& options, const std::string& option, boo
   if (!value) return {};
   const std::optional<std::string> pc = utf8ToPcText(*value);
   if (!pc) refuse(option, *value, "holds a character the PC character set does not have");
-  if (zip ? !merivsch::zipCodeAccepted(*pc) : !merivsch::partyTextAccepted(*pc))
+  if (zip ? !zipCodeAccepted(*pc) : !partyTextAccepted(*pc))
     refuse(
         option, *value,
         zip ? "at most 9 characters ([9spaces] max.)" : "at most 26 characters (26 spaces max.)");
@@ -122,12 +116,12 @@ EntryDate typedDate(const LoanOptions& options, std::string_view option) {
     month = month * 10 + (c - '0');
   }
   if (!digits) refuse(option, value, "a date is written YYYY-MM-DD");
-  if (!merivsch::monthAccepted(month)) refuse(option, value, "the month must be 1 to 12");
+  if (!monthAccepted(month)) refuse(option, value, "the month must be 1 to 12");
   const Single day = typedNumber<Single>(dayText, option, value, "the day");
-  if (!merivsch::dayAccepted(day)) refuse(option, value, "the day must be 1 to 31");
+  if (!dayAccepted(day)) refuse(option, value, "the day must be 1 to 31");
   const Single year = typedNumber<Single>(yearText, option, value, "the year");
-  if (!merivsch::yearAccepted(year)) refuse(option, value, "the year must be 1000 to 9999");
-  return {std::string(merivsch::monthName(month)), static_cast<std::int16_t>(month), day, year};
+  if (!yearAccepted(year)) refuse(option, value, "the year must be 1000 to 9999");
+  return {std::string(monthName(month)), static_cast<std::int16_t>(month), day, year};
 }
 
 const char* firstDueRefusal() {
@@ -216,12 +210,12 @@ LoanRecord loanFromOptions(const LoanOptions& options) {
 
   const std::string& amount = required(options, "--amount", "AMOUNT");
   loan.grossAmount = typedNumber<Double>(amount, "--amount", amount, "the total loan amount");
-  if (!merivsch::grossAmountAccepted(loan.grossAmount))
+  if (!grossAmountAccepted(loan.grossAmount))
     refuse("--amount", amount, "the total loan amount must be more than 0.10, at most 9999999.99");
 
   const std::string& rate = required(options, "--rate", "PERCENT");
   loan.annualRate = typedNumber<Single>(rate, "--rate", rate, "the annual interest rate");
-  if (!merivsch::annualRateAccepted(loan.annualRate))
+  if (!annualRateAccepted(loan.annualRate))
     refuse("--rate", rate, "the annual interest rate must be 0 to 100");
 
   if (specified) {
@@ -230,7 +224,7 @@ LoanRecord loanFromOptions(const LoanOptions& options) {
              "a specified payment (type S) has its term computed; give --payment");
     const std::string& p = required(options, "--payment", "AMOUNT for a specified payment");
     loan.payment = typedNumber<Double>(p, "--payment", p, "the specified payment");
-    if (!merivsch::specifiedPaymentAccepted(loan.payment))
+    if (!specifiedPaymentAccepted(loan.payment))
       refuse("--payment", p, "the specified payment must be more than 0.10");
   } else {
     if (payment)
@@ -239,19 +233,19 @@ LoanRecord loanFromOptions(const LoanOptions& options) {
              "takes --years");
     const std::string& y = required(options, "--years", "YEARS for a level or decreasing loan");
     loan.termYears = typedNumber<Single>(y, "--years", y, "the term in years");
-    if (!merivsch::termYearsAccepted(loan.termYears))
+    if (!termYearsAccepted(loan.termYears))
       refuse("--years", y, "the term in years must be above 0, at most 1000");
   }
 
   if (const std::string* down = find(options, "--downpayment")) {
     loan.downpayment = typedNumber<Double>(*down, "--downpayment", *down, "the downpayment");
-    if (!merivsch::downpaymentAccepted(loan.downpayment, loan.grossAmount))
+    if (!downpaymentAccepted(loan.downpayment, loan.grossAmount))
       refuse("--downpayment", *down,
              "the downpayment must be at least 0 and below the total loan amount");
   }
 
   try {
-    if (merivsch::deriveLoanQuantities(r) == LoanOutcome::PaymentTooSmall) {
+    if (deriveLoanQuantities(r) == LoanOutcome::PaymentTooSmall) {
       const std::string interest = amountText(loan.firstInterest);
       refuse("--payment", *payment,
              "the interest due on the first " + loan.frequencyName + " payment is " + interest +
@@ -265,13 +259,12 @@ LoanRecord loanFromOptions(const LoanOptions& options) {
 
   r.loanDate = typedDate(options, "--loan-date");
   r.firstDueDate = typedDate(options, "--first-due");
-  if (!merivsch::firstDuePasses(r))
-    refuse("--first-due", *find(options, "--first-due"), firstDueRefusal());
+  if (!firstDuePasses(r)) refuse("--first-due", *find(options, "--first-due"), firstDueRefusal());
 
   if (const std::string* balloon = find(options, "--balloon-years")) {
     r.balloonYears = typedNumber<Single>(*balloon, "--balloon-years", *balloon,
                                          "the years before the balloon payment");
-    if (!merivsch::balloonYearsAccepted(r.balloonYears, loan.termYears))
+    if (!balloonYearsAccepted(r.balloonYears, loan.termYears))
       refuse("--balloon-years", *balloon,
              "the years before the balloon payment must be at least 0.1 and below the term of " +
                  plainFigure(loan.termYears) + " years");
@@ -309,20 +302,19 @@ LoanRecord loanFromFile(std::string_view spec, platform::Drives& drives,
       s != platform::DriveStatus::Ok)
     fail(s);
   std::string bytes;
-  if (auto s = opened->read(0, merivsch::kLoanRecordLength, bytes); s != platform::DriveStatus::Ok)
-    fail(s);
+  if (auto s = opened->read(0, kLoanRecordLength, bytes); s != platform::DriveStatus::Ok) fail(s);
   if (bytes.empty()) throw Refusal(name + " is not a loan file: it is empty");
-  merivsch::LoanFileContents contents = merivsch::decodeLoanRecord(bytes);
+  LoanFileContents contents = decodeLoanRecord(bytes);
   if (!contents.isLoanFile())
     throw Refusal(name + " is not a loan file: " + faultText(contents.fault));
   LoanRecord r = std::move(contents.record);
   try {
-    merivsch::deriveLoanQuantities(r);
+    deriveLoanQuantities(r);
   } catch (const RunError& e) {
     throw Refusal(name + ": " + unschedulable(e));
   }
-  merivsch::trimRetrievedTexts(r);
-  if (!merivsch::firstDuePasses(r))
+  trimRetrievedTexts(r);
+  if (!firstDuePasses(r))
     throw Refusal(
         name + ": " + firstDueRefusal() + " (loan date " +
         scheduleDate(r.loanDate.month, r.loanDate.day, r.loanDate.year) + ", first due date " +

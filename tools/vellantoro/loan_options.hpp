@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "console/run_error.hpp"
+#include "loan/schedule_data.hpp"
 #include "platform/drives.hpp"
-#include "schedule/schedule_data.hpp"
 
 namespace vel::tool {
 
@@ -42,7 +42,7 @@ using LoanOptions = std::map<std::string, std::string, std::less<>>;
 // payment must exceed the first period's interest), the dates with the
 // first-due test, the balloon. Numbers are read as the line input reads a
 // typed number. Throws Refusal naming the option and the reason.
-merivsch::LoanRecord loanFromOptions(const LoanOptions& given);
+LoanRecord loanFromOptions(const LoanOptions& given);
 
 // The saved loan `spec` ("B:LOAN1"; drive B when no drive is given) read from
 // `drives` as the retrieve dialogue reads it: a name of 1 to 8 characters,
@@ -51,7 +51,7 @@ merivsch::LoanRecord loanFromOptions(const LoanOptions& given);
 // its dates must pass the first-due test (MERIVSCH would ask for them again).
 // `folderOf` names the host folder of a drive, for the message of a drive
 // without a disk. Throws Refusal.
-merivsch::LoanRecord loanFromFile(std::string_view spec, platform::Drives& drives,
-                                  const std::function<std::string(char drive)>& folderOf);
+LoanRecord loanFromFile(std::string_view spec, platform::Drives& drives,
+                        const std::function<std::string(char drive)>& folderOf);
 
 }  // namespace vel::tool

@@ -220,7 +220,7 @@ int schedule(const Options& o, ToolIo& io) {
   };
   ExportedSchedule prepared;
   try {
-    merivsch::LoanRecord loan;
+    LoanRecord loan;
     if (o.loanFile) {
       const std::string folder = platform::resolveDataFolder();
       platform::FolderDrives drives(folder);

@@ -4,17 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "schedule/screen_schedule.hpp"
+#include "loan/schedule_computation.hpp"
+#include "loan/schedule_header.hpp"
 #include "tools/vellantoro/schedule_figures.hpp"
 
 namespace vel::tool {
 
 namespace {
-
-using merivsch::AdjustmentKind;
-using merivsch::PartyAddress;
-using merivsch::ScheduleRow;
-using merivsch::ScheduleTotals;
 
 constexpr std::size_t kChunk = 64 * 1024;
 
@@ -61,7 +57,7 @@ const char* adjustmentKindText(AdjustmentKind kind) {
 
 std::vector<LoanItem> loanItems(const ExportedSchedule& s) {
   using Kind = LoanItem::Kind;
-  const merivsch::LoanRecord& r = s.record;
+  const LoanRecord& r = s.record;
   const LoanParameters& loan = r.loan;
   std::vector<LoanItem> items;
   addParty(items, "borrower", r.borrower);
@@ -85,7 +81,7 @@ std::vector<LoanItem> loanItems(const ExportedSchedule& s) {
   items.push_back({nullptr, "annual_rate", plainFigure(loan.annualRate)});
   items.push_back({nullptr, "term_years", plainFigure(loan.termYears)});
   items.push_back({nullptr, "payment_count", wholeText(loan.paymentCount), Kind::Whole});
-  items.push_back({nullptr, "payment", amountText(merivsch::headerPayment(r))});
+  items.push_back({nullptr, "payment", amountText(headerPayment(r))});
   items.push_back(
       {nullptr, "final_payment_number", wholeText(s.setup.finalPaymentNumber), Kind::Whole});
   if (r.balloonYears.isZero())
@@ -106,7 +102,7 @@ void appendWhole(std::string& out, int value) {
 
 // The part of the writers that does not depend on the format: the buffer
 // that goes to the output a chunk at a time, and the rows' dates.
-class Writer : public merivsch::ScheduleSink {
+class Writer : public ScheduleSink {
  public:
   Writer(ExportOutput& output, Single dueDay) : output_(output), dates_(dueDay) {
     out_.reserve(kChunk + 1024);
@@ -309,13 +305,9 @@ class JsonWriter : public Writer {
 
 }  // namespace
 
-ExportedSchedule prepareExport(const merivsch::LoanRecord& derived) {
+ExportedSchedule prepareExport(const LoanRecord& derived) {
   ExportedSchedule s{derived, {}, {}};
-  s.setup = merivsch::setupSchedule(s.record, s.adjustment);
-  if (!s.record.loan.annualRate.isZero()) {
-    const merivsch::AdjustmentAssessment assessment = merivsch::assessInterestAdjustment(s.record);
-    merivsch::settleInterestAdjustment(s.record, assessment, s.adjustment, s.setup);
-  }
+  s.setup = setupFirstPass(s.record, s.adjustment);
   return s;
 }
 
@@ -325,7 +317,7 @@ void writeScheduleExport(const ExportedSchedule& schedule, ExportFormat format,
   CsvWriter csv(output, schedule.record.firstDueDate.day);
   JsonWriter json(output, schedule.record.firstDueDate.day);
   Writer& writer = format == ExportFormat::Csv ? static_cast<Writer&>(csv) : json;
-  merivsch::ScheduleProducer producer(schedule.record, schedule.setup);
+  ScheduleProducer producer(schedule.record, schedule.setup);
   writer.begin(items);
   producer.run(writer);
   writer.end();

@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "schedule/schedule_computation.hpp"
-#include "schedule/schedule_data.hpp"
+#include "loan/schedule_computation.hpp"
+#include "loan/schedule_data.hpp"
 
 namespace vel::tool {
 
@@ -29,16 +29,16 @@ enum class ExportFormat : std::uint8_t { Csv, Json };
 
 // A loan ready for its schedule, as MERIVSCH starts its first schedule pass.
 struct ExportedSchedule {
-  merivsch::LoanRecord record;  // with its derived quantities
-  merivsch::ScheduleSetup setup;
-  merivsch::InterestAdjustment adjustment;
+  LoanRecord record;  // with its derived quantities
+  ScheduleSetup setup;
+  InterestAdjustment adjustment;
 };
 
 // setupSchedule and, unless the rate is 0, the interest adjustment assessed
 // and settled as a schedule pass does it (without its explanation screen).
 // Raises the run errors of these (error 9 for a first due month outside
 // 1-12, 51 for dates that fail the first-due test).
-ExportedSchedule prepareExport(const merivsch::LoanRecord& derived);
+ExportedSchedule prepareExport(const LoanRecord& derived);
 
 // Where the bytes of an export go, a chunk at a time. Throws
 // std::runtime_error when a write fails.

@@ -1,6 +1,10 @@
-#include "schedule/entry_limits.hpp"
+#include "loan/entry_limits.hpp"
 
-namespace vel::merivsch {
+#include <optional>
+
+#include "loan/calendar.hpp"
+
+namespace vel {
 
 namespace {
 
@@ -55,4 +59,9 @@ bool balloonYearsAccepted(Single years, Single termYears) {
   return years >= entryLimits().leastBalloon && years < termYears;
 }
 
-}  // namespace vel::merivsch
+bool firstDuePasses(const LoanRecord& loan) {
+  const std::optional<Single> count = dayCountToFirstDue(loan.loanDate, loan.firstDueDate);
+  return count && *count >= Single::fromInteger(1);
+}
+
+}  // namespace vel

@@ -11,7 +11,7 @@
 #include "console/numbers.hpp"
 #include "loan/loan_engine.hpp"
 
-namespace vel::merivsch {
+namespace vel {
 
 // Name, street, city and state of at most 26 characters each, a ZIP code of at
 // most 9 (the entry screens enforce the limits; empty texts are allowed).
@@ -109,4 +109,4 @@ struct ScheduleSetup {
   ScheduleTotals grandTotals;
 };
 
-}  // namespace vel::merivsch
+}  // namespace vel

@@ -8,8 +8,9 @@
 #include <string_view>
 
 #include "console/numbers.hpp"
+#include "loan/schedule_data.hpp"
 
-namespace vel::merivsch {
+namespace vel {
 
 // The limits the rules below compare typed values with.
 struct EntryLimits {
@@ -46,4 +47,8 @@ bool yearAccepted(Single year);                                    // 1000 to 99
 // asked for through this rule).
 bool balloonYearsAccepted(Single years, Single termYears);
 
-}  // namespace vel::merivsch
+// Whether the first payment falls due at least one day after the loan date
+// (the day count of dayCountToFirstDue).
+bool firstDuePasses(const LoanRecord& loan);
+
+}  // namespace vel

@@ -11,9 +11,9 @@
 
 #include "console/numbers.hpp"
 #include "loan/loan_engine.hpp"
-#include "schedule/schedule_data.hpp"
+#include "loan/schedule_data.hpp"
 
-namespace vel::merivsch {
+namespace vel {
 
 // Days of a common year before the first of each month (index 0 for January).
 inline constexpr std::array<int, 12> kDaysBeforeMonth{0,   31,  59,  90,  120, 151,
@@ -95,4 +95,4 @@ std::string_view ordinalSuffix(Single day);
 // whole, letter case included.
 int parseMonth(std::string_view text);
 
-}  // namespace vel::merivsch
+}  // namespace vel

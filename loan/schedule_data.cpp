@@ -1,8 +1,8 @@
-#include "schedule/schedule_data.hpp"
+#include "loan/schedule_data.hpp"
 
 #include "console/run_error.hpp"
 
-namespace vel::merivsch {
+namespace vel {
 
 namespace {
 
@@ -17,4 +17,4 @@ std::string_view monthName(int month) { return kMonthNames[monthIndex(month)]; }
 
 std::string_view monthAbbreviation(int month) { return kMonthAbbreviations[monthIndex(month)]; }
 
-}  // namespace vel::merivsch
+}  // namespace vel

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "schedule/schedule_data.hpp"
+#include "loan/schedule_data.hpp"
 
-namespace vel::merivsch {
+namespace vel {
 
 // The left margin ("&", five blanks on the screen, the page offset on paper),
 // due month abbreviation, due day, ",", year, payment number, principal,
@@ -25,4 +25,4 @@ inline void formatScreenRow(std::string& out, const ScheduleRow& row) {
   formatRow(out, kScreenMargin, row);
 }
 
-}  // namespace vel::merivsch
+}  // namespace vel

@@ -9,11 +9,11 @@
 #include <cstdint>
 
 #include "console/numbers.hpp"
+#include "loan/calendar.hpp"
 #include "loan/loan_engine.hpp"
-#include "schedule/calendar.hpp"
-#include "schedule/schedule_data.hpp"
+#include "loan/schedule_data.hpp"
 
-namespace vel::merivsch {
+namespace vel {
 
 // From the entered loan parameters: gross amount, downpayment and netAmount
 // rounded to cents, the period rates (left alone at a 0 % rate), the whole
@@ -52,6 +52,12 @@ AdjustmentAssessment assessInterestAdjustment(const LoanRecord& record);
 // daily rate goes into `setup`.
 void settleInterestAdjustment(const LoanRecord& record, const AdjustmentAssessment& assessment,
                               InterestAdjustment& adjustment, ScheduleSetup& setup);
+
+// A schedule pass without its screens: setupSchedule, then, unless the
+// annual rate is 0, the interest adjustment assessed and settled (for an odd
+// first period its rounded amount in `adjustment` and in the totals of the
+// setup returned). Error 9 as setupSchedule, error 51 as the assessment.
+ScheduleSetup setupFirstPass(const LoanRecord& record, InterestAdjustment& adjustment);
 
 // The first payment of a decreasing-payment loan as the schedule header shows
 // it: netAmount / paymentCount and the first period's interest, each rounded
@@ -130,4 +136,4 @@ class ScheduleProducer {
 // A whole pass: ScheduleProducer(record, setup).run(sink).
 void produceSchedule(const LoanRecord& record, const ScheduleSetup& setup, ScheduleSink& sink);
 
-}  // namespace vel::merivsch
+}  // namespace vel

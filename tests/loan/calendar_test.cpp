@@ -1,14 +1,14 @@
 // The date rules of the schedule program: leap years, the day count to the
 // first due date and its classification, due-date stepping, the due day's
 // suffix and the month texts the entry accepts.
-#include "schedule/calendar.hpp"
+#include "loan/calendar.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/run_error.hpp"
-#include "schedule/schedule_test_support.hpp"
+#include "support/loans.hpp"
 
 namespace vel {
 namespace merivsch {

@@ -1,10 +1,10 @@
 // The screen line of a payment row, character by character.
-#include "schedule/schedule_lines.hpp"
+#include "loan/schedule_lines.hpp"
 
 #include <gtest/gtest.h>
 
 #include "console/templates.hpp"
-#include "schedule/schedule_test_support.hpp"
+#include "support/loans.hpp"
 
 namespace vel::merivsch {
 namespace {

@@ -1,9 +1,9 @@
-#include "schedule/schedule_computation.hpp"
+#include "loan/schedule_computation.hpp"
 
 #include "console/run_error.hpp"
 #include "loan/money.hpp"
 
-namespace vel::merivsch {
+namespace vel {
 
 namespace {
 
@@ -79,6 +79,13 @@ void settleInterestAdjustment(const LoanRecord& record, const AdjustmentAssessme
   adjustment = {assessment.interval.kind, assessment.interval.days, amount};
   setup.yearTotals = openingTotals(record, amount);
   setup.grandTotals = setup.yearTotals;
+}
+
+ScheduleSetup setupFirstPass(const LoanRecord& record, InterestAdjustment& adjustment) {
+  ScheduleSetup setup = setupSchedule(record, adjustment);
+  if (!record.loan.annualRate.isZero())
+    settleInterestAdjustment(record, assessInterestAdjustment(record), adjustment, setup);
+  return setup;
 }
 
 Double decreasingInitialPayment(const LoanRecord& record) {
@@ -224,4 +231,4 @@ void produceSchedule(const LoanRecord& record, const ScheduleSetup& setup, Sched
   ScheduleProducer(record, setup).run(sink);
 }
 
-}  // namespace vel::merivsch
+}  // namespace vel

@@ -26,13 +26,9 @@
 #include <string>
 #include <string_view>
 
-#include "schedule/schedule_data.hpp"
+#include "loan/schedule_data.hpp"
 
 namespace vel {
-class Console;
-}
-
-namespace vel::merivsch {
 
 inline constexpr int kLoanRecordLength = 457;
 
@@ -97,14 +93,4 @@ std::string trimAtDoubleSpace(std::string_view text);
 // name. The other texts keep their padding.
 void trimRetrievedTexts(LoanRecord& record);
 
-// Writes the record as record 1 of `channel` (opened with record length 457)
-// through the fields of its record buffer: the bytes of encodeLoanRecord.
-// (In loan_file_channel.cpp, apart from the pure format above.)
-// Statements: errors of the record file, and 6 as encodeLoanRecord.
-void putLoanRecord(Console& con, int channel, const LoanRecord& record);
-
-// Reads record 1 of `channel` and decodes it (decodeLoanRecord). Errors of
-// the record file.
-LoanFileContents getLoanRecord(Console& con, int channel);
-
-}  // namespace vel::merivsch
+}  // namespace vel

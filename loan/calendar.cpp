@@ -1,11 +1,11 @@
-#include "schedule/calendar.hpp"
+#include "loan/calendar.hpp"
 
 #include <string>
 
 #include "console/run_error.hpp"
 #include "console/templates.hpp"
 
-namespace vel::merivsch {
+namespace vel {
 
 namespace {
 
@@ -130,4 +130,4 @@ int parseMonth(std::string_view text) {
   return 0;
 }
 
-}  // namespace vel::merivsch
+}  // namespace vel

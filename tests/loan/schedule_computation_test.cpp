@@ -2,7 +2,7 @@
 // interest adjustment, and the rows and totals the producer hands over, in
 // exact cents; every schedule is also checked row by row against a reference
 // worked in whole cents with the exact period rate.
-#include "schedule/schedule_computation.hpp"
+#include "loan/schedule_computation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/run_error.hpp"
-#include "schedule/schedule_test_support.hpp"
+#include "support/loans.hpp"
 
 namespace vel {
 namespace merivsch {
@@ -131,10 +131,7 @@ struct Pass {
 Pass run(const LoanSpec& spec) {
   Pass p{record(spec), {}, {}, {}};
   EXPECT_EQ(deriveLoanQuantities(p.record), LoanOutcome::Done);
-  p.setup = setupSchedule(p.record, p.adjustment);
-  if (!p.record.loan.annualRate.isZero()) {
-    settleInterestAdjustment(p.record, assessInterestAdjustment(p.record), p.adjustment, p.setup);
-  }
+  p.setup = setupFirstPass(p.record, p.adjustment);
   produceSchedule(p.record, p.setup, p.out);
   return p;
 }
@@ -513,9 +510,7 @@ TEST(ScheduleComputation, AFailedHandOverIsRepeatedOrSkipped) {
       LoanRecord r = record(spec);
       deriveLoanQuantities(r);
       InterestAdjustment adjustment;
-      ScheduleSetup setup = setupSchedule(r, adjustment);
-      settleInterestAdjustment(r, assessInterestAdjustment(r), adjustment, setup);
-      ScheduleProducer producer(r, setup);
+      ScheduleProducer producer(r, setupFirstPass(r, adjustment));
       FailingSink sink(static_cast<int>(failAt));
       EXPECT_THROW(producer.run(sink), RunError);
       if (skip) producer.skipStep();

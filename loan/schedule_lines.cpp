@@ -1,8 +1,8 @@
-#include "schedule/schedule_lines.hpp"
+#include "loan/schedule_lines.hpp"
 
 #include "console/templates.hpp"
 
-namespace vel::merivsch {
+namespace vel {
 
 void formatRow(std::string& out, std::string_view margin, const ScheduleRow& row) {
   static const UsingTemplate rowLine(kRowTemplate);
@@ -19,4 +19,4 @@ void formatRow(std::string& out, std::string_view margin, const ScheduleRow& row
       .number(row.balance);
 }
 
-}  // namespace vel::merivsch
+}  // namespace vel

@@ -1,5 +1,5 @@
 // The limits of the loan entry, at and beside each bound.
-#include "schedule/entry_limits.hpp"
+#include "loan/entry_limits.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "schedule/schedule_test_support.hpp"
+#include "support/loans.hpp"
 
 namespace vel::merivsch {
 namespace {

@@ -1,13 +1,13 @@
-#include "schedule/loan_file.hpp"
+#include "loan/loan_file.hpp"
 
 #include <array>
 
 #include "console/run_error.hpp"
+#include "loan/entry_limits.hpp"
 #include "loan/money.hpp"
-#include "schedule/entry_limits.hpp"
-#include "schedule/schedule_computation.hpp"
+#include "loan/schedule_computation.hpp"
 
-namespace vel::merivsch {
+namespace vel {
 
 namespace {
 
@@ -207,4 +207,4 @@ void trimRetrievedTexts(LoanRecord& record) {
     *t = trimAtDoubleSpace(*t);
 }
 
-}  // namespace vel::merivsch
+}  // namespace vel

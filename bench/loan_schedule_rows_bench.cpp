@@ -10,13 +10,12 @@
 #include <string>
 
 #include "bench/schedule_bench.hpp"
-#include "schedule/schedule_computation.hpp"
-#include "schedule/schedule_lines.hpp"
+#include "loan/schedule_computation.hpp"
+#include "loan/schedule_lines.hpp"
 
 namespace {
 
 using namespace vel;
-using namespace vel::merivsch;
 using Clock = std::chrono::steady_clock;
 
 struct Loan {

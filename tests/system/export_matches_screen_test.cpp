@@ -9,13 +9,13 @@
 #include <map>
 #include <sstream>
 
-#include "schedule/loan_file.hpp"
+#include "loan/loan_file.hpp"
 #include "schedule/merivsch_fixture.hpp"
 #include "schedule/printed_golden.hpp"
-#include "schedule_listing.hpp"
 #include "support/numbers.hpp"
 #include "support/scoped_env.hpp"
-#include "tool_run.hpp"
+#include "tools/schedule_listing.hpp"
+#include "tools/tool_run.hpp"
 
 namespace vel::tool {
 namespace {
@@ -168,9 +168,8 @@ class ExportMatchesScreen : public testing::ConsoleTest {
     const int month = std::stoi(final.substr(5, 2));
     std::string day = final.substr(8);  // the screen's "##" field: a blank for a zero
     if (day[0] == '0') day[0] = ' ';
-    EXPECT_EQ(
-        after(header, "FINAL PAYMENT DATE: "),
-        std::string(merivsch::monthAbbreviation(month)) + " " + day + ", " + final.substr(0, 4));
+    EXPECT_EQ(after(header, "FINAL PAYMENT DATE: "),
+              std::string(monthAbbreviation(month)) + " " + day + ", " + final.substr(0, 4));
     if (item["adjustment_kind"] == "none") {
       EXPECT_EQ(after(header, "Interest "), "(no Interest )");
       return;
