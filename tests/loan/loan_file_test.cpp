@@ -12,10 +12,10 @@
 #include <initializer_list>
 
 #include "console/record_files.hpp"
-#include "support/loan_file_fixture.hpp"
 #include "loan/schedule_computation.hpp"
-#include "support/loans.hpp"
 #include "support/console_fixture.hpp"
+#include "support/loan_file_fixture.hpp"
+#include "support/loans.hpp"
 #include "support/small_filesystem.hpp"
 
 namespace vel {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/loans.hpp"
 #include "support/console_fixture.hpp"
+#include "support/loans.hpp"
 #include "support/screen_golden.hpp"
 
 namespace vel::merivsch {

@@ -11,11 +11,11 @@
 
 #include "console/record_files.hpp"
 #include "loan/loan_file.hpp"
-#include "support/loan_file_fixture.hpp"
-#include "schedule/merivsch_fixture.hpp"
 #include "loan/schedule_computation.hpp"
-#include "support/loans.hpp"
+#include "schedule/merivsch_fixture.hpp"
 #include "support/entry_rows.hpp"
+#include "support/loan_file_fixture.hpp"
+#include "support/loans.hpp"
 
 namespace vel::merivsch {
 namespace {
