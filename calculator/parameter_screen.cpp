@@ -135,7 +135,7 @@ Double askDouble(Console& con, const Prompt& d) {
 }
 
 // The smallest accepted amount: 0.1 as a single constant, widened.
-Double smallestAmount() { return widenToDouble(Single::fromNative(0.1)); }
+Double smallestAmount() { return widenToDouble(Single::fromDecimal(1, -1)); }
 
 void changeGrossAmount(Merivalc& p) {
   Console& con = p.con;

@@ -207,6 +207,9 @@ Single Single::fromBytes(const std::array<std::uint8_t, 4>& bytes) {
   return A::packSingle(fromMbfBytes(bytes));
 }
 std::array<std::uint8_t, 4> Single::toBytes() const { return toMbfBytes<4>(A::unpack(*this)); }
+Single Single::fromDecimal(std::uint64_t digits, int exponent10) {
+  return A::packSingle(decimalToBinary(kS, false, digits, exponent10, false));
+}
 Single Single::fromNative(double value) { return A::packSingle(fromNativeDouble(kS, value)); }
 double Single::toNative() const { return toNativeDouble(kS, A::unpack(*this)); }
 bool Single::isZero() const { return exponent_ == 0; }
@@ -240,6 +243,9 @@ Double Double::fromHundredths(std::int64_t hundredths) {
   const std::uint64_t q = numerator / 100;
   const bool sticky = numerator - q * 100 != 0;
   return A::packDouble(roundPack(kD, negative, -shift - 1, (U128(q) << 1) | U128(sticky ? 1 : 0)));
+}
+Double Double::fromDecimal(std::uint64_t digits, int exponent10) {
+  return A::packDouble(decimalToBinary(kD, false, digits, exponent10, false));
 }
 Double Double::fromBytes(const std::array<std::uint8_t, 8>& bytes) {
   return A::packDouble(fromMbfBytes(bytes));

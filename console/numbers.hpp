@@ -20,7 +20,11 @@ class Single {
   // The four stored bytes, file order (significand low byte first, exponent last).
   static Single fromBytes(const std::array<std::uint8_t, 4>& bytes);
   std::array<std::uint8_t, 4> toBytes() const;
-  // Nearest single to a native double (for tests and constants only).
+  // The single nearest to digits * 10^exponent10 (ties to even), worked out
+  // exactly: a decimal constant of the rules, e.g. fromDecimal(1, -1) for 0.1.
+  // Error 6 beyond the range.
+  static Single fromDecimal(std::uint64_t digits, int exponent10);
+  // Nearest single to a native double (for tests and exact binary constants).
   static Single fromNative(double value);
   // The value as a native double (exact: every single fits).
   double toNative() const;
@@ -51,6 +55,9 @@ class Double {
   // A whole number of hundredths, n / 100 rounded once: what
   // fromInteger(n) / fromInteger(100) gives, for |n| below 2^56, faster.
   static Double fromHundredths(std::int64_t hundredths);
+  // The double nearest to digits * 10^exponent10 (ties to even), worked out
+  // exactly. Error 6 beyond the range.
+  static Double fromDecimal(std::uint64_t digits, int exponent10);
   static Double fromBytes(const std::array<std::uint8_t, 8>& bytes);
   std::array<std::uint8_t, 8> toBytes() const;
   // Nearest double to a native double (exact: every native double with a

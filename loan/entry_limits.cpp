@@ -6,23 +6,17 @@
 
 namespace vel {
 
-namespace {
-
-Single single(const char* text) { return parseNumber(text, NumberKind::Single).single; }
-Double dbl(const char* text) { return parseNumber(text, NumberKind::Double).dbl; }
-
-}  // namespace
-
 const EntryLimits& entryLimits() {
-  static const EntryLimits limits{widenToDouble(single("0.1")),  // 0.100000001490116
-                                  dbl("9999999.99"),
+  static const Single tenth = Single::fromDecimal(1, -1);
+  static const EntryLimits limits{widenToDouble(tenth),  // 0.100000001490116
+                                  Double::fromDecimal(999999999, -2),
                                   Single::fromInteger(100),
                                   Single::fromInteger(1000),
                                   Single::fromInteger(1),
                                   Single::fromInteger(31),
                                   Single::fromInteger(1000),
                                   Single::fromInteger(9999),
-                                  single("0.1")};
+                                  tenth};
   return limits;
 }
 

@@ -7,9 +7,10 @@ namespace vel {
 
 namespace {
 
-// 1/36500 to single precision: interest per day and percent of a 365-day year.
+// 2.73972601E-05, the single nearest to 1/36500: interest per day and
+// percent of a 365-day year.
 Single dailyRateFactor() {
-  static const Single factor = parseNumber("2.73972601E-05", NumberKind::Single).single;
+  static const Single factor = Single::fromDecimal(273972601, -13);
   return factor;
 }
 

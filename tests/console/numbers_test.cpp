@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/run_error.hpp"
+#include "support/exact.hpp"
 #include "support/numbers.hpp"
 
 namespace vel {
@@ -123,6 +124,34 @@ TEST(NumberConversions, WidenNarrowAndIntegers) {
   EXPECT_EQ(Single::fromInteger(16777217).toNative(), 16777216.0);  // ties to even
   EXPECT_EQ(Single::fromInteger(16777219).toNative(), 16777220.0);
   EXPECT_EQ(Double::fromInteger((std::int64_t(1) << 56) - 1).toNative(), std::ldexp(1.0, 56));
+}
+
+// A decimal constant is the value of its kind nearest to the decimal itself,
+// also where reading its text would round twice (2.73972601E-05 read as a
+// typed single gives the single above) and at exact ties.
+TEST(NumberConversions, DecimalConstantsAreTheNearestValues) {
+  struct Case {
+    std::uint64_t digits;
+    int exponent10;
+  };
+  std::vector<Case> cases{{273972601, -13},       {1, -1},       {999999999, -2},
+                          {16777217, 0},          {16777219, 0}, {5, -36},
+                          {1677721650000001, -8}, {17, 37},      {72057594037927937, 0}};
+  std::mt19937_64 rng(36500);
+  for (int i = 0; i < 400; ++i)
+    cases.push_back({rng() >> (i % 40), static_cast<int>(rng() % 45) - 30});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.digits) + "E" + std::to_string(c.exponent10));
+    if (c.digits == 0) continue;
+    const testing::exact::Rational value =
+        testing::exact::Rational::decimal(c.digits, c.exponent10);
+    EXPECT_TRUE(testing::exact::of(Single::fromDecimal(c.digits, c.exponent10)) ==
+                testing::exact::single(value));
+    EXPECT_TRUE(testing::exact::of(Double::fromDecimal(c.digits, c.exponent10)) ==
+                testing::exact::dbl(value));
+  }
+  EXPECT_NE(Single::fromDecimal(273972601, -13), sgl("2.73972601E-05"));
+  EXPECT_EQ(errorOf([] { Single::fromDecimal(2, 38); }), 6);
 }
 
 TEST(NumberConversions, RoundToIntegerHalvesAwayFromZero) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/run_error.hpp"
+#include "support/exact.hpp"
 #include "support/loans.hpp"
 
 namespace vel {
@@ -454,7 +455,10 @@ TEST(ScheduleComputation, InterestAdjustmentAssessment) {
   ASSERT_EQ(deriveLoanQuantities(r), LoanOutcome::Done);
   AdjustmentAssessment a = assessInterestAdjustment(r);
   EXPECT_EQ(a.dayCount, sgl("44"));
-  EXPECT_EQ(a.dailyRate, widenToDouble(sgl("12") * sgl("2.73972601E-05")));
+  // 12 times the single nearest to 2.73972601E-05, rounded to a single.
+  EXPECT_TRUE(exact::of(a.dailyRate) ==
+              exact::single(exact::Rational::whole(12) *
+                            exact::single(exact::Rational::decimal(273972601, -13))));
   EXPECT_EQ(a.amount, widenToDouble(sgl("13")) * dbl("10000") * a.dailyRate);
   EXPECT_GT(a.amount, dbl("42.7397"));  // shown unrounded on the explanation screen
   EXPECT_LT(a.amount, dbl("42.7398"));
@@ -470,6 +474,62 @@ TEST(ScheduleComputation, InterestAdjustmentAssessment) {
   // Dates that fail the first-due test are a program error here.
   r.firstDueDate = date(1, "15", "1983");
   EXPECT_EQ(errorOf([&] { assessInterestAdjustment(r); }), 51);
+}
+
+// The adjustment of loans large enough to show the last bit of the daily
+// rate, against figures worked out exactly: the typed amounts and rates as the
+// values nearest to their decimals, the daily rate factor as the single
+// nearest to 2.73972601E-05, and every product and rounding to cents rounded
+// to its kind.
+TEST(ScheduleComputation, InterestAdjustmentMatchesExactFigures) {
+  const struct {
+    LoanSpec spec;
+    std::uint64_t grossCents;
+    std::uint64_t rateTenths;
+    int days;
+    const char* amount;  // the settled adjustment
+  } cases[] = {
+      {{M, L, "182983.62", "10", "30", date(1, "1", "1990"), date(2, "3", "1990")},
+       18298362,
+       100,
+       2,
+       "100.26"},
+      {{M, L, "9999999.99", "99", "30", date(1, "1", "1990"), date(3, "3", "1990")},
+       999999999,
+       990,
+       30,
+       "813698.60"},
+      {{M, L, "9999999.99", "12", "30", date(1, "20", "1990"), date(2, "1", "1990")},
+       999999999,
+       120,
+       -18,
+       "-59178.08"},
+  };
+  using exact::Rational;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spec.gross + std::string(" at ") + c.spec.rate);
+    LoanRecord r = record(c.spec);
+    ASSERT_EQ(deriveLoanQuantities(r), LoanOutcome::Done);
+    const AdjustmentAssessment a = assessInterestAdjustment(r);
+
+    const Rational net =
+        exact::cents(exact::cents(exact::dbl(Rational::decimal(c.grossCents, -2))));
+    const Rational daily = exact::single(exact::single(Rational::decimal(c.rateTenths, -1)) *
+                                         exact::single(Rational::decimal(273972601, -13)));
+    const Rational days = Rational::whole(c.days < 0 ? -c.days : c.days);
+    const Rational amount = exact::dbl(exact::dbl(days * net) * daily);
+    EXPECT_TRUE(exact::of(a.dailyRate) == daily);
+    EXPECT_TRUE(exact::of(a.amount) == amount) << plainNumberText(a.amount);
+
+    InterestAdjustment adjustment;
+    ScheduleSetup setup = setupSchedule(r, adjustment);
+    settleInterestAdjustment(r, a, adjustment, setup);
+    Rational settled = exact::cents(amount);
+    settled.negative = c.days < 0;
+    EXPECT_EQ(exact::centsText(settled), c.amount);
+    EXPECT_EQ(exact::centsText(exact::of(adjustment.amount)), c.amount);
+    EXPECT_EQ(exact::centsText(exact::of(setup.grandTotals.interest)), c.amount);
+  }
 }
 
 // Raises on the `failAt`th hand-over, once.

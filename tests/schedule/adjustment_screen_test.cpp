@@ -44,14 +44,15 @@ const char* const kExtraDays =
 
 class AdjustmentScreenTest : public vel::testing::ConsoleTest {
  protected:
-  LoanRecord loan(EntryDate made, EntryDate due, PaymentFrequency frequency) {
+  LoanRecord loan(EntryDate made, EntryDate due, PaymentFrequency frequency,
+                  const char* gross = "10000", const char* rate = "12") {
     LoanRecord r;
     r.borrower.name = "JOHN Q. BORROWER";
     r.lender.name = "FIRST LENDING BANK";
     r.loan.frequencyCode = frequency;
     r.loan.frequencyName = frequencyInfo(frequency).name;
-    r.loan.grossAmount = dbl("10000");
-    r.loan.annualRate = sgl("12");
+    r.loan.grossAmount = dbl(gross);
+    r.loan.annualRate = sgl(rate);
     r.loan.termYears = sgl("1");
     r.loanDate = made;
     r.firstDueDate = due;
@@ -110,6 +111,23 @@ TEST_F(AdjustmentScreenTest, QuarterlyTextsAndTheUnroundedAmount) {
             "COMPUTER COMPUTES THE FIRST QUARTER'S INTEREST ON THE LOAN PAYMENT SCHEDULE");
   EXPECT_EQ(screenRow(s, 10),
             "THIS IS A NET DIFFERENCE OF 104 DAYS, WHICH IS 13 DAYS MORE THAN 91 DAYS.");
+}
+
+// 2 x 182983.62 x the daily rate of 10 % is 100.264998, just below the half
+// cent: the daily rate factor is the single nearest to 2.73972601E-05, not
+// the one above it, which gives 100.265008.
+TEST_F(AdjustmentScreenTest, TheSumOfALargeLoanToTheCent) {
+  LoanRecord r = loan(date(1, "1", "1990"), date(2, "3", "1990"), PaymentFrequency::Monthly,
+                      "182983.62", "10");
+  ScheduleSetup setup = setupSchedule(r, adjustment);
+  m.terminal.type("x");
+  computeInterestAdjustment(con, r, adjustment, setup);
+  EXPECT_EQ(screenRow(con.screen(), 10),
+            "THIS IS A NET DIFFERENCE OF 33 DAYS, WHICH IS 2 DAYS MORE THAN 31 DAYS.");
+  EXPECT_EQ(screenRow(con.screen(), 14),
+            "THE SUM OF:   $100.26 AS AN INTEREST ADJUSTMENT FOR THE 2 EXTRA DAYS THE");
+  EXPECT_EQ(adjustment.amount, dbl("100.26"));
+  EXPECT_EQ(setup.grandTotals.payment, dbl("100.26"));
 }
 
 TEST_F(AdjustmentScreenTest, ANormalFirstPeriodShowsNothingAndKeepsTheHeldAdjustment) {
