@@ -12,6 +12,7 @@
 
 #include "console/run_error.hpp"
 #include "loan/schedule_data.hpp"
+#include "platform/command_line.hpp"
 #include "platform/drives.hpp"
 
 namespace vel::tool {
@@ -22,9 +23,8 @@ class Refusal : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A text the user gave, as a message shows it: control characters as \xNN,
-// so that a message stays one line.
-std::string shownText(std::string_view text);
+// A text the user gave, as a message shows it (one line).
+using platform::shownText;
 
 // "the loan cannot be scheduled: " and the error's message, with what causes
 // it for errors 6 and 11.
