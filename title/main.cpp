@@ -1,4 +1,24 @@
 #include "console/real_machine.hpp"
+#include "platform/command_line.hpp"
 #include "title/merivttl.hpp"
 
-int main() { return vel::runOnRealMachine(vel::merivttl::run); }
+namespace {
+
+constexpr const char* kAbout =
+    "MERIVTTL is the title program of Vellantoro, the loan computation and\n"
+    "amortization package, and the program that starts it: it shows the title\n"
+    "screen and the preparer lines, then hands off to the main menu, MERIVALC,\n"
+    "in its own folder. F5 skips to the main menu at once.\n"
+    "\n"
+    "The package runs full-screen in a terminal of at least 80 x 25. Answers are\n"
+    "typed and confirmed with Enter; choice X of the main menu leaves it, and\n"
+    "Ctrl-C (CTRL-BREAK) at a prompt ends the program at once.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (auto done = vel::platform::takeProgramArguments(
+          argc, argv, {"MERIVTTL", kAbout, vel::kLoanProgramExitStatus}))
+    return *done;
+  return vel::runOnRealMachine(vel::merivttl::run);
+}

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/clock.hpp"
+#include "platform/command_line.hpp"
 #include "platform/data_folder.hpp"
 #include "platform/drives.hpp"
 #include "platform/printer.hpp"
@@ -17,6 +18,25 @@
 #include "typewriter/typewriter.hpp"
 
 namespace {
+
+constexpr const char* kAbout =
+    "Keystrel is the typewriter of Vellantoro: it turns the terminal and an Epson\n"
+    "dot-matrix printer on LPT1 into an electronic typewriter that prints one\n"
+    "typed line at a time. Enter prints the line; Backspace and Left correct it,\n"
+    "Right and Tab space it; F1 sets a tab stop and Shift-F1 clears it; F2 to F9\n"
+    "switch the printer's modes on and Shift-F2 to Shift-F9 off (bold,\n"
+    "emphasized, double-strike, compressed, enlarged, super- and subscript,\n"
+    "underline); End or PgDn advances the paper to a new page; F10 shows the keys.\n"
+    "Esc or Ctrl-C ends it.\n"
+    "\n"
+    "It is started on its own, in a terminal of at least 80 x 25, and checks at\n"
+    "the start that the printer is ready.\n";
+
+constexpr const char* kExitStatus =
+    "Exit status:\n"
+    "  0    the end by Esc or Ctrl-C, also when the keyboard input ends\n"
+    "  1    the printer is not ready at the start\n"
+    "  2    a wrong command line, or a refused $VELLANTORO_STEP_US\n";
 
 // The printer when no data folder is known and $VELLANTORO_LPT1 is not set:
 // there is nowhere to print, so the start-up check reports it not ready.
@@ -37,8 +57,10 @@ class NoHandOff : public vel::platform::Launcher {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   namespace platform = vel::platform;
+  if (auto done = platform::takeProgramArguments(argc, argv, {"Keystrel", kAbout, kExitStatus}))
+    return *done;
   platform::openClosedStandardStreams();
   std::optional<platform::RealClock> clock;
   try {

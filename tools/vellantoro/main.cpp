@@ -9,5 +9,11 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   std::vector<std::string> args(argv + 1, argv + argc);
   vel::tool::ToolIo io{std::cin, std::cout, std::cerr};
-  return vel::tool::runTool(args, io);
+  const int code = vel::tool::runTool(args, io);
+  // A help text or a schedule that never reached standard output is a failure.
+  if (!std::cout.flush()) {
+    std::cerr << "vellantoro: cannot write the standard output\n";
+    return code == vel::tool::kExitOk ? vel::tool::kExitFailed : code;
+  }
+  return code;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "platform/version.hpp"
 #include "tools/vellantoro/subcommands.hpp"
 
 namespace vel::tool {
@@ -11,6 +12,7 @@ namespace {
 
 void usage(std::ostream& out) {
   out << "usage: vellantoro <command> [arguments]\n"
+         "       vellantoro -h | --help | -V | --version\n"
          "\n"
          "The command-line tool of the Vellantoro loan package. Commands:\n"
          "\n";
@@ -20,6 +22,10 @@ void usage(std::ostream& out) {
     out << "  " << s.name << std::string(width + 3 - s.name.size(), ' ') << s.summary << '\n';
   }
   out << "\n"
+         "Options:\n"
+         "  -h, --help     show this text and exit\n"
+         "  -V, --version  show the version of the package and exit\n"
+         "\n"
          "'vellantoro <command> --help' tells what a command does and takes.\n";
 }
 
@@ -34,6 +40,10 @@ int runTool(const std::vector<std::string>& args, ToolIo& io) {
   if (name == "--help" || name == "-h" || name == "help") {
     if (name == "help" && args.size() > 1) return runTool({args[1], "--help"}, io);
     usage(io.out);
+    return kExitOk;
+  }
+  if (name == "--version" || name == "-V") {
+    io.out << "vellantoro " << platform::kPackageVersion << '\n';
     return kExitOk;
   }
   for (const Subcommand& s : subcommands()) {
