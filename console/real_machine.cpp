@@ -15,6 +15,9 @@ namespace vel {
 
 int runOnRealMachine(const std::function<int(Console&)>& program) {
   platform::openClosedStandardStreams();
+  // After a hand-off the terminal is still in the last program's modes: it is
+  // given back at every end from here on.
+  platform::takeOverHandedOffTerminal();
   int code = 1;
   try {
     // Settings are checked before the terminal is touched.
@@ -30,6 +33,7 @@ int runOnRealMachine(const std::function<int(Console&)>& program) {
     Console con(platform::Devices{terminal, printer, clock, launcher, drives});
     code = program(con);
   } catch (const platform::BadSetting& e) {
+    platform::restoreTerminal();
     std::fprintf(stderr, "%s\n", e.what());
     return 2;
   } catch (const std::exception& e) {

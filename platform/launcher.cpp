@@ -67,10 +67,10 @@ int ExecLauncher::exec(const std::string& name) {
   if (!exists(name)) return ENOENT;
   std::string path = pathOf(name);
   char* argv[] = {const_cast<char*>(name.c_str()), nullptr};
-  suspendTerminal();
+  keepTerminalForExec();
   execv(path.c_str(), argv);
   const int error = errno;
-  resumeTerminal();
+  execFailed();
   return error;
 }
 

@@ -17,8 +17,8 @@ class ExecLauncher : public Launcher {
 
   // Whether `name` (a plain file name) is a regular executable file in the folder.
   bool exists(const std::string& name) override;
-  // Gives the terminal modes back and execs `name` with argv[0] = name; when
-  // that fails, raw mode is entered again and exec returns the errno.
+  // Execs `name` with argv[0] = name, the terminal kept in the programs' modes
+  // for the next program; returns the errno when that fails.
   int exec(const std::string& name) override;
 
   const std::string& folder() const { return folder_; }

@@ -46,6 +46,7 @@ struct TerminalState {
   int winchPipe[2]{-1, -1};
   volatile sig_atomic_t resized = 0;
   bool atexitRegistered = false;
+  bool handedOver = false;  // the modes were taken over from the program before a hand-off
 };
 
 TerminalState g;
@@ -143,11 +144,25 @@ void uninstall(int sig) {
   gInstalled[sig] = false;
 }
 
-bool enterRawMode() {
-  if (!g.haveTermios) return true;
-  termios raw = g.saved;
-  // No echo, no line editing, Ctrl-C and Ctrl-Z as bytes, no flow control, CR as
-  // it comes; no output processing (the renderer writes CR LF itself).
+void installEndHandlers() {
+  for (int sig : kEndSignals) installUnlessIgnored(sig, onEndSignal, SA_RESETHAND);
+  for (int sig : kFatalSignals) install(sig, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+  if (!g.atexitRegistered) {
+    std::atexit(onExit);
+    g.atexitRegistered = true;
+  }
+}
+
+void setModesBack(CursorStyle style) {
+  std::snprintf(gModesBack, sizeof gModesBack, "\x1b[0m\x1b[?25h\x1b[?7h%s",
+                cursorShapeReset(style));
+}
+
+// The programs' modes made from the user's: no echo, no line editing, Ctrl-C,
+// Ctrl-\ and Ctrl-Z as bytes, no flow control, CR as it comes; no output
+// processing (the renderer writes CR LF itself).
+termios rawModesOf(const termios& user) {
+  termios raw = user;
   raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL | ICANON | ISIG | IEXTEN));
   raw.c_iflag &= static_cast<tcflag_t>(
       ~(IXON | IXOFF | ICRNL | INLCR | IGNCR | BRKINT | ISTRIP | INPCK | PARMRK));
@@ -155,8 +170,47 @@ bool enterRawMode() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  g.raw = raw;
-  return tcsetattr(g.ttyFd, TCSADRAIN, &raw) == 0;
+  return raw;
+}
+
+bool sameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+bool enterRawMode() {
+  if (!g.haveTermios) return true;
+  g.raw = rawModesOf(g.saved);
+  return tcsetattr(g.ttyFd, TCSADRAIN, &g.raw) == 0;
+}
+
+// A hand-off keeps the programs' modes across the exec; the next program finds
+// the modes to give back at its end here, written as the bytes of a termios.
+constexpr const char* kHandedOffModes = "VELLANTORO_HANDED_OFF_TERMINAL";
+
+std::string modesText(const termios& modes) {
+  static const char kHex[] = "0123456789abcdef";
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&modes);
+  std::string text;
+  for (std::size_t i = 0; i < sizeof modes; ++i) {
+    text += kHex[bytes[i] >> 4];
+    text += kHex[bytes[i] & 15];
+  }
+  return text;
+}
+
+bool modesFromText(const char* text, termios& modes) {
+  if (!text || std::strlen(text) != 2 * sizeof modes) return false;
+  auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  auto* bytes = reinterpret_cast<unsigned char*>(&modes);
+  for (std::size_t i = 0; i < sizeof modes; ++i) {
+    const int high = digit(text[2 * i]), low = digit(text[2 * i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes[i] = static_cast<unsigned char>(high * 16 + low);
+  }
+  return true;
 }
 
 void wakeForRedraw() {
@@ -218,30 +272,26 @@ RealTerminal::RealTerminal(int inFd, int outFd)
       }()),
       cursorStyle_(cursorStyleFor(std::getenv("TERM"))) {
   g.outFd = outFd;
-  std::snprintf(gModesBack, sizeof gModesBack, "\x1b[0m\x1b[?25h\x1b[?7h%s",
-                cursorShapeReset(cursorStyle_));
-  // The modes are set and restored through a copy of the descriptor, so that they
-  // come back even when stdin has been closed or replaced meanwhile.
-  g.haveTermios = false;
-  if (isatty(inFd)) {
-    g.ttyFd = fcntl(inFd, F_DUPFD_CLOEXEC, 3);
-    g.haveTermios = g.ttyFd >= 0 && tcgetattr(g.ttyFd, &g.saved) == 0;
+  setModesBack(cursorStyle_);
+  if (!g.handedOver) {
+    // The modes are set and restored through a copy of the descriptor, so that they
+    // come back even when stdin has been closed or replaced meanwhile.
+    g.haveTermios = false;
+    if (isatty(inFd)) {
+      g.ttyFd = fcntl(inFd, F_DUPFD_CLOEXEC, 3);
+      g.haveTermios = g.ttyFd >= 0 && tcgetattr(g.ttyFd, &g.saved) == 0;
+    }
+    setRestoreBytes({});
+    installEndHandlers();
   }
-  setRestoreBytes({});
   if (g.winchPipe[0] < 0 && pipe(g.winchPipe) == 0) {
     for (int fd : g.winchPipe) {
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
       fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
   }
-  for (int sig : kEndSignals) installUnlessIgnored(sig, onEndSignal, SA_RESETHAND);
-  for (int sig : kFatalSignals) install(sig, onFatalSignal, SA_RESETHAND | SA_NODEFER);
   install(SIGWINCH, onWinch, 0);  // no SA_RESTART: a resize wakes poll()
   install(SIGTSTP, onStop, 0);
-  if (!g.atexitRegistered) {
-    std::atexit(onExit);
-    g.atexitRegistered = true;
-  }
   enterRawMode();
   g.active = 1;
 }
@@ -251,6 +301,7 @@ RealTerminal::~RealTerminal() {
   if (g.ttyFd >= 0) close(g.ttyFd);
   g.ttyFd = -1;
   g.haveTermios = false;
+  g.handedOver = false;
   for (int sig : kEndSignals) uninstall(sig);
   for (int sig : kFatalSignals) uninstall(sig);
   uninstall(SIGWINCH);
@@ -492,16 +543,36 @@ void restoreTerminal() {
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
-void suspendTerminal() {
-  if (g.outFd >= 0 && g.active) {
-    [[maybe_unused]] ssize_t n = write(g.outFd, gModesBack, std::strlen(gModesBack));
-  }
-  if (g.haveTermios) tcsetattr(g.ttyFd, TCSADRAIN, &g.saved);
+void keepTerminalForExec() {
+  if (g.haveTermios) setenv(kHandedOffModes, modesText(g.saved).c_str(), 1);
 }
 
-void resumeTerminal() {
-  enterRawMode();
-  wakeForRedraw();  // the next present or readKey redraws in full
+void execFailed() { unsetenv(kHandedOffModes); }
+
+void takeOverHandedOffTerminal() {
+  termios user{};
+  const bool passed = modesFromText(std::getenv(kHandedOffModes), user);
+  // Not passed on to any program this one starts.
+  unsetenv(kHandedOffModes);
+  if (!passed || g.handedOver || g.haveTermios || !isatty(STDIN_FILENO)) return;
+  const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  termios now{};
+  // Taken over only when the terminal is in the modes the last program made of
+  // the user's: anything else is not a hand-off's terminal.
+  if (fd < 0 || tcgetattr(fd, &now) != 0 || !sameModes(now, rawModesOf(user))) {
+    if (fd >= 0) close(fd);
+    return;
+  }
+  g.ttyFd = fd;
+  g.saved = user;
+  g.raw = now;
+  g.haveTermios = true;
+  g.handedOver = true;
+  g.outFd = STDOUT_FILENO;
+  setModesBack(cursorStyleFor(std::getenv("TERM")));
+  setRestoreBytes(modesBack());
+  installEndHandlers();
+  g.active = 1;
 }
 
 }  // namespace vel::platform

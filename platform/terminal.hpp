@@ -89,9 +89,16 @@ class RealTerminal : public Terminal {
 // used row. For the end of a program; harmless when there is nothing to restore.
 void restoreTerminal();
 
-// Gives the terminal modes back before an exec, leaving the screen as it is.
-void suspendTerminal();
-// Enters raw mode again after a failed exec; the next present redraws in full.
-void resumeTerminal();
+// Before the exec of a hand-off: the terminal and the screen stay as they are, in
+// the programs' modes, so that keys typed meanwhile wait for the next program
+// (and Ctrl-C cannot end it); the next program is told the modes to give back.
+void keepTerminalForExec();
+// After an exec that failed: the terminal stays this program's.
+void execFailed();
+// At the start of a program that a hand-off started: takes over the terminal
+// the last program left in the programs' modes, so that from now on every end
+// gives it back as the user had it, also one before a RealTerminal exists.
+// Does nothing for a program the user started.
+void takeOverHandedOffTerminal();
 
 }  // namespace vel::platform

@@ -1,6 +1,8 @@
 // MERIVALC (and the whole start from MERIVTTL) on a real terminal, in tmux.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -98,6 +100,79 @@ TEST_F(MerivalcTerminal, WholeStartFromTheTitleProgram) {
   t.sendKeys("q");
   ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION"));
   t.sendKeys("X Enter");
+  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  EXPECT_EQ(t.exitStatus(), 0);
+  expectNormalMode(t);
+}
+
+// Keys typed while MERIVALC loads after the title program's hand-off are
+// MERIVALC's: the terminal stays in the programs' modes across the exec (no
+// echo on the screen left, Ctrl-C a key and not a signal), and MERIVALC gives
+// it back at its end as it was before the title program started. The loading
+// is held open by a MERIVALC beside a copy of MERIVTTL that waits for the test
+// before it starts the real one.
+TEST_F(MerivalcTerminal, KeysTypedWhileItLoadsAfterAHandOffAreItsOwn) {
+  SKIP_WITHOUT("MERIVTTL");
+  SKIP_WITHOUT("MERIVALC");
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* keys;
+    const char* shown;  // on the last screen
+    int status;
+  };
+  const Case cases[] = {
+      {"x Enter", "YOU ARE NOW IN THE DISK OPERATING SYSTEM (DOS)", 0},
+      {"C-c", "*Break*", 130},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const fs::path folder = fs::path(data.path()) / "programs";
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    fs::copy_file(program("MERIVTTL"), folder / "MERIVTTL");
+    const std::string loading = (folder / "loading").string(), go = (folder / "go").string();
+    {
+      std::ofstream script(folder / "MERIVALC");
+      script << "#!/bin/sh\n"
+             << "stty -a > '" << loading << ".tmp' && mv '" << loading << ".tmp' '" << loading
+             << "'\n"
+             << "while [ ! -e '" << go << "' ]; do sleep 0.01; done\n"
+             << "exec '" << program("MERIVALC") << "'\n";
+    }
+    fs::permissions(folder / "MERIVALC", fs::perms::owner_all);
+    TmuxSession t((folder / "MERIVTTL").string(), env());
+    bool loaded = false;
+    for (int i = 0; i < 500 && !loaded; ++i) {
+      loaded = fs::exists(loading);
+      if (!loaded) usleep(10000);
+    }
+    ASSERT_TRUE(loaded) << t.capture();
+    std::ifstream modes(loading);
+    const std::string stty((std::istreambuf_iterator<char>(modes)), {});
+    for (const char* flag : {"icanon", "echo", "isig"})
+      EXPECT_FALSE(TmuxSession::sttyHas(stty, flag)) << flag << " on during the load:\n" << stty;
+    t.sendKeys(c.keys);
+    const std::string left = t.capture();
+    EXPECT_NE(left.find(">>--> [YOUR NAME OR FIRM GOES HERE] <--<<"), std::string::npos) << left;
+    EXPECT_EQ(left.find_first_of("x^"), std::string::npos) << "keys echoed:\n" << left;
+    std::ofstream(go) << "";
+    ASSERT_TRUE(t.waitForExit()) << t.capture();
+    EXPECT_EQ(t.exitStatus(), c.status);
+    EXPECT_NE(t.capture().find(c.shown), std::string::npos) << t.capture();
+    expectNormalMode(t);
+  }
+}
+
+// The modes a hand-off passes on are taken only from a terminal in the modes
+// made of them: a program the user starts with the variable left in its
+// environment gives the terminal back as it found it.
+TEST_F(MerivalcTerminal, ModesPassedOnToAProgramThatNoHandOffStartedAreIgnored) {
+  SKIP_WITHOUT("MERIVALC");
+  auto vars = env();
+  vars["VELLANTORO_HANDED_OFF_TERMINAL"] = std::string(2 * sizeof(termios), '0');
+  TmuxSession t(program("MERIVALC"), vars);
+  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION"));
+  t.sendKeys("x Enter");
   ASSERT_TRUE(t.waitForExit()) << t.capture();
   EXPECT_EQ(t.exitStatus(), 0);
   expectNormalMode(t);
