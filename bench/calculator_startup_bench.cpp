@@ -24,7 +24,7 @@ using namespace vel;
 platform::Screen mainMenuScreen() {
   platform::FakeMachine m;
   Console con(m.devices());
-  merivalc::run(con);  // returns at the first key wait: the script is empty
+  calculator::run(con);  // returns at the first key wait: the script is empty
   return m.terminal.shown;
 }
 
@@ -39,7 +39,7 @@ void BM_MainMenuFirstFrameInProcess(benchmark::State& state) {
       bytes += platform::render(blank, s).size();
       blank = s;
     };
-    merivalc::run(con);
+    calculator::run(con);
     benchmark::DoNotOptimize(m.terminal.shown);
   }
   state.counters["bytes_to_first_frame"] = static_cast<double>(bytes);

@@ -30,7 +30,7 @@
 namespace {
 
 using namespace vel;
-using namespace vel::merivsch;
+using namespace vel::schedule;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPayments = 32767;

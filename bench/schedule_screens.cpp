@@ -49,7 +49,7 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 namespace {
 
 using namespace vel;
-using namespace vel::merivsch;
+using namespace vel::schedule;
 using bench::BenchClock;
 using bench::loanOf;
 

@@ -6,7 +6,7 @@
 #include "console/dialogue.hpp"
 #include "console/files.hpp"
 
-namespace vel::merivalc {
+namespace vel::calculator {
 
 namespace {
 
@@ -136,4 +136,4 @@ void deleteUtility(Merivalc& p) {
   }
 }
 
-}  // namespace vel::merivalc
+}  // namespace vel::calculator

@@ -4,7 +4,7 @@
 
 #include "calculator/merivalc.hpp"
 
-namespace vel::merivalc {
+namespace vel::calculator {
 
 void clearMessageRows(Console& con) {
   con.writeAt(12, 80, " ");
@@ -53,4 +53,4 @@ Resume recoverFromError(Merivalc& p) {
   }
 }
 
-}  // namespace vel::merivalc
+}  // namespace vel::calculator

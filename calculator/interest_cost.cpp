@@ -6,7 +6,7 @@
 #include "console/dialogue.hpp"
 #include "loan/money.hpp"
 
-namespace vel::merivalc {
+namespace vel::calculator {
 
 namespace {
 
@@ -190,4 +190,4 @@ void runInterestCostCalculator(Merivalc& p) {
   }
 }
 
-}  // namespace vel::merivalc
+}  // namespace vel::calculator

@@ -4,7 +4,7 @@
 
 #include "calculator/merivalc.hpp"
 
-namespace vel::merivalc {
+namespace vel::calculator {
 
 // Computation-menu choice A: the entry dialogue, the calculation and the
 // parameter screen; returns at option 15 (the main loop redraws the main menu).
@@ -52,4 +52,4 @@ Single showInterestCosts(Merivalc& p);
 // The interest cost sheet on LPT1 at printer width 135.
 void printInterestCosts(Merivalc& p);
 
-}  // namespace vel::merivalc
+}  // namespace vel::calculator

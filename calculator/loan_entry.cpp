@@ -9,7 +9,7 @@
 #include "loan/money.hpp"
 #include "loan/payment_refusal.hpp"
 
-namespace vel::merivalc {
+namespace vel::calculator {
 
 namespace {
 
@@ -113,4 +113,4 @@ void runLoanCalculator(Merivalc& p) {
   parameterScreenLoop(p);
 }
 
-}  // namespace vel::merivalc
+}  // namespace vel::calculator

@@ -22,5 +22,5 @@ int main(int argc, char** argv) {
   if (auto done = vel::platform::takeProgramArguments(
           argc, argv, {"MERIVALC", kAbout, vel::kLoanProgramExitStatus}))
     return *done;
-  return vel::runOnRealMachine(vel::merivalc::run);
+  return vel::runOnRealMachine(vel::calculator::run);
 }

@@ -5,7 +5,7 @@
 #include "calculator/merivalc.hpp"
 #include "console/dialogue.hpp"
 
-namespace vel::merivalc {
+namespace vel::calculator {
 
 namespace {
 
@@ -151,4 +151,4 @@ int run(Console& con) {
   });
 }
 
-}  // namespace vel::merivalc
+}  // namespace vel::calculator

@@ -6,7 +6,7 @@
 #include "console/console.hpp"
 #include "loan/loan_engine.hpp"
 
-namespace vel::merivalc {
+namespace vel::calculator {
 
 // Places the program restarts at.
 enum Place : int {
@@ -45,4 +45,4 @@ Resume recoverFromError(Merivalc& p);
 // Blanks the message rows 11, 12 and 13.
 void clearMessageRows(Console& con);
 
-}  // namespace vel::merivalc
+}  // namespace vel::calculator

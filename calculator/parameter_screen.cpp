@@ -7,7 +7,7 @@
 #include "console/dialogue.hpp"
 #include "loan/money.hpp"
 
-namespace vel::merivalc {
+namespace vel::calculator {
 
 namespace {
 
@@ -405,4 +405,4 @@ void parameterScreenLoop(Merivalc& p) {
   }
 }
 
-}  // namespace vel::merivalc
+}  // namespace vel::calculator

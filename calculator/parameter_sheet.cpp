@@ -4,7 +4,7 @@
 #include "calculator/loan_calculator.hpp"
 #include "console/dialogue.hpp"
 
-namespace vel::merivalc {
+namespace vel::calculator {
 
 namespace {
 
@@ -83,4 +83,4 @@ void printParameterSheet(Merivalc& p) {
   con.setPrinterWidth("LPT1:", 80);
 }
 
-}  // namespace vel::merivalc
+}  // namespace vel::calculator

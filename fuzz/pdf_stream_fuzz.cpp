@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.hpp"
-#include "tools/vellantoro/fx_printer.hpp"
-#include "tools/vellantoro/pdf_printout.hpp"
+#include "tool/fx_printer.hpp"
+#include "tool/pdf_printout.hpp"
 
 namespace {
 

@@ -26,7 +26,7 @@ platformSources=("$root"/platform/key_decoder.cpp "$root"/platform/key.cpp "$roo
 # The printer model and PDF writer of `vellantoro print`, with the QPDF library,
 # as C++17: clang 14 cannot build the QPDF headers as C++20 (defaulted
 # comparisons are taken as an extension).
-pdfSources=("$root"/tools/vellantoro/fx_printer.cpp "$root"/tools/vellantoro/pdf_printout.cpp
+pdfSources=("$root"/tool/fx_printer.cpp "$root"/tool/pdf_printout.cpp
             "$root"/platform/screen.cpp -std=c++17 -Wno-c++20-extensions -DPOINTERHOLDER_TRANSITION=4 -lqpdf)
 # The saved loan file with the schedule computation (the pure parts: the
 # console itself is not needed, and clang 14 cannot build its source locations).

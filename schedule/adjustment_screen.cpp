@@ -2,7 +2,7 @@
 
 #include "loan/calendar.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 
 namespace {
 
@@ -77,4 +77,4 @@ void computeInterestAdjustment(Console& con, const LoanRecord& record,
   settleInterestAdjustment(record, assessment, adjustment, setup);
 }
 
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

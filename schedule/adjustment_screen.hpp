@@ -6,7 +6,7 @@
 #include "loan/schedule_computation.hpp"
 #include "loan/schedule_data.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 
 // The explanation screen of an assessed odd first period (kind not None): the
 // normal interval of the frequency, both dates, the difference in days, who
@@ -23,4 +23,4 @@ void showInterestAdjustment(Console& con, const LoanRecord& record,
 void computeInterestAdjustment(Console& con, const LoanRecord& record,
                                InterestAdjustment& adjustment, ScheduleSetup& setup);
 
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

@@ -1,7 +1,7 @@
 // MERIVSCH's two error recoveries and the choice of the one in force.
 #include "schedule/merivsch.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 
 namespace {
 
@@ -64,4 +64,4 @@ void selectRecovery(Merivsch& p, Recovery recovery) {
   }
 }
 
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

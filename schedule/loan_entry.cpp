@@ -8,7 +8,7 @@
 #include "loan/frequency_menu.hpp"
 #include "loan/payment_refusal.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 
 namespace {
 
@@ -241,4 +241,4 @@ void askBalloon(Merivsch& p) {
   }
 }
 
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

@@ -6,7 +6,7 @@
 
 #include "schedule/merivsch.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 
 // The borrower's and the lender's name, street, city, state and ZIP code.
 void enterNamesAndAddresses(Merivsch& p);
@@ -22,4 +22,4 @@ void enterDates(Merivsch& p);
 // Whether the loan ends with a balloon payment, and after how many years.
 void askBalloon(Merivsch& p);
 
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

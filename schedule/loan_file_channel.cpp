@@ -4,7 +4,7 @@
 
 #include "console/record_files.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 
 namespace {
 
@@ -35,4 +35,4 @@ LoanFileContents getLoanRecord(Console& con, int channel) {
   return decodeLoanRecord(bytes);
 }
 
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

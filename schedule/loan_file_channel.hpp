@@ -5,7 +5,7 @@
 #include "console/console.hpp"
 #include "loan/loan_file.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 
 // Writes the record as record 1 of `channel` (opened with record length 457)
 // through the fields of its record buffer: the bytes of encodeLoanRecord.
@@ -16,4 +16,4 @@ void putLoanRecord(Console& con, int channel, const LoanRecord& record);
 // the record file.
 LoanFileContents getLoanRecord(Console& con, int channel);
 
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

@@ -11,7 +11,7 @@
 #include "loan/schedule_computation.hpp"
 #include "schedule/loan_file_channel.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 
 namespace {
 
@@ -261,4 +261,4 @@ bool saveLoanFile(Merivsch& p) {
   return true;
 }
 
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

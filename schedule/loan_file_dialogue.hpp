@@ -7,7 +7,7 @@
 
 #include "schedule/merivsch.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 
 // The retrieve dialogue: drive (kept as typed), directory listing
 // (listingRecovery in force while it lists, no recovery from then until the
@@ -37,4 +37,4 @@ void listDrive(Merivsch& p, const std::string& drive);
 // printed as a line of its own: the cursor ends at the start of the next row.
 void drawDoubleLine(Console& con, int row);
 
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

@@ -26,5 +26,5 @@ int main(int argc, char** argv) {
   if (auto done = vel::platform::takeProgramArguments(
           argc, argv, {"MERIVSCH", kAbout, vel::kLoanProgramExitStatus}))
     return *done;
-  return vel::runOnRealMachine(vel::merivsch::run);
+  return vel::runOnRealMachine(vel::schedule::run);
 }

@@ -11,7 +11,7 @@
 #include "schedule/printed_schedule.hpp"
 #include "schedule/screen_schedule.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 
 namespace {
 
@@ -254,4 +254,4 @@ int run(Console& con) {
   });
 }
 
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

@@ -12,7 +12,7 @@
 #include "loan/schedule_computation.hpp"
 #include "loan/schedule_data.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 
 // Places the program restarts at (the function keys and the recovery unwind to them).
 enum Place : int {
@@ -105,4 +105,4 @@ Resume listingRecovery(Merivsch& p);
 // the rows go to: `screen` or `printed`.
 ScheduleSink& chooseOutput(Merivsch& p, ScheduleSink& screen, ScheduleSink& printed);
 
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

@@ -8,7 +8,7 @@
 #include "loan/schedule_lines.hpp"
 #include "schedule/screen_schedule.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 
 namespace {
 
@@ -383,4 +383,4 @@ void PrintedSchedule::afterRow(const ScheduleRow&, bool finalRow) {
   }
 }
 
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

@@ -16,7 +16,7 @@
 #include "loan/schedule_computation.hpp"
 #include "schedule/merivsch.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 
 // The rows, totals and paging of a printed copy (the print job of p.print).
 class PrintedSchedule : public ScheduleSink {
@@ -66,4 +66,4 @@ void changeSheet(Merivsch& p);
 void finishFormCopy(Merivsch& p);
 void finishSheetCopy(Merivsch& p);
 
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

@@ -8,7 +8,7 @@
 #include "console/text.hpp"
 #include "loan/schedule_lines.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 
 namespace {
 
@@ -255,4 +255,4 @@ std::string showClosingMenu(Console& con) {
   return answer;
 }
 
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

@@ -12,7 +12,7 @@
 #include "loan/schedule_header.hpp"
 #include "schedule/merivsch.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 
 // Where a schedule's lines go and where their columns stand: the screen, with
 // the labels at column 5, or the printer at the page offset. Column k is the
@@ -68,4 +68,4 @@ class ScreenSchedule : public ScheduleSink {
 // The closing menu; returns the answer as typed (F1 stays trapped meanwhile).
 std::string showClosingMenu(Console& con);
 
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

@@ -20,5 +20,5 @@ int main(int argc, char** argv) {
   if (auto done = vel::platform::takeProgramArguments(
           argc, argv, {"MERIVTTL", kAbout, vel::kLoanProgramExitStatus}))
     return *done;
-  return vel::runOnRealMachine(vel::merivttl::run);
+  return vel::runOnRealMachine(vel::title::run);
 }

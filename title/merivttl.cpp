@@ -2,7 +2,7 @@
 
 #include "console/numbers.hpp"
 
-namespace vel::merivttl {
+namespace vel::title {
 
 int centredColumn(int length) {
   Single half = (Single::fromInteger(80) - Single::fromInteger(length)) * Single::fromNative(0.5);
@@ -50,4 +50,4 @@ int run(Console& con) {
   });
 }
 
-}  // namespace vel::merivttl
+}  // namespace vel::title

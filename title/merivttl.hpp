@@ -5,7 +5,7 @@
 #include "console/console.hpp"
 #include "loan/preparer.hpp"
 
-namespace vel::merivttl {
+namespace vel::title {
 
 enum Place : int {
   kStart = 0,
@@ -18,4 +18,4 @@ int run(Console& con);
 // The column that centres a text of `length` characters on the 80-column row.
 int centredColumn(int length);
 
-}  // namespace vel::merivttl
+}  // namespace vel::title

@@ -15,9 +15,9 @@ declare -A allowed=(
   [schedule]="platform console loan schedule"
   [title]="platform console loan title"
   [typewriter]="platform typewriter"
-  [tools]="platform console loan tools"
+  [tool]="platform console loan tool"
 )
-layers="platform console loan calculator schedule title typewriter tools"
+layers="platform console loan calculator schedule title typewriter tool"
 
 status=0
 check() {  # file, allowed folders

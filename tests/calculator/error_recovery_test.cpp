@@ -9,9 +9,9 @@ namespace {
 
 class RecoveryTest : public testing::ConsoleTest {
  protected:
-  merivalc::Merivalc p{con};
+  calculator::Merivalc p{con};
   void install() {
-    con.setErrorHandler([this](Console&) { return merivalc::recoverFromError(p); });
+    con.setErrorHandler([this](Console&) { return calculator::recoverFromError(p); });
   }
 };
 
@@ -86,7 +86,7 @@ TEST_F(RecoveryTest, DivisionByZeroShowsTheGeneralMessageAndRestartsAtTheMainMen
     ADD_FAILURE() << "the recovery should have restarted the program";
   });
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(places, (std::vector<int>{merivalc::kStartUp, merivalc::kStartUp}));
+  EXPECT_EQ(places, (std::vector<int>{calculator::kStartUp, calculator::kStartUp}));
   EXPECT_EQ(row(15), "AN ERROR HAS BEEN MADE-TRY AGAIN!-PROGRAM WILL RETURN TO BEGINNING MENU.");
   EXPECT_EQ(m.clock.waitedSteps, 2500);
 }

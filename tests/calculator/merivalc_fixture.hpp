@@ -70,7 +70,7 @@ class MerivalcTest : public ConsoleTest {
   RunResult start() {
     RunResult r;
     try {
-      r.exitCode = merivalc::run(con);
+      r.exitCode = calculator::run(con);
     } catch (const platform::FakeLauncher::HandedOff& h) {
       r.handedOffTo = h.program;
     }
@@ -139,7 +139,7 @@ inline SheetRun runPrintingTheSheet(platform::FakeMachine& m, platform::Printer&
     run.messages.push_back(rowText(con.screen(), 12));
     if (onPause) onPause();
   };
-  run.exitCode = merivalc::run(con);
+  run.exitCode = calculator::run(con);
   return run;
 }
 

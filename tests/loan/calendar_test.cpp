@@ -11,7 +11,7 @@
 #include "support/loans.hpp"
 
 namespace vel {
-namespace merivsch {
+namespace schedule {
 namespace {
 
 using namespace testing;
@@ -223,5 +223,5 @@ TEST(Calendar, MonthTables) {
 }
 
 }  // namespace
-}  // namespace merivsch
+}  // namespace schedule
 }  // namespace vel

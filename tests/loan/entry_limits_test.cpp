@@ -9,7 +9,7 @@
 
 #include "support/loans.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 namespace {
 
 using vel::testing::dbl;
@@ -84,4 +84,4 @@ TEST(EntryLimits, EachValueAtAndBesideItsLimits) {
 }
 
 }  // namespace
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

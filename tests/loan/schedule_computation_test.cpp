@@ -17,7 +17,7 @@
 #include "support/loans.hpp"
 
 namespace vel {
-namespace merivsch {
+namespace schedule {
 namespace {
 
 using namespace testing;
@@ -588,5 +588,5 @@ TEST(ScheduleComputation, AFailedHandOverIsRepeatedOrSkipped) {
 }
 
 }  // namespace
-}  // namespace merivsch
+}  // namespace schedule
 }  // namespace vel

@@ -6,7 +6,7 @@
 #include "console/templates.hpp"
 #include "support/loans.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 namespace {
 
 using testing::dbl;
@@ -39,4 +39,4 @@ TEST(ScheduleLines, ScreenRows) {
 }
 
 }  // namespace
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

@@ -8,7 +8,7 @@
 #include "support/loans.hpp"
 #include "support/screen_golden.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 namespace {
 
 using testing::date;
@@ -143,4 +143,4 @@ TEST_F(AdjustmentScreenTest, ANormalFirstPeriodShowsNothingAndKeepsTheHeldAdjust
 }
 
 }  // namespace
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

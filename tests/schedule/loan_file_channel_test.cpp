@@ -16,7 +16,7 @@
 #include "support/loans.hpp"
 #include "support/small_filesystem.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 namespace {
 
 using namespace vel::testing;
@@ -212,4 +212,4 @@ TEST_F(LoanFileOnASmallDisk, AFullOrReadOnlyDiskKeepsTheEarlierFile) {
 }
 
 }  // namespace
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

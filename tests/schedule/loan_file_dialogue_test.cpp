@@ -17,7 +17,7 @@
 #include "support/loan_file_fixture.hpp"
 #include "support/loans.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 namespace {
 
 using platform::DriveStatus;
@@ -624,4 +624,4 @@ TEST_F(LoanFileDialogueTest, EachPeriodHasItsRecovery) {
 }
 
 }  // namespace
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

@@ -125,7 +125,7 @@ class MerivschTest : public ConsoleTest {
 
   // Runs the program; the script must have been followed to its end.
   RunResult start() {
-    return start([this] { return merivsch::run(con); });
+    return start([this] { return schedule::run(con); });
   }
   // Runs `program` (returning the exit code) on the script instead.
   RunResult start(const std::function<int()>& program) {

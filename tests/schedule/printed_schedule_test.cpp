@@ -352,13 +352,13 @@ TEST_F(PrintedTest, PreparerLinesAreCentredAndALongFirstOneMovesDown) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
-    merivsch::Merivsch p(con);
+    schedule::Merivsch p(con);
     p.loan.loan.frequencyCode = PaymentFrequency::Monthly;
     p.preparer.lines = {std::string(c.length, 'A'), "B", "CC"};
     p.print.pageOffset = Single::fromInteger(9);
     p.print.offsetPadding = std::string(9, ' ');
     m.printer.bytes.clear();
-    merivsch::printScheduleHeader(p);
+    schedule::printScheduleHeader(p);
     const std::vector<std::string> lines = printed();
     ASSERT_GT(lines.size(), 8u);
     for (std::size_t i = 0; i < c.header.size(); ++i) EXPECT_EQ(lines[3 + i], c.header[i]);
@@ -369,7 +369,7 @@ TEST_F(PrintedTest, PreparerLinesAreCentredAndALongFirstOneMovesDown) {
     EXPECT_EQ(con.printerWidth(), 135);
 
     m.printer.bytes.clear();
-    merivsch::printGrandTotals(p, {});
+    schedule::printGrandTotals(p, {});
     EXPECT_EQ(joined(printed()),
               joined({"        " + std::string(72, '='),
                       "         GRAND TOTALS              0.00         0.00         0.00 ",
@@ -526,7 +526,7 @@ TEST_F(PrintedTest, APrinterFileOnADiskThatFillsUpGetsEachLineOnce) {
         std::filesystem::remove(disk.path() + "/filler");
       step(t);
     };
-    EXPECT_EQ(start([&] { return merivsch::run(onFile); }).handedOffTo, "MERIVALC");
+    EXPECT_EQ(start([&] { return schedule::run(onFile); }).handedOffTo, "MERIVALC");
     EXPECT_EQ(joined(printedLines(contents(lpt1).substr(before.size()))),
               joined(first30 + c.expected));
   }

@@ -5,7 +5,7 @@
 
 #include "schedule/merivsch_fixture.hpp"
 
-namespace vel::merivsch {
+namespace vel::schedule {
 namespace {
 
 using testing::screenRow;
@@ -118,4 +118,4 @@ TEST_F(RecoveryTest, AnOverflowInTheLoanFiguresReturnsToMerivalc) {
 }
 
 }  // namespace
-}  // namespace vel::merivsch
+}  // namespace vel::schedule

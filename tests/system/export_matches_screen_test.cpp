@@ -14,8 +14,8 @@
 #include "schedule/printed_golden.hpp"
 #include "support/numbers.hpp"
 #include "support/scoped_env.hpp"
-#include "tools/schedule_listing.hpp"
-#include "tools/tool_run.hpp"
+#include "tool/schedule_listing.hpp"
+#include "tool/tool_run.hpp"
 
 namespace vel::tool {
 namespace {
@@ -130,7 +130,7 @@ class ExportMatchesScreen : public testing::ConsoleTest {
     };
     testing::RunResult r;
     try {
-      r.exitCode = merivsch::run(con);
+      r.exitCode = schedule::run(con);
     } catch (const platform::FakeLauncher::HandedOff& h) {
       r.handedOffTo = h.program;
     }

@@ -41,7 +41,7 @@ class TitleTest : public testing::ConsoleTest {
     };
     testing::RunResult r;
     try {
-      r.exitCode = merivttl::run(con);
+      r.exitCode = title::run(con);
     } catch (const platform::FakeLauncher::HandedOff& h) {
       r.handedOffTo = h.program;
     }
@@ -74,7 +74,7 @@ TEST_F(TitleTest, F5DuringTheWaitHandsOffAtOnce) {
     };
     testing::RunResult res;
     try {
-      res.exitCode = merivttl::run(con);
+      res.exitCode = title::run(con);
     } catch (const platform::FakeLauncher::HandedOff& h) {
       res.handedOffTo = h.program;
     }
@@ -104,7 +104,7 @@ TEST(TitleCentring, HalfColumnsRoundUp) {
   struct Case {
     int length, column;
   } cases[] = {{41, 21}, {39, 22}, {80, 1}, {79, 2}, {0, 41}, {1, 41}, {2, 40}};
-  for (const Case& c : cases) EXPECT_EQ(merivttl::centredColumn(c.length), c.column) << c.length;
+  for (const Case& c : cases) EXPECT_EQ(title::centredColumn(c.length), c.column) << c.length;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tools/vellantoro/fx_printer.hpp"
+#include "tool/fx_printer.hpp"
 
 #include <algorithm>
 #include <array>

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "tools/vellantoro/fx_printer.hpp"
+#include "tool/fx_printer.hpp"
 
 namespace vel::tool {
 

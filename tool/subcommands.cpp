@@ -1,4 +1,4 @@
-#include "tools/vellantoro/subcommands.hpp"
+#include "tool/subcommands.hpp"
 
 namespace vel::tool {
 

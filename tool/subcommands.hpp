@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/vellantoro/tool.hpp"
+#include "tool/tool.hpp"
 
 namespace vel::tool {
 

@@ -1,10 +1,10 @@
-#include "tools/vellantoro/tool.hpp"
+#include "tool/tool.hpp"
 
 #include <algorithm>
 #include <ostream>
 
 #include "platform/version.hpp"
-#include "tools/vellantoro/subcommands.hpp"
+#include "tool/subcommands.hpp"
 
 namespace vel::tool {
 

@@ -1,4 +1,4 @@
-#include "tools/vellantoro/pdf_printout.hpp"
+#include "tool/pdf_printout.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -16,8 +16,8 @@
 #include "support/process.hpp"
 #include "support/scoped_env.hpp"
 #include "support/tmux.hpp"
-#include "tools/vellantoro/output_file.hpp"
-#include "tools/vellantoro/tool.hpp"
+#include "tool/output_file.hpp"
+#include "tool/tool.hpp"
 
 namespace vel::tool {
 namespace {

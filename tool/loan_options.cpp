@@ -1,4 +1,4 @@
-#include "tools/vellantoro/loan_options.hpp"
+#include "tool/loan_options.hpp"
 
 #include <memory>
 #include <type_traits>
@@ -9,7 +9,7 @@
 #include "loan/entry_limits.hpp"
 #include "loan/loan_file.hpp"
 #include "loan/schedule_computation.hpp"
-#include "tools/vellantoro/schedule_figures.hpp"
+#include "tool/schedule_figures.hpp"
 
 namespace vel::tool {
 

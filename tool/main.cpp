@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/vellantoro/tool.hpp"
+#include "tool/tool.hpp"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);

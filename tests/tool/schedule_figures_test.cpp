@@ -1,7 +1,7 @@
 // The texts of an export: amounts with the digits and rounding of the screen's
 // amount fields (checked against the template itself), the plain figures, the
 // schedule's dates, and PC texts to and from UTF-8.
-#include "tools/vellantoro/schedule_figures.hpp"
+#include "tool/schedule_figures.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The printer model: where each character of an LPT1 stream lands on which
 // form, in which style, and how control codes and their parameters are taken.
-#include "tools/vellantoro/fx_printer.hpp"
+#include "tool/fx_printer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -13,10 +13,10 @@
 
 #include "platform/data_folder.hpp"
 #include "platform/printer.hpp"
-#include "tools/vellantoro/fx_printer.hpp"
-#include "tools/vellantoro/output_file.hpp"
-#include "tools/vellantoro/pdf_printout.hpp"
-#include "tools/vellantoro/subcommands.hpp"
+#include "tool/fx_printer.hpp"
+#include "tool/output_file.hpp"
+#include "tool/pdf_printout.hpp"
+#include "tool/subcommands.hpp"
 
 namespace vel::tool {
 

@@ -10,10 +10,10 @@
 
 #include "platform/data_folder.hpp"
 #include "platform/drives.hpp"
-#include "tools/vellantoro/loan_options.hpp"
-#include "tools/vellantoro/output_file.hpp"
-#include "tools/vellantoro/schedule_export.hpp"
-#include "tools/vellantoro/subcommands.hpp"
+#include "tool/loan_options.hpp"
+#include "tool/output_file.hpp"
+#include "tool/schedule_export.hpp"
+#include "tool/subcommands.hpp"
 
 namespace vel::tool {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/vellantoro/tool.hpp"
+#include "tool/tool.hpp"
 
 namespace vel::tool {
 

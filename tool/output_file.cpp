@@ -1,4 +1,4 @@
-#include "tools/vellantoro/output_file.hpp"
+#include "tool/output_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "tools/vellantoro/schedule_export.hpp"
+#include "tool/schedule_export.hpp"
 
 #include <charconv>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "loan/schedule_computation.hpp"
 #include "loan/schedule_header.hpp"
-#include "tools/vellantoro/schedule_figures.hpp"
+#include "tool/schedule_figures.hpp"
 
 namespace vel::tool {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "support/peak_memory.hpp"
-#include "tools/vellantoro/tool.hpp"
+#include "tool/tool.hpp"
 
 namespace {
 

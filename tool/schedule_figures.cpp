@@ -1,4 +1,4 @@
-#include "tools/vellantoro/schedule_figures.hpp"
+#include "tool/schedule_figures.hpp"
 
 #include "console/run_error.hpp"
 #include "console/templates.hpp"

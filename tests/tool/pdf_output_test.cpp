@@ -13,7 +13,7 @@
 #include "platform/fake.hpp"
 #include "support/process.hpp"
 #include "support/tmux.hpp"
-#include "tools/vellantoro/tool.hpp"
+#include "tool/tool.hpp"
 
 namespace vel::tool {
 namespace {
