@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "console/files.hpp"
+#include "console/pc_keys.hpp"
 #include "console/record_files.hpp"
 #include "console/templates.hpp"
 
@@ -21,86 +22,6 @@ constexpr std::int64_t kPresentEveryMicros = 10000;
 // How long the screen a hand-off leaves stays before the next program draws:
 // about what a PC took to load a program (1 s at the default step).
 constexpr long kHandOffHoldSteps = 4000;
-
-// The scan code a PC keyboard gives a key without a character code (0 when it has one).
-int scanCode(const Key& k) {
-  const bool shift = k.modifiers & platform::kShift;
-  const bool ctrl = k.modifiers & platform::kCtrl;
-  const bool alt = k.modifiers & platform::kAlt;
-  if (k.code >= KeyCode::F1 && k.code <= KeyCode::F10) {
-    int i = static_cast<int>(k.code) - static_cast<int>(KeyCode::F1);
-    if (alt) return 104 + i;
-    if (ctrl) return 94 + i;
-    if (shift) return 84 + i;
-    return 59 + i;
-  }
-  switch (k.code) {
-    case KeyCode::Up:
-      return ctrl ? 141 : 72;
-    case KeyCode::Down:
-      return ctrl ? 145 : 80;
-    case KeyCode::Left:
-      return ctrl ? 115 : 75;
-    case KeyCode::Right:
-      return ctrl ? 116 : 77;
-    case KeyCode::Home:
-      return ctrl ? 119 : 71;
-    case KeyCode::End:
-      return ctrl ? 117 : 79;
-    case KeyCode::PgUp:
-      return ctrl ? 132 : 73;
-    case KeyCode::PgDn:
-      return ctrl ? 118 : 81;
-    case KeyCode::Ins:
-      return 82;
-    case KeyCode::Del:
-      return 83;
-    default:
-      return 0;
-  }
-}
-
-// The text pollKey gives for a key.
-std::string keyText(const Key& k) {
-  switch (k.code) {
-    case KeyCode::Char:
-      return std::string(1, static_cast<char>(k.ch));
-    case KeyCode::Enter:
-      return "\r";
-    case KeyCode::Tab:
-      return "\t";
-    case KeyCode::Backspace:
-      return "\b";
-    case KeyCode::Esc:
-      return "\x1b";
-    case KeyCode::Break:
-      return "\x03";
-    default:
-      break;
-  }
-  std::string s(1, '\0');
-  s.push_back(static_cast<char>(scanCode(k)));
-  return s;
-}
-
-// The trap (1-14) that catches a key, 0 for none.
-int trapNumber(const Key& k) {
-  if (k.modifiers != 0) return 0;
-  if (k.code >= KeyCode::F1 && k.code <= KeyCode::F10)
-    return 1 + static_cast<int>(k.code) - static_cast<int>(KeyCode::F1);
-  switch (k.code) {
-    case KeyCode::Up:
-      return 11;
-    case KeyCode::Left:
-      return 12;
-    case KeyCode::Right:
-      return 13;
-    case KeyCode::Down:
-      return 14;
-    default:
-      return 0;
-  }
-}
 
 TemplateItem templateItem(const PrintItem::Value& v) {
   if (auto s = std::get_if<std::string>(&v)) return *s;
@@ -120,7 +41,7 @@ std::string plainText(const PrintItem::Value& v) {
 }  // namespace
 
 Console::Console(platform::Devices devices)
-    : dev_(devices), files_(std::make_unique<FileChannels>(dev_.drives)) {
+    : dev_(devices), files_(std::make_unique<FileChannels>(dev_.drives)), printer_(dev_.printer) {
   for (auto& c : screen_.cells) c = platform::Cell{' ', 0x07};
   syncCursor();
 }
@@ -515,22 +436,22 @@ void Console::playTone(int frequency, double ticks, Where w) {
 class Console::Output {
  public:
   Output(Console& c, Target t) : c_(c), t_(t) {}
-  int column() const { return t_ == Target::Screen ? c_.column_ : c_.printerColumn_ + 1; }
+  int column() const { return t_ == Target::Screen ? c_.column_ : c_.printer_.column() + 1; }
   // 0 means no line width (a printer width of 255).
   int width() const {
     if (t_ == Target::Screen) return c_.width_;
-    return c_.printerWidth_ == 255 ? 0 : c_.printerWidth_;
+    return c_.printer_.width() == 255 ? 0 : c_.printer_.width();
   }
   int spaceLeft() const { return width() == 0 ? 1 << 20 : width() - column() + 1; }
   void put(std::uint8_t ch) {
     if (t_ == Target::Screen)
       c_.putChar(ch);
     else
-      c_.printerChar(ch);
+      c_.printer_.put(ch);
   }
   void text(std::string_view s) {
     if (t_ == Target::Printer) {
-      c_.printerText(s);
+      c_.printer_.text(s);
       return;
     }
     for (char ch : s) put(static_cast<std::uint8_t>(ch));
@@ -539,7 +460,7 @@ class Console::Output {
     if (t_ == Target::Screen)
       c_.newLine();
     else
-      c_.printerChar(13);
+      c_.printer_.put(13);
   }
 
  private:
@@ -555,15 +476,14 @@ void Console::printRequest(Target target, const std::vector<PrintItem>& items,
   }
   // The printer gets the request in one piece once it is formatted; what a
   // failing template item left formatted before it is printed too.
-  const int columnBefore = printerColumn_;
-  printerRequest_.clear();
+  printer_.beginRequest();
   try {
     formatRequest(target, items, templ, endLine);
   } catch (const RunError&) {
-    sendPrinterRequest(columnBefore);
+    printer_.send();
     throw;
   }
-  sendPrinterRequest(columnBefore);
+  printer_.send();
 }
 
 void Console::formatRequest(Target target, const std::vector<PrintItem>& items,
@@ -640,90 +560,12 @@ void Console::writeAt(std::span<const PlacedText> texts, Where w) {
 
 // --- Printer channel --------------------------------------------------------
 
-void Console::printerChar(std::uint8_t ch) {
-  printerRequest_.push_back(static_cast<char>(ch));
-  if (ch == 13) {
-    printerColumn_ = 0;
-    printerRequest_.push_back(10);
-    return;
-  }
-  if (ch < 32) return;
-  ++printerColumn_;
-  if (printerWidth_ != 255 && printerColumn_ >= printerWidth_) {
-    printerColumn_ = 0;
-    printerRequest_.append("\r\n");
-  }
-}
-
-void Console::printerText(std::string_view text) {
-  while (!text.empty()) {
-    // A run of printable characters that stays short of the line width goes
-    // in at once; the character after it goes through printerChar.
-    std::size_t room =
-        printerWidth_ == 255
-            ? text.size()
-            : static_cast<std::size_t>(std::max(printerWidth_ - printerColumn_ - 1, 0));
-    room = std::min(room, text.size());
-    std::size_t run = 0;
-    while (run < room && static_cast<std::uint8_t>(text[run]) >= 32) ++run;
-    printerRequest_.append(text.data(), run);
-    printerColumn_ += static_cast<int>(run);
-    if (run == text.size()) return;
-    printerChar(static_cast<std::uint8_t>(text[run]));
-    text.remove_prefix(run + 1);
-  }
-}
-
-void Console::sendPrinterRequest(int columnBefore) {
-  if (printerRequest_.empty()) return;
-  const platform::PrinterStatus status = dev_.printer.print(printerRequest_);
-  printerRequest_.clear();
-  if (status == platform::PrinterStatus::Ready) {
-    // Taken, so whatever the printer held back before it got through too.
-    printerFailureRaised_ = false;
-    return;
-  }
-  // Nothing of the request counts as printed: its retry formats it again from
-  // the same column and the printer gets it whole (or the rest of it, when a
-  // FIFO or device already took its start).
-  printerColumn_ = columnBefore;
-  raisePrinterError(status);
-}
-
-void Console::raisePrinterError(platform::PrinterStatus status) {
-  printerFailureRaised_ = true;
-  switch (status) {
-    case platform::PrinterStatus::Timeout:
-      raise(ErrorCode::DeviceTimeout);
-    case platform::PrinterStatus::Fault:
-      raise(ErrorCode::DeviceFault);
-    default:
-      raise(ErrorCode::OutOfPaper);
-  }
-}
-
-void Console::flushPrinter(PrinterFlush how) {
-  const platform::PrinterStatus status = dev_.printer.flush();
-  if (how != PrinterFlush::Periodic) dev_.printer.idle();
-  if (status == platform::PrinterStatus::Ready) {
-    printerFailureRaised_ = false;
-    return;
-  }
-  if (how == PrinterFlush::Periodic || how == PrinterFlush::Quiet) return;
-  // Raised once: the printer recovery's own key wait, or its pause, must not
-  // raise it again before the user has had a chance to mend the printer.
-  if (how == PrinterFlush::Report && (printerFailureRaised_ || inErrorHandler_)) return;
-  raisePrinterError(status);
-}
-
 void Console::setPrinterWidth(std::string_view device, int width, Where w) {
   guarded(w, [&] {
     if (device != "LPT1:" || width < 1 || width > 255) raise(ErrorCode::IllegalFunctionCall);
-    printerWidth_ = width;
-    // A new width begins or ends a printout (a sheet, a schedule's copy): what
-    // was printed is written now, and a failure is this statement's, which a
+    // A failure to write what was printed is this statement's, which a
     // printer recovery retries.
-    flushPrinter(PrinterFlush::Raise);
+    printer_.setWidth(width);
   });
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "console/numbers.hpp"
+#include "console/printer_channel.hpp"
 #include "console/run_error.hpp"
 #include "platform/devices.hpp"
 
@@ -150,8 +151,8 @@ class Console {
 
   // Characters per printed line before an automatic line end (255: none).
   void setPrinterWidth(std::string_view device, int width, Where w = Where::current());
-  int printerWidth() const { return printerWidth_; }
-  int printerColumn() const { return printerColumn_; }
+  int printerWidth() const { return printer_.width(); }
+  int printerColumn() const { return printer_.column(); }
 
   // --- Keyboard -----------------------------------------------------------
 
@@ -256,25 +257,8 @@ class Console {
                     const std::string_view* templ, bool endLine);
   void formatRequest(Target target, const std::vector<PrintItem>& items,
                      const std::string_view* templ, bool endLine);
-  // Adds one character to the printer request being formatted (CR followed by
-  // LF, the automatic line end at the printer width).
-  void printerChar(std::uint8_t ch);
-  // printerChar for each character of `text`.
-  void printerText(std::string_view text);
-  // Sends the formatted printer request; raises 24, 25 or 27 when it fails,
-  // with the printer column back where the request began.
-  void sendPrinterRequest(int columnBefore);
-  // How a failure to write what the printer holds back is told.
-  enum class PrinterFlush : std::uint8_t {
-    Periodic,  // output goes on: not told now, the next printer statement tells it
-    Quiet,     // as Periodic, where the printout stops (a pause, the end)
-    Report,    // raised, unless it has been raised already or a handler runs
-    Raise,     // raised (the statement is a printer statement)
-  };
-  // Has the printer write the print requests it holds back (write-behind);
-  // except while output goes on, the printer is then told it is idle.
-  void flushPrinter(PrinterFlush how);
-  [[noreturn]] void raisePrinterError(platform::PrinterStatus status);
+  // The printer channel's flush with the error handler's state.
+  void flushPrinter(PrinterFlush how) { printer_.flush(how, inErrorHandler_); }
 
   struct Entry;
   std::optional<std::vector<FieldValue>> readAnswer(std::string_view prompt, unsigned options,
@@ -300,12 +284,7 @@ class Console {
   bool inputEnded_ = false;  // the keyboard's input has ended (keys may still be queued)
   std::string softKeyText_;  // the rest of a soft key being typed
 
-  int printerWidth_ = 80;
-  int printerColumn_ = 0;
-  std::string printerRequest_;  // the print request being formatted for the printer
-  // The printer's last failure has been raised, and the printer has not got
-  // everything through since: a key wait does not raise it again.
-  bool printerFailureRaised_ = false;
+  PrinterChannel printer_;
 
   ErrorHandler errorHandler_;
   bool inErrorHandler_ = false;
