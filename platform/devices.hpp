@@ -31,6 +31,8 @@ class Terminal {
   virtual void present(const Screen& screen) = 0;
   // The next key: nullopt at once when none is waiting and `wait` is false;
   // with `wait` blocks until one arrives. Throws EndOfInput when input has ended.
+  // Ctrl-Z never arrives: it suspends the program until the shell continues it,
+  // the screen then drawn again, and the read goes on.
   virtual std::optional<Key> readKey(bool wait) = 0;
   // Rings the bell once (a tone or beep).
   virtual void bell() = 0;

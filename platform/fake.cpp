@@ -23,6 +23,10 @@ std::optional<Key> FakeTerminal::readKey(bool wait) {
   }
   Key k = pending.front();
   pending.pop_front();
+  if (k.code == KeyCode::Suspend) {
+    ++suspends;
+    return readKey(wait);
+  }
   return k;
 }
 

@@ -31,6 +31,7 @@ class FakeTerminal : public Terminal {
   Screen shown;      // what the last present() showed
   int presents = 0;  // how many times present() was called
   int bells = 0;
+  int suspends = 0;  // Ctrl-Z read (the program would have been suspended)
   bool caps = false;
   std::deque<Key> pending;
   // As a closed input does: once the script is used up, readKey throws

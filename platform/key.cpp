@@ -70,8 +70,9 @@ Key parseName(std::string_view script, std::string_view inner) {
   for (char c : rest)
     lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
 
-  if (lower == "c" && rest.size() == 1 && mods == kCtrl && inner.size() == 3) {
-    return Key::named(KeyCode::Break);
+  if (rest.size() == 1 && mods == kCtrl && inner.size() == 3) {
+    if (lower == "c") return Key::named(KeyCode::Break);
+    if (lower == "z") return Key::named(KeyCode::Suspend);
   }
   for (const KeyName& k : kKeyNames) {
     if (lower == k.name) return Key::named(k.code, mods);
@@ -120,6 +121,7 @@ bool onlyPrefixes(std::string_view inner) {
 
 std::string Key::toString() const {
   if (code == KeyCode::Break) return "<c-c>";
+  if (code == KeyCode::Suspend) return "<c-z>";
   std::string prefix;
   for (const PrefixName& p : kPrefixes) {
     if (modifiers & p.modifier) prefix += p.prefix;

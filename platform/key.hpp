@@ -16,7 +16,8 @@ enum class KeyCode : std::uint8_t {
   Tab,
   Backspace,
   Esc,
-  Break,  // Ctrl-C, taken as CTRL-BREAK
+  Break,    // Ctrl-C, taken as CTRL-BREAK
+  Suspend,  // Ctrl-Z: the terminal's own, it suspends the program (see Terminal)
   F1,
   F2,
   F3,
@@ -58,7 +59,7 @@ struct Key {
 // Parses a key script: plain characters stand for themselves, names in angle
 // brackets for named keys ("<ret>", "<esc>", "<tab>", "<bs>", "<del>", "<ins>",
 // "<up>", "<down>", "<left>", "<right>", "<home>", "<end>", "<pgup>", "<pgdn>",
-// "<f1>".."<f10>", "<c-c>" for Ctrl-C, "<lt>" for '<', "<xHH>" for PC code HH;
+// "<f1>".."<f10>", "<c-c>" for Ctrl-C, "<c-z>" for Ctrl-Z, "<lt>" for '<', "<xHH>" for PC code HH;
 // prefixes "s-", "c-", "a-" for Shift, Ctrl, Alt). Throws std::invalid_argument.
 std::vector<Key> parseKeys(std::string_view script);
 

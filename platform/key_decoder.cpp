@@ -249,6 +249,9 @@ void KeyDecoder::ground(std::uint8_t byte) {
     case 0x03:
       emit(Key::named(KeyCode::Break));
       return;
+    case 0x1A:
+      emit(Key::named(KeyCode::Suspend));
+      return;
     default:
       break;
   }

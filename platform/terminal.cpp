@@ -221,8 +221,8 @@ void wakeForRedraw() {
   }
 }
 
-// A stop from outside (kill -TSTP; Ctrl-Z itself arrives as a byte): the terminal
-// is given back while stopped, and taken again and redrawn on continuing.
+// A stop (Ctrl-Z, which arrives as a byte, or kill -TSTP from outside): the
+// terminal is given back while stopped, and taken again and redrawn on continuing.
 void onStop(int sig) {
   int savedErrno = errno;
   bool wasActive = g.active;
@@ -243,6 +243,16 @@ void onStop(int sig) {
     wakeForRedraw();
   }
   errno = savedErrno;
+}
+
+// Ctrl-Z: the program's job stops as the terminal's own suspend character would
+// stop it (the stop handler gives the terminal back meanwhile and has the screen
+// drawn again on continuing). Input that is not a terminal has no job to stop;
+// false then.
+bool suspendJob() {
+  if (!g.haveTermios) return false;
+  kill(0, SIGTSTP);
+  return true;
 }
 
 std::string cursorBelow(const Screen& s) {
@@ -453,22 +463,35 @@ std::optional<Key> RealTerminal::readKey(bool wait) {
     bool usable = checkSize();
     if (!usable) {
       // At the size message only Ctrl-C acts (it ends the program as at any
-      // prompt); other keys are dropped, not kept for later.
-      while (auto k = decoder_.next())
+      // prompt) and Ctrl-Z; other keys are dropped, not kept for later.
+      bool stopped = false;
+      while (auto k = decoder_.next()) {
         if (k->code == KeyCode::Break) return k;
+        if (k->code == KeyCode::Suspend) {
+          stopped = suspendJob();
+          break;
+        }
+      }
+      if (stopped) continue;
     }
     if (usable) {
+      std::optional<Key> k;
       if (!held_.empty()) {
-        Key k = held_.front();
+        k = held_.front();
         held_.pop_front();
-        return k;
+      } else {
+        k = decoder_.next();
       }
-      if (auto k = decoder_.next()) return k;
-      if (ended_) {
+      if (!k && ended_) {
         decoder_.timeout();
-        if (auto k = decoder_.next()) return k;
-        throw EndOfInput();
+        k = decoder_.next();
+        if (!k) throw EndOfInput();
       }
+      if (k && k->code == KeyCode::Suspend) {
+        suspendJob();
+        continue;  // drawn again first, should the job have stopped
+      }
+      if (k) return k;
     }
     int timeoutMs = wait || !usable ? -1 : 0;
     if (decoder_.pendingEscape()) {

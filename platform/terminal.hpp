@@ -21,9 +21,13 @@ namespace vel::platform {
 // first write what a write-behind printer holds. The last screen stays visible;
 // the alternate screen is not used. One RealTerminal at a time.
 //
+// Ctrl-Z read from a terminal stops the program's job (SIGTSTP to its process
+// group, as the terminal itself would send it): the terminal is given back
+// until the shell continues the job, then the screen is drawn again in full.
+//
 // A terminal smaller than 80 x 25 is asked once to grow (xterm's window
 // operation); when it does not, a message asks the user to enlarge it, keys
-// typed meanwhile are dropped (Ctrl-C still comes through), and the screen is
+// typed meanwhile are dropped (Ctrl-C and Ctrl-Z still act), and the screen is
 // drawn once the window is big enough.
 class RealTerminal : public Terminal {
  public:

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/fake.hpp"
+#include "support/shell_job.hpp"
 #include "support/tmux.hpp"
 
 namespace vel {
@@ -176,6 +177,26 @@ TEST_F(MerivalcTerminal, ModesPassedOnToAProgramThatNoHandOffStartedAreIgnored) 
   ASSERT_TRUE(t.waitForExit()) << t.capture();
   EXPECT_EQ(t.exitStatus(), 0);
   expectNormalMode(t);
+}
+
+// Ctrl-Z at the main menu suspends MERIVALC as a shell user expects: the job
+// stops with the terminal as it was before the program started; fg draws the
+// menu again, with what was typed, and the answer is then taken.
+TEST_F(MerivalcTerminal, CtrlZAtTheMainMenuSuspendsUntilTheShellContinuesIt) {
+  SKIP_WITHOUT("MERIVALC");
+  testing::ShellJob job(program("MERIVALC"), env());
+  TmuxSession& t = job.session;
+  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (A,B,C,D or X):")) << t.capture();
+  t.sendLiteral("x");
+  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (A,B,C,D or X): x")) << t.capture();
+  const std::string menu = t.capture();
+  ASSERT_TRUE(job.suspend()) << t.capture();
+  EXPECT_EQ(t.sttyNow(), job.sttyBefore);
+  EXPECT_TRUE(t.waitFor("Stopped")) << "the shell has the terminal:\n" << t.capture();
+  ASSERT_TRUE(job.continueShowing(menu)) << t.capture();
+  t.sendKeys("Enter");
+  ASSERT_TRUE(t.waitFor("YOU ARE NOW IN THE DISK OPERATING SYSTEM (DOS)")) << t.capture();
+  EXPECT_TRUE(job.modesAsBefore()) << t.sttyNow();
 }
 
 TEST_F(MerivalcTerminal, KeysTypedAtTheSizeMessageAreDropped) {

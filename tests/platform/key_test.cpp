@@ -35,6 +35,7 @@ TEST(KeyText, NamesPrintAndParseBothWays) {
       {"<c-end>", Key::named(KeyCode::End, kCtrl)},
       {"<s-c-up>", Key::named(KeyCode::Up, kShift | kCtrl)},
       {"<c-c>", Key::named(KeyCode::Break)},
+      {"<c-z>", Key::named(KeyCode::Suspend)},
       {"<a-x>", Key{KeyCode::Char, 'x', kAlt}},
       {"<x01>", Key::character(0x01)},
       {"<xC9>", Key::character(0xC9)},

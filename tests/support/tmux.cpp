@@ -198,8 +198,23 @@ void TmuxSession::resize(int columns, int rows) {
 }
 
 bool TmuxSession::signalProgram(int sig, const std::string& name) {
+  const int pid = programPid(name);
+  return pid > 0 && kill(pid, sig) == 0;
+}
+
+char TmuxSession::programState(const std::string& name) {
+  const int pid = programPid(name);
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  // pid (comm) state ...: the command name may hold blanks and parentheses.
+  const std::size_t close = stat.rfind(')');
+  return pid > 0 && close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '\0';
+}
+
+int TmuxSession::programPid(const std::string& name) {
   std::string shellPid = query("#{pane_pid}");
-  if (shellPid.empty()) return false;
+  if (shellPid.empty()) return -1;
   auto childrenOf = [](int pid) {
     std::vector<int> out;
     std::string p = std::to_string(pid);
@@ -217,10 +232,10 @@ bool TmuxSession::signalProgram(int sig, const std::string& name) {
   std::vector<int> queue = childrenOf(std::stoi(shellPid));
   for (std::size_t i = 0; i < queue.size(); ++i) {
     int pid = queue[i];
-    if (name.empty() || commandName(pid) == name.substr(0, 15)) return kill(pid, sig) == 0;
+    if (name.empty() || commandName(pid) == name.substr(0, 15)) return pid;
     for (int child : childrenOf(pid)) queue.push_back(child);
   }
-  return false;
+  return -1;
 }
 
 bool TmuxSession::sttyHas(const std::string& stty, const std::string& flag) {

@@ -72,6 +72,12 @@ class TmuxSession {
   // `name` to the first process of that name started under it (for a command that
   // is a shell); false when there is none.
   bool signalProgram(int sig, const std::string& name = {});
+  // The process id of the running command, or with `name` of the first process
+  // of that name started under it; -1 when there is none.
+  int programPid(const std::string& name = {});
+  // The state letter of that process as /proc shows it ('S' sleeping, 'T'
+  // stopped, ...); '\0' when there is none.
+  char programState(const std::string& name = {});
 
  private:
   std::string tmux(std::vector<std::string> args, bool check = true);

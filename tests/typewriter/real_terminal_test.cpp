@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "support/shell_job.hpp"
 #include "support/tmux.hpp"
 
 namespace vel::typewriter::testing {
@@ -80,6 +81,33 @@ TEST_F(KeystrelRealTerminal, TypesALineWithAModeAndPrintsIt) {
             "\fDear \x1b"
             "ESir\r\n");
   expectTerminalRestored(session);
+}
+
+// Ctrl-Z while typing suspends Keystrel as it does the loan programs: stopped
+// with the terminal as before, and after fg the typing screen again with the
+// line typed so far, which typing then goes on with.
+TEST_F(KeystrelRealTerminal, CtrlZSuspendsUntilTheShellContinuesIt) {
+  const std::string lpt1 = home_ + "/printed";
+  vel::testing::ShellJob job(program_, environment(lpt1));
+  TmuxSession& session = job.session;
+  ASSERT_TRUE(session.waitFor("Hit any key")) << session.capture();
+  session.sendKeys("Space");
+  ASSERT_TRUE(session.waitFor("Hit any key to start typing")) << session.capture();
+  session.sendKeys("Space");
+  ASSERT_TRUE(session.waitFor("Keystrel  v1.3")) << session.capture();
+  session.sendLiteral("Dear");
+  ASSERT_TRUE(session.waitFor("Dear\u00b7")) << session.capture();
+  const std::string typing = session.capture();
+  ASSERT_TRUE(job.suspend()) << session.capture();
+  EXPECT_EQ(session.sttyNow(), job.sttyBefore);
+  EXPECT_TRUE(session.waitFor("Stopped")) << session.capture();
+  ASSERT_TRUE(job.continueShowing(typing)) << session.capture();
+  session.sendLiteral(" Sir");
+  session.sendKeys("Enter");
+  ASSERT_TRUE(session.waitFor("Line: 2")) << session.capture();
+  session.sendKeys("Escape");
+  EXPECT_TRUE(job.modesAsBefore()) << session.sttyNow();
+  EXPECT_EQ(contents(lpt1), "\fDear Sir\r\n") << "Ctrl-Z typed nothing";
 }
 
 TEST_F(KeystrelRealTerminal, PrinterThatIsFullEndsWithExitCode1) {

@@ -1,0 +1,65 @@
+// A program run as a job of an interactive shell in tmux, so that it can be
+// stopped and continued as a shell user does it (Ctrl-Z, then fg).
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "support/tmux.hpp"
+
+namespace vel::testing {
+
+class ShellJob {
+ public:
+  // Starts an interactive shell with the variables `env`, notes the terminal's
+  // modes, and starts `program` (a path) from it. Throws std::runtime_error.
+  ShellJob(const std::string& program, std::map<std::string, std::string> env)
+      : session("PS1='$ ' sh -i", std::move(env)),
+        name_(std::filesystem::path(program).filename().string()) {
+    if (!session.waitFor("$")) throw std::runtime_error("the shell shows no prompt");
+    sttyBefore = session.sttyNow();
+    session.sendLiteral(program);
+    session.sendKeys("Enter");
+  }
+
+  // Types Ctrl-Z; true once the program's process has stopped.
+  bool suspend() {
+    session.sendKeys("C-z");
+    return until([&] { return session.programState(name_) == 'T'; });
+  }
+
+  // Continues the job in the foreground (fg); true once the window shows
+  // `screen` (as capture() gives it) again.
+  bool continueShowing(const std::string& screen) {
+    session.sendLiteral("fg");
+    session.sendKeys("Enter");
+    return until([&] { return session.capture() == screen; });
+  }
+
+  // True once the terminal's modes are those from before the program started.
+  bool modesAsBefore() {
+    return until([&] { return session.sttyNow() == sttyBefore; });
+  }
+
+  TmuxSession session;
+  std::string sttyBefore;  // `stty -a` before the program started
+
+ private:
+  static bool until(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
+  std::string name_;
+};
+
+}  // namespace vel::testing
