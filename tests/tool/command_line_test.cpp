@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
+#include "help_text.hpp"
 #include "platform/fake.hpp"
 #include "platform/version.hpp"
 #include "support/process.hpp"
@@ -49,13 +49,6 @@ class CommandLine : public ::testing::Test {
   platform::TempDataFolder folder;
 };
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 TEST_F(CommandLine, HelpOfEveryProgramFitsEightyColumnsAndSaysWhatItReads) {
   struct Case {
     std::string program;
@@ -76,7 +69,7 @@ TEST_F(CommandLine, HelpOfEveryProgramFitsEightyColumnsAndSaysWhatItReads) {
     EXPECT_EQ(r.err, "") << what;
     EXPECT_EQ(r.out.rfind("usage: " + c.program, 0), 0u) << what << ":\n" << r.out;
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << what << " wrote an escape byte";
-    for (const std::string& line : linesOf(r.out))
+    for (const std::string& line : helpLines(r.out))
       EXPECT_LE(line.size(), 80u) << what << ": a line is wider than the terminal:\n" << line;
     expectNothingTouched(what);
   }
@@ -85,29 +78,16 @@ TEST_F(CommandLine, HelpOfEveryProgramFitsEightyColumnsAndSaysWhatItReads) {
   const std::vector<std::string> kVariables = {
       "VELLANTORO_HOME", "XDG_DATA_HOME", "HOME", "VELLANTORO_LPT1", "TERM", "VELLANTORO_STEP_US"};
   for (const char* p : kFullScreenPrograms) {
-    const std::vector<std::string> lines = linesOf(run(p, {"--help"}).out);
+    const std::string help = run(p, {"--help"}).out;
+    const std::vector<std::string> lines = helpLines(help);
     for (const char* heading : {"Options:", "Files:", "Environment:", "Exit status:"})
       EXPECT_NE(std::find(lines.begin(), lines.end(), heading), lines.end())
           << p << " --help has no " << heading;
-    // The names that open the lines of the environment paragraph.
-    std::vector<std::string> named;
-    auto line = std::find(lines.begin(), lines.end(), "Environment:");
-    for (line = line == lines.end() ? line : line + 1; line != lines.end() && !line->empty();
-         ++line) {
-      if (line->rfind("  ", 0) != 0 || (*line)[2] == ' ') continue;
-      std::istringstream words(line->substr(2));
-      for (std::string word; words >> word;) {
-        const bool more = word.back() == ',';
-        if (more) word.pop_back();
-        named.push_back(word);
-        if (!more) break;
-      }
-    }
+    std::vector<std::string> named = helpParagraphNames(help, "Environment:");
     std::vector<std::string> expected = kVariables;
     std::sort(named.begin(), named.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(named, expected) << p << " --help, its Environment paragraph";
-    const std::string help = run(p, {"--help"}).out;
     EXPECT_NE(help.find("~/.local/share/vellantoro"), std::string::npos) << p;
   }
 }
