@@ -210,30 +210,11 @@ Unpacked decimalToBinary(int precision, bool negative, std::uint64_t digits, int
   return roundPack(precision, negative, -s - 1, (U128(q) << 1) | U128(sticky ? 1 : 0));
 }
 
-void unpackedToDigits(const Unpacked& u, int precision, int count, DigitBuffer& out) {
-  out.negative = false;
-  out.exponent = 0;
-  if (u.isZero()) {
-    out.digits[0] = '0';
-    out.length = 1;
-    return;
-  }
-  out.negative = u.negative;
-  // |value| lies in [2^(b-1), 2^b); a first guess of its decimal magnitude.
-  int b = u.exponent - 128;
-  int magnitude = ((b - 1) * 78913) >> 18;
-  int k = count - 1 - magnitude;
-  U128 whole = 0;
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    whole = scaledToWhole(u, precision, k);
-    if (whole > kPowersOfTen[count]) {
-      --k;
-    } else if (whole < kPowersOfTen[count - 1]) {
-      ++k;
-    } else {
-      break;
-    }
-  }
+namespace {
+
+// The digits of whole * 10^-k without trailing zeros, with the power of ten
+// of the last one.
+void writeDigits(U128 whole, int k, DigitBuffer& out) {
   int exponent = -k;
   auto rest = static_cast<std::uint64_t>(whole);
   while (rest % 10 == 0) {
@@ -251,6 +232,52 @@ void unpackedToDigits(const Unpacked& u, int precision, int count, DigitBuffer& 
   out.exponent = exponent;
 }
 
+// Zero as its one digit; false for any other value, whose sign is set.
+bool zeroDigits(const Unpacked& u, DigitBuffer& out) {
+  out.negative = false;
+  out.exponent = 0;
+  if (!u.isZero()) {
+    out.negative = u.negative;
+    return false;
+  }
+  out.digits[0] = '0';
+  out.length = 1;
+  return true;
+}
+
+}  // namespace
+
+void unpackedToDigits(const Unpacked& u, int precision, int count, DigitBuffer& out) {
+  if (zeroDigits(u, out)) return;
+  // |value| lies in [2^(b-1), 2^b); a first guess of its decimal magnitude.
+  int b = u.exponent - 128;
+  int magnitude = ((b - 1) * 78913) >> 18;
+  int k = count - 1 - magnitude;
+  U128 whole = 0;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    whole = scaledToWhole(u, precision, k);
+    if (whole > kPowersOfTen[count]) {
+      --k;
+    } else if (whole < kPowersOfTen[count - 1]) {
+      ++k;
+    } else {
+      break;
+    }
+  }
+  writeDigits(whole, k, out);
+}
+
+void unpackedToBinadeDigits(const Unpacked& u, int precision, int count, DigitBuffer& out) {
+  if (zeroDigits(u, out)) return;
+  // |value| lies in [2^(b-1), 2^b). 10^m >= 2^b for m = ceil(b log10 2),
+  // which is floor(b log10 2) + 1 for every b but 0 (78913 / 2^18 is close
+  // enough to log10 2 for the floor over the whole exponent range).
+  const int b = u.exponent - 128;
+  const int m = b == 0 ? 0 : ((b * 78913) >> 18) + 1;
+  const int k = count - m;
+  writeDigits(scaledToWhole(u, precision, k), k, out);
+}
+
 namespace {
 DecimalDigits toDecimalDigits(const DigitBuffer& buffer) {
   DecimalDigits result;
@@ -263,12 +290,12 @@ DecimalDigits toDecimalDigits(const DigitBuffer& buffer) {
 
 DecimalDigits decimalDigits(Single value) {
   DigitBuffer buffer;
-  unpackedToDigits(NumberAccess::unpack(value), kSinglePrecision, 9, buffer);
+  unpackedToBinadeDigits(NumberAccess::unpack(value), kSinglePrecision, 9, buffer);
   return toDecimalDigits(buffer);
 }
 DecimalDigits decimalDigits(Double value) {
   DigitBuffer buffer;
-  unpackedToDigits(NumberAccess::unpack(value), kDoublePrecision, 19, buffer);
+  unpackedToBinadeDigits(NumberAccess::unpack(value), kDoublePrecision, 19, buffer);
   return toDecimalDigits(buffer);
 }
 

@@ -90,4 +90,10 @@ struct DigitBuffer {
 // digits, rounded to nearest even, with the power of ten of its last digit.
 void unpackedToDigits(const Unpacked& value, int precision, int count, DigitBuffer& out);
 
+// Digits of |value| times the power of ten that its binary exponent fixes:
+// the one that gives the largest value of its binade `count` digits, so that
+// every value of the binade has count - 1 or count; rounded to nearest even.
+// The digits of decimalDigits (9 for a single, 19 for a double).
+void unpackedToBinadeDigits(const Unpacked& value, int precision, int count, DigitBuffer& out);
+
 }  // namespace vel

@@ -113,8 +113,10 @@ Double naturalLog(Double x);
 // e raised to x; error 6 on overflow.
 Double exponential(Double x);
 
-// Binary to decimal: the digits (no leading zeros; "0" for zero) and the power
-// of ten of the last digit; the sign apart.
+// Binary to decimal: |value| times a power of ten fixed by its binary
+// exponent, rounded to a whole number of 8 or 9 digits (single) or 18 or 19
+// (double); its digits without trailing zeros ("0" for zero) and the power of
+// ten of the last one; the sign apart.
 struct DecimalDigits {
   std::string digits;
   int exponent = 0;

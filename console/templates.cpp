@@ -512,4 +512,16 @@ std::string formatUsing(std::string_view tmpl, std::span<const TemplateItem> ite
   return out;
 }
 
+namespace {
+template <class Number>
+DecimalDigits digitsForFields(Number value, int precision, int count) {
+  DigitBuffer d;
+  unpackedToDigits(NumberAccess::unpack(value), precision, count, d);
+  return {std::string(d.digits, static_cast<std::size_t>(d.length)), d.exponent, d.negative};
+}
+}  // namespace
+
+DecimalDigits fieldDigits(Single value) { return digitsForFields(value, kSinglePrecision, 9); }
+DecimalDigits fieldDigits(Double value) { return digitsForFields(value, kDoublePrecision, 19); }
+
 }  // namespace vel

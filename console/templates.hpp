@@ -28,6 +28,12 @@ std::string formatUsing(std::string_view tmpl, std::span<const TemplateItem> ite
 // written before the failing item.
 void formatUsingInto(std::string& out, std::string_view tmpl, std::span<const TemplateItem> items);
 
+// The decimal digits a numeric field is formatted from: |value| rounded to
+// 9 significant digits (single) or 19 (double), nearest even, as decimalDigits
+// gives them without trailing zeros.
+DecimalDigits fieldDigits(Single value);
+DecimalDigits fieldDigits(Double value);
+
 // One field of a template, as the scan finds it.
 struct TemplateField {
   enum class Kind : std::uint8_t { Numeric, FixedText, WholeText, FirstCharacter };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/run_error.hpp"
+#include "console/templates.hpp"
 #include "support/exact.hpp"
 #include "support/numbers.hpp"
 
@@ -260,6 +261,16 @@ TEST(NumberText, DecimalDigitsAreExactlyRounded) {
   EXPECT_EQ(tenth.digits, "100000001");
   EXPECT_EQ(tenth.exponent, -9);
   EXPECT_TRUE(decimalDigits(nativeSingle(-2.5)).negative);
+  // The power of ten is fixed by the binary exponent: 8 to 16 is scaled by
+  // 10^7, so 8.02 (8.02000045776...) has 8 digits and 12.5 has 9; a template
+  // field takes 9 significant digits of every single.
+  auto rate = decimalDigits(sgl("8.02"));
+  EXPECT_EQ(rate.digits, "80200005");
+  EXPECT_EQ(rate.exponent, -7);
+  auto field = fieldDigits(sgl("8.02"));
+  EXPECT_EQ(field.digits, "802000046");
+  EXPECT_EQ(field.exponent, -8);
+  EXPECT_EQ(decimalDigits(sgl("12.3")).digits, "123000002");
 }
 
 TEST(NumberText, PlainNumberText) {
@@ -278,7 +289,14 @@ TEST(NumberText, PlainNumberText) {
                  {"0.05", " .05"},
                  {"0", " 0"},
                  {"999999.96875", " 1000000"},
-                 {"-1.5E+20", "-1.5E+20"}};
+                 {"-1.5E+20", "-1.5E+20"},
+                 // Values from 8 to 10 keep 8 digits before the rounding to 7.
+                 {"8.02", " 8.020001"},
+                 {"8.27", " 8.270001"},
+                 {"9.329", " 9.329001"},
+                 {"9.77", " 9.770001"},
+                 {"8.03", " 8.03"},
+                 {"10.02", " 10.02"}};
   for (const auto& c : singles) EXPECT_EQ(plainNumberText(sgl(c.text)), c.expected) << c.text;
   struct DCase {
     std::string text;
@@ -291,6 +309,92 @@ TEST(NumberText, PlainNumberText) {
   for (const auto& c : doubles) EXPECT_EQ(plainNumberText(dbl(c.text)), c.expected) << c.text;
   EXPECT_EQ(plainNumberText(std::int16_t(-32768)), "-32768");
   EXPECT_EQ(plainNumberText(std::int16_t(7)), " 7");
+}
+
+// The plain form read from the rule itself, on exact values: |x| in
+// [2^(b-1), 2^b) is multiplied by the largest power of ten 10^k with
+// 2^b * 10^k <= 10^9 (single) or 10^19 (double) and rounded to a whole number
+// (ties to even); its digits are rounded half up to 7 (or 16) significant
+// digits, trailing zeros dropped, and written in fixed form when at most 7
+// (16) digits stand before the point and the last is not below 10^-7
+// (10^-16), else as d.dddE+nn (D for a double).
+std::string plainReference(const testing::exact::Rational& x, int binade, bool single) {
+  using testing::exact::Natural;
+  using testing::exact::Rational;
+  if (x.isZero()) return " 0";
+  const int count = single ? 9 : 19, significant = single ? 7 : 16;
+  const Rational limit = Rational::decimal(1, count);
+  const Rational top = Rational::dyadic(false, 1, binade);
+  int k = count - static_cast<int>(std::floor(binade * std::log10(2.0)));
+  while (compare(top * Rational::decimal(1, k), limit) > 0) --k;
+  while (compare(top * Rational::decimal(1, k + 1), limit) <= 0) ++k;
+  std::string digits =
+      testing::exact::roundedToWhole(x.magnitude() * Rational::decimal(1, k)).decimal();
+  int last = -k;  // the power of ten of the last digit
+  if (static_cast<int>(digits.size()) > significant) {
+    const bool up = digits[static_cast<std::size_t>(significant)] >= '5';
+    last += static_cast<int>(digits.size()) - significant;
+    Natural kept(std::stoull(digits.substr(0, static_cast<std::size_t>(significant))));
+    digits = (up ? kept + Natural(1) : kept).decimal();
+  }
+  while (digits.size() > 1 && digits.back() == '0') {
+    digits.pop_back();
+    ++last;
+  }
+  const int before = static_cast<int>(digits.size()) + last;
+  std::string text = x.negative ? "-" : " ";
+  if (before <= significant && last >= -significant) {
+    if (last >= 0) return text + digits + std::string(static_cast<std::size_t>(last), '0');
+    if (before > 0)
+      return text + digits.substr(0, static_cast<std::size_t>(before)) + "." +
+             digits.substr(static_cast<std::size_t>(before));
+    return text + "." + std::string(static_cast<std::size_t>(-before), '0') + digits;
+  }
+  text += digits.substr(0, 1);
+  if (digits.size() > 1) text += "." + digits.substr(1);
+  const int power = before - 1;
+  char exponent[8];
+  std::snprintf(exponent, sizeof exponent, "%c%c%02d", single ? 'E' : 'D', power < 0 ? '-' : '+',
+                power < 0 ? -power : power);
+  return text + exponent;
+}
+
+TEST(NumberText, PlainNumbersOfEveryBinadeFollowTheDigitsRule) {
+  std::mt19937_64 rng(802);
+  // Every binary exponent, with significands at the ends of the binade and
+  // random ones between.
+  for (int e = 1; e <= 255; ++e) {
+    for (int i = 0; i < 12; ++i) {
+      std::uint64_t m = rng();
+      if (i == 0) m = 0;
+      if (i == 1) m = ~std::uint64_t(0);
+      const bool negative = (rng() & 1) != 0;
+      const std::array<std::uint8_t, 4> sb{
+          static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(m >> 8),
+          static_cast<std::uint8_t>(((m >> 16) & 0x7F) | (negative ? 0x80 : 0)),
+          static_cast<std::uint8_t>(e)};
+      const Single s = Single::fromBytes(sb);
+      ASSERT_EQ(plainNumberText(s), plainReference(testing::exact::of(s), e - 128, true))
+          << "exponent byte " << e;
+      std::array<std::uint8_t, 8> db{};
+      for (int b = 0; b < 7; ++b)
+        db[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(m >> (8 * b));
+      db[6] = static_cast<std::uint8_t>((db[6] & 0x7F) | (negative ? 0x80 : 0));
+      db[7] = static_cast<std::uint8_t>(e);
+      const Double d = Double::fromBytes(db);
+      ASSERT_EQ(plainNumberText(d), plainReference(testing::exact::of(d), e - 128, false))
+          << "exponent byte " << e;
+    }
+  }
+  // Typed rates and terms of 8 to 10 and beside them, where 8 digits and 9
+  // round differently to 7.
+  for (int thousandths = 7000; thousandths <= 11000; thousandths += 7) {
+    const std::string text = std::to_string(thousandths / 1000) + "." +
+                             std::to_string(1000 + thousandths % 1000).substr(1);
+    const Single s = sgl(text);
+    ASSERT_EQ(plainNumberText(s), plainReference(testing::exact::of(s), s.toBytes()[3] - 128, true))
+        << text;
+  }
 }
 
 TEST(NumberText, ParseNumberForms) {

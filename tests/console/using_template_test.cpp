@@ -236,9 +236,9 @@ TemplateItem randomValue(std::mt19937_64& rng) {
 }
 
 DecimalDigits digitsOf(const TemplateItem& item) {
-  if (auto d = std::get_if<Double>(&item)) return decimalDigits(*d);
-  if (auto s = std::get_if<Single>(&item)) return decimalDigits(*s);
-  return decimalDigits(Single::fromInteger(std::get<std::int16_t>(item)));
+  if (auto d = std::get_if<Double>(&item)) return fieldDigits(*d);
+  if (auto s = std::get_if<Single>(&item)) return fieldDigits(*s);
+  return fieldDigits(Single::fromInteger(std::get<std::int16_t>(item)));
 }
 
 TEST(UsingTemplate, NumericFieldsMatchTheReferenceLayout) {

@@ -266,6 +266,20 @@ TEST_F(ScreenScheduleTest, HeaderByFrequencyAndPaymentType) {
   }
 }
 
+// A single from 8 to 10 is shown from 8 digits rounded to 7: a rate typed as
+// 8.02 (stored 8.0200004577...) and a term of 9.77 years.
+TEST_F(ScreenScheduleTest, RateAndTermFrom8To10ShowTheirSeventhDigit) {
+  TypedLoan loan;
+  loan.rate = "8.02";
+  loan.termOrPayment = "9.77";
+  script(keyboardEntry(loan) +
+         std::vector<Step>{{"ENTER YOUR SELECTION (S or P):", "s<ret>"}, {kPause, "<f5>"}});
+  EXPECT_EQ(start().handedOffTo, "MERIVALC");
+  const platform::Screen& header = shotOf(kPause);
+  EXPECT_EQ(screenRow(header, 8).substr(42), "ANNUAL INTEREST RATE: 8.020001 %");
+  EXPECT_EQ(screenRow(header, 10).substr(42), "AMORTIZATION TERM: 9.770001 YEARS");
+}
+
 const char* const kExtraDaysHeader =
     "                          SCHEDULE OF MONTHLY PAYMENTS\n"
     "                          ============================\n"

@@ -105,8 +105,21 @@ class Natural {
     r.trim();
     return r;
   }
-  // Quotient and remainder of a / b, b not zero (bit by bit: slow, exact).
+  // Quotient and remainder of a / b, b not zero (bit by bit but for a divisor
+  // of one word: slow, exact).
   friend std::pair<Natural, Natural> divide(const Natural& a, const Natural& b) {
+    if (b.w_.size() == 1) {
+      Natural q;
+      q.w_.resize(a.w_.size());
+      std::uint64_t rest = 0;
+      for (std::size_t i = a.w_.size(); i-- > 0;) {
+        const std::uint64_t cur = (rest << 32) | a.w_[i];
+        q.w_[i] = static_cast<std::uint32_t>(cur / b.w_[0]);
+        rest = cur % b.w_[0];
+      }
+      q.trim();
+      return {q, Natural(rest)};
+    }
     Natural q, rest;
     for (int i = a.bitLength() - 1; i >= 0; --i) {
       rest = rest.shiftedLeft(1);

@@ -164,6 +164,7 @@ class ExportMatchesScreen : public testing::ConsoleTest {
     std::string term = after(header, "AMORTIZATION TERM: ");
     if (term[0] == '.') term.insert(0, "0");
     EXPECT_EQ(term, item["term_years"] + " YEARS");
+    EXPECT_EQ(after(header, "ANNUAL INTEREST RATE: "), item["annual_rate"] + " %");
     const std::string& final = item["final_payment_date"];
     const int month = std::stoi(final.substr(5, 2));
     std::string day = final.substr(8);  // the screen's "##" field: a blank for a zero
@@ -248,6 +249,8 @@ const Case kCases[] = {
      typed("M", "L", "2400", "6", "1", {"1", "1", "1985"}, {"1", "31", "1985"})},
     {"a due day with a fraction",
      typed("M", "S", "3000", "10", "250", {"1", "15", "1985"}, {"2", "15.5", "1985"})},
+    {"a rate and a term from 8 to 10, shown with 7 digits",
+     typed("M", "L", "25000", "8.02", "9.77", {"1", "15", "1985"}, {"2", "15", "1985"})},
 };
 
 TEST_F(ExportMatchesScreen, RowsAndTotalsOfEachFrequencyAndType) {
