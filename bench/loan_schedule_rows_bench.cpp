@@ -9,7 +9,7 @@
 #include <chrono>
 #include <string>
 
-#include "bench/schedule_bench.hpp"
+#include "bench/loan_schedule_bench.hpp"
 #include "loan/schedule_computation.hpp"
 #include "loan/schedule_lines.hpp"
 

@@ -1,60 +1,164 @@
 #!/usr/bin/env bash
-# Checks the include rules between the layers: each folder may include only
-# itself and the folders below it, and every project header is included by
-# its path from the repository root ("console/numbers.hpp", never "../").
-# Prints each forbidden include and exits 1 when there is one.
+# Checks the rules between the layers: each layer may include and link only
+# itself and the layers below it, and every project header is included by its
+# path from the repository root ("console/numbers.hpp", never "../").
+#
+# Checked: the sources of every layer; the tests of each layer (tests/<layer>/)
+# with what the layer may use and the test kit; the test kit (tests/support/);
+# the fuzz targets; the benchmarks (bench/<layer>_*, with what their layer may
+# use); and the libraries that each CMake target of a layer and of fuzz/ links.
+# Prints each forbidden include or link and exits 1 when there is one.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
-# folder: the folders its files may include
+# layer: the layers its files may include and its targets may link.
 declare -A allowed=(
   [platform]="platform"
-  [console]="platform console"
-  [loan]="platform console loan"
-  [calculator]="platform console loan calculator"
-  [schedule]="platform console loan schedule"
-  [title]="platform console loan title"
+  [numbers]="numbers"
+  [console]="platform numbers console"
+  [loan]="numbers loan"
+  [loan_screens]="platform numbers console loan loan_screens"
+  [calculator]="platform numbers console loan loan_screens calculator"
+  [schedule]="platform numbers console loan loan_screens schedule"
+  [title]="platform numbers console loan title"
   [typewriter]="platform typewriter"
-  [tool]="platform console loan tool"
+  [tool]="platform numbers console loan tool"
+  # The test kit stands on the layers below the programs.
+  [support]="platform numbers console loan support"
+  # The fuzz targets: parsers and decoders of the layers below the programs,
+  # and the tool's printer model.
+  [fuzz]="platform numbers console loan tool"
+  # Tests across deliverables.
+  [system]="platform numbers console loan loan_screens calculator schedule title typewriter tool support"
 )
-layers="platform console loan calculator schedule title typewriter tool"
+layers="platform numbers console loan loan_screens calculator schedule title typewriter tool support"
+
+# The files of console/ that make up the number library, and those of loan/
+# that make up the screens both loan programs share.
+numberFiles="numbers number_decimal number_functions number_internal templates run_error text"
+loanScreenFiles="frequency_menu payment_refusal"
+
+# The layer of a project path: "console/templates.hpp" is numbers,
+# "bench/loan_engine_bench.cpp" loan, "tests/support/x.hpp" and "support/x.hpp" support.
+layerOf() {
+  local path=${1#tests/} top base candidate
+  top=${path%%/*}
+  base=${path##*/}
+  base=${base%.*}
+  case $top in
+    console)
+      case " $numberFiles " in *" $base "*) top=numbers ;; esac
+      ;;
+    loan)
+      case " $loanScreenFiles " in *" $base "*) top=loan_screens ;; esac
+      ;;
+    bench)
+      top=bench
+      for candidate in loan_screens $layers; do
+        case $base in "$candidate"_*)
+          top=$candidate
+          break
+          ;;
+        esac
+      done
+      ;;
+  esac
+  echo "$top"
+}
 
 status=0
-check() {  # file, allowed folders
-  local file=$1 ok=$2 line target top
+refuse() {
+  echo "$1"
+  status=1
+}
+
+checkIncludes() { # file, allowed layers, the name it is checked under
+  local file=$1 ok=$2 as=$3 line target layer
   while IFS= read -r line; do
     target=${line#*\"}
     target=${target%%\"*}
     case $target in
       ../* | */../* | ./*)
-        echo "$file: include by a relative path: $target"
-        status=1
+        refuse "$file: include by a relative path: $target"
         continue
         ;;
     esac
-    top=${target%%/*}
-    [ "$top" = "$target" ] && continue  # a header beside the file
-    case " $layers " in *" $top "*) ;; *) continue ;; esac
+    [ "${target%%/*}" = "$target" ] && continue # a header beside the file
+    layer=$(layerOf "$target")
+    case " $layers " in *" $layer "*) ;; *) continue ;; esac
     case " $ok " in
-      *" $top "*) ;;
-      *)
-        echo "$file: $target is not below ${file%%/*}"
-        status=1
-        ;;
+      *" $layer "*) ;;
+      *) refuse "$file: $target is not below $as" ;;
     esac
   done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
 }
 
-for layer in $layers; do
-  [ -d "$layer" ] || continue
-  while IFS= read -r f; do check "$f" "${allowed[$layer]}"; done < <(find "$layer" -name '*.cpp' -o -name '*.hpp' -o -name '*.h')
-  # A layer's tests and benchmarks may use what the layer itself may.
-  for dir in "tests/$layer"; do
-    [ -d "$dir" ] || continue
-    while IFS= read -r f; do check "$f" "${allowed[$layer]} tests"; done < <(find "$dir" -name '*.cpp' -o -name '*.hpp')
-  done
-  for f in bench/"$layer"_*.cpp; do
-    [ -f "$f" ] && check "$f" "${allowed[$layer]}"
-  done
+sources() { find "$@" \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) | sort; }
+
+# The layers' own sources, each file under its own layer.
+for folder in platform console loan calculator schedule title typewriter tool; do
+  [ -d "$folder" ] || continue
+  while IFS= read -r f; do
+    layer=$(layerOf "$f")
+    checkIncludes "$f" "${allowed[$layer]}" "$layer"
+  done < <(sources "$folder")
+done
+
+# The tests of a layer use what the layer may, the test kit and the helpers
+# beside them (tests/<layer>/x.hpp, included as "<layer>/x.hpp").
+for folder in tests/*/; do
+  folder=${folder%/}
+  name=${folder#tests/}
+  case $name in
+    support | system) ok=${allowed[$name]} ;;
+    *)
+      if [ -z "${allowed[$name]+set}" ]; then
+        refuse "$folder: the tests of no layer"
+        continue
+      fi
+      ok="${allowed[$name]} support"
+      ;;
+  esac
+  while IFS= read -r f; do checkIncludes "$f" "$ok" "$folder"; done < <(sources "$folder")
+done
+
+[ -d fuzz ] && while IFS= read -r f; do checkIncludes "$f" "${allowed[fuzz]}" fuzz; done < <(sources fuzz)
+
+# A benchmark uses what its layer may, and the measuring helpers of the tests;
+# one of no layer (the plain programs) uses no layer.
+[ -d bench ] && while IFS= read -r f; do
+  layer=$(layerOf "$f")
+  if [ "$layer" = bench ]; then
+    checkIncludes "$f" "" "no layer"
+  else
+    checkIncludes "$f" "${allowed[$layer]} support" "$layer"
+  fi
+done < <(sources bench)
+
+# The libraries the CMake targets of a folder link: target_link_libraries(<target>
+# ...), where a target named for a layer is that layer and any other target the
+# folder's, and vel_program(<binary> LINKS ...), the program of the folder.
+checkLinks() { # CMakeLists.txt, the folder's layer
+  local file=$1 folder=$2 call target libs lib owner
+  while IFS= read -r call; do
+    call=${call#*(}
+    call=${call%)}
+    read -r target libs <<<"$call"
+    owner=$folder
+    case " $layers " in *" $target "*) owner=$target ;; esac
+    case " $call " in *" LINKS "*) libs=${call#* LINKS } ;; esac
+    for lib in $libs; do
+      case $lib in PUBLIC | PRIVATE | INTERFACE | *::* | *'${'*) continue ;; esac
+      case " $layers " in *" $lib "*) ;; *) continue ;; esac
+      case " ${allowed[$owner]} " in
+        *" $lib "*) ;;
+        *) refuse "$file: $target links $lib, which is not below $owner" ;;
+      esac
+    done
+  done < <(tr '\n' ' ' <"$file" | grep -oE '(target_link_libraries|vel_program)\([^)]*\)' || true)
+}
+
+for folder in platform console loan calculator schedule title typewriter tool fuzz; do
+  [ -f "$folder/CMakeLists.txt" ] && checkLinks "$folder/CMakeLists.txt" "$folder"
 done
 exit $status

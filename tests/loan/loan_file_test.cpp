@@ -4,26 +4,18 @@
 #include "loan/loan_file.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 
-#include "console/record_files.hpp"
 #include "loan/schedule_computation.hpp"
-#include "support/console_fixture.hpp"
 #include "support/loan_file_fixture.hpp"
 #include "support/loans.hpp"
-#include "support/small_filesystem.hpp"
 
 namespace vel {
 namespace {
 
 using namespace vel::testing;
-using platform::DriveStatus;
-using Op = platform::FakeDrives::Op;
 
 const std::string& fixture() { return loanFileFixture(); }
 
