@@ -30,6 +30,8 @@ declare -A allowed=(
   [fuzz]="platform numbers console loan tool"
   # Tests across deliverables.
   [system]="platform numbers console loan loan_screens calculator schedule title typewriter tool support"
+  # The plain programs among the benchmarks.
+  [bench]=""
 )
 layers="platform numbers console loan loan_screens calculator schedule title typewriter tool support"
 
@@ -38,7 +40,7 @@ layers="platform numbers console loan loan_screens calculator schedule title typ
 numberFiles="numbers number_decimal number_functions number_internal templates run_error text"
 loanScreenFiles="frequency_menu payment_refusal"
 
-# The layer of a project path: "console/templates.hpp" is numbers,
+# The layer of a project path, into $layer: "console/templates.hpp" is numbers,
 # "bench/loan_engine_bench.cpp" loan, "tests/support/x.hpp" and "support/x.hpp" support.
 layerOf() {
   local path=${1#tests/} top base candidate
@@ -63,7 +65,7 @@ layerOf() {
       done
       ;;
   esac
-  echo "$top"
+  layer=$top
 }
 
 status=0
@@ -72,9 +74,15 @@ refuse() {
   status=1
 }
 
-checkIncludes() { # file, allowed layers, the name it is checked under
-  local file=$1 ok=$2 as=$3 line target layer
+# checkIncludes <allowed layers> <checked under> <files>...: the includes of
+# the files. "own" for both: each file with what its own layer may use;
+# "own+support": also the test kit.
+checkIncludes() {
+  local ok=$1 as=$2 line file target fileOk fileAs
+  shift 2
+  [ $# -gt 0 ] || return 0
   while IFS= read -r line; do
+    file=${line%%:*}
     target=${line#*\"}
     target=${target%%\"*}
     case $target in
@@ -84,13 +92,23 @@ checkIncludes() { # file, allowed layers, the name it is checked under
         ;;
     esac
     [ "${target%%/*}" = "$target" ] && continue # a header beside the file
-    layer=$(layerOf "$target")
-    case " $layers " in *" $layer "*) ;; *) continue ;; esac
-    case " $ok " in
-      *" $layer "*) ;;
-      *) refuse "$file: $target is not below $as" ;;
+    fileOk=$ok
+    fileAs=$as
+    case $ok in
+      own*)
+        layerOf "$file"
+        fileAs=$layer
+        fileOk=${allowed[$layer]}
+        [ "$ok" = own+support ] && [ "$layer" != bench ] && fileOk="$fileOk support"
+        ;;
     esac
-  done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
+    layerOf "$target"
+    case " $layers " in *" $layer "*) ;; *) continue ;; esac
+    case " $fileOk " in
+      *" $layer "*) ;;
+      *) refuse "$file: $target is not below $fileAs" ;;
+    esac
+  done < <(grep -HE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$@" || true)
 }
 
 sources() { find "$@" \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) | sort; }
@@ -98,10 +116,8 @@ sources() { find "$@" \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) | sort
 # The layers' own sources, each file under its own layer.
 for folder in platform console loan calculator schedule title typewriter tool; do
   [ -d "$folder" ] || continue
-  while IFS= read -r f; do
-    layer=$(layerOf "$f")
-    checkIncludes "$f" "${allowed[$layer]}" "$layer"
-  done < <(sources "$folder")
+  mapfile -t files < <(sources "$folder")
+  checkIncludes own own "${files[@]}"
 done
 
 # The tests of a layer use what the layer may, the test kit and the helpers
@@ -119,21 +135,21 @@ for folder in tests/*/; do
       ok="${allowed[$name]} support"
       ;;
   esac
-  while IFS= read -r f; do checkIncludes "$f" "$ok" "$folder"; done < <(sources "$folder")
+  mapfile -t files < <(sources "$folder")
+  checkIncludes "$ok" "$folder" "${files[@]}"
 done
 
-[ -d fuzz ] && while IFS= read -r f; do checkIncludes "$f" "${allowed[fuzz]}" fuzz; done < <(sources fuzz)
+if [ -d fuzz ]; then
+  mapfile -t files < <(sources fuzz)
+  checkIncludes "${allowed[fuzz]}" fuzz "${files[@]}"
+fi
 
 # A benchmark uses what its layer may, and the measuring helpers of the tests;
 # one of no layer (the plain programs) uses no layer.
-[ -d bench ] && while IFS= read -r f; do
-  layer=$(layerOf "$f")
-  if [ "$layer" = bench ]; then
-    checkIncludes "$f" "" "no layer"
-  else
-    checkIncludes "$f" "${allowed[$layer]} support" "$layer"
-  fi
-done < <(sources bench)
+if [ -d bench ]; then
+  mapfile -t files < <(sources bench)
+  checkIncludes own+support own "${files[@]}"
+fi
 
 # The libraries the CMake targets of a folder link: target_link_libraries(<target>
 # ...), where a target named for a layer is that layer and any other target the
