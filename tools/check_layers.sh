@@ -165,6 +165,8 @@ checkLinks() { # CMakeLists.txt, the folder's layer
     case " $call " in *" LINKS "*) libs=${call#* LINKS } ;; esac
     for lib in $libs; do
       case $lib in PUBLIC | PRIVATE | INTERFACE | *::* | *'${'*) continue ;; esac
+      # A second library of a layer's folder is of that layer (tool_printout).
+      case $lib in loan_screens) ;; *_*) lib=${lib%%_*} ;; esac
       case " $layers " in *" $lib "*) ;; *) continue ;; esac
       case " ${allowed[$owner]} " in
         *" $lib "*) ;;
