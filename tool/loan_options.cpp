@@ -163,9 +163,16 @@ const char* faultText(LoanFileFault fault) {
 
 }  // namespace
 
-std::string unschedulable(const RunError& e) {
+std::string unschedulable(const RunError& e, const LoanParameters& loan) {
   std::string why = std::string("the loan cannot be scheduled: ") + e.what();
-  if (e.code() == ErrorCode::Overflow) why += " (more than 32767 payments)";
+  if (e.code() == ErrorCode::Overflow) {
+    // Only a specified payment's count can pass 32767; the level payment
+    // formula's power is what overflows for the other types.
+    why += loan.paymentType == PaymentType::Specified
+               ? " (more than 32767 payments)"
+               : " (the payment figures overflow for a rate of " + plainFigure(loan.annualRate) +
+                     " % over " + plainFigure(loan.termYears) + " years)";
+  }
   if (e.code() == ErrorCode::DivisionByZero) why += " (the term holds no payments)";
   return why;
 }
@@ -238,7 +245,7 @@ LoanRecord loanFromOptions(const LoanOptions& options) {
                  interest);
     }
   } catch (const RunError& e) {
-    throw Refusal(unschedulable(e));
+    throw Refusal(unschedulable(e, loan));
   }
 
   r.loanDate = typedDate(options, "--loan-date");
@@ -295,7 +302,7 @@ LoanRecord loanFromFile(std::string_view spec, platform::Drives& drives,
   try {
     deriveLoanQuantities(r);
   } catch (const RunError& e) {
-    throw Refusal(name + ": " + unschedulable(e));
+    throw Refusal(name + ": " + unschedulable(e, r.loan));
   }
   trimRetrievedTexts(r);
   if (!firstDuePasses(r))

@@ -27,8 +27,8 @@ class Refusal : public std::runtime_error {
 using platform::shownText;
 
 // "the loan cannot be scheduled: " and the error's message, with what causes
-// it for errors 6 and 11.
-std::string unschedulable(const RunError& error);
+// it for errors 6 and 11 in `loan`.
+std::string unschedulable(const RunError& error, const LoanParameters& loan);
 
 // The options that describe a new loan: "--frequency", "--amount", ...
 std::span<const std::string_view> loanOptionNames();

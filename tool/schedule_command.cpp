@@ -220,8 +220,8 @@ int schedule(const Options& o, ToolIo& io) {
     return kExitUsage;
   };
   ExportedSchedule prepared;
+  LoanRecord loan;
   try {
-    LoanRecord loan;
     if (o.loanFile) {
       const std::string folder = platform::resolveDataFolder();
       platform::FolderDrives drives(folder);
@@ -232,7 +232,7 @@ int schedule(const Options& o, ToolIo& io) {
     }
     prepared = prepareExport(loan);
   } catch (const RunError& e) {
-    return refused(unschedulable(e));
+    return refused(unschedulable(e, loan.loan));
   } catch (const std::exception& e) {
     return refused(e.what());
   }
@@ -250,7 +250,7 @@ int schedule(const Options& o, ToolIo& io) {
       file.commit();
     }
   } catch (const RunError& e) {
-    return refused(unschedulable(e));
+    return refused(unschedulable(e, prepared.record.loan));
   } catch (const std::exception& e) {
     io.err << "vellantoro schedule: " << e.what() << '\n';
     return kExitFailed;

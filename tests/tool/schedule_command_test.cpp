@@ -279,6 +279,10 @@ TEST_F(ScheduleCommand, RefusalsSayWhyInOneLineAndWriteNothing) {
       {loanWith(
            {"--years", "<drop>", "--payment", "833.34", "--amount", "9999999.99", "--rate", "0.1"}),
        "the loan cannot be scheduled: Overflow (more than 32767 payments)"},
+      // 1,200 payments whose level payment formula overflows.
+      {loanWith({"--rate", "100", "--years", "100"}),
+       "the loan cannot be scheduled: Overflow (the payment figures overflow for a rate of 100 % "
+       "over 100 years)"},
       {loanWith({"--loan-date", "15/01/1985"}),
        "--loan-date 15/01/1985: a date is written YYYY-MM-DD"},
       {loanWith({"--loan-date", "1985-13-15"}),
