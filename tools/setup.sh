@@ -9,18 +9,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode=${1:-run}
-# What building and running the programs needs (the QPDF library writes the
-# PDFs of `vellantoro print`), and what the tests and benchmarks need on top.
-programPackages=(cmake g++ make libqpdf-dev)
-testPackages=(libgtest-dev libgmock-dev libbenchmark-dev tmux poppler-utils qpdf)
+# What building and running the programs needs, and for the tests what the
+# tests and benchmarks need on top (tools/packages.txt).
 case $mode in
-  run) packages=("${programPackages[@]}") ;;
-  test) packages=("${programPackages[@]}" "${testPackages[@]}") ;;
+  run) needs="run" ;;
+  test) needs="run test" ;;
   *)
     echo "usage: bash tools/setup.sh [test]" >&2
     exit 2
     ;;
 esac
+packages=()
+while read -r package need _; do
+  case $package in '' | '#'*) continue ;; esac
+  case " $needs " in *" $need "*) packages+=("$package") ;; esac
+done <tools/packages.txt
 
 missing=()
 if command -v dpkg-query >/dev/null 2>&1; then

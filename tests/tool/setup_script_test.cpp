@@ -29,7 +29,8 @@ class SetupScript : public ::testing::Test {
     // starts are the stand-ins below.
     const fs::path root = folder.path();
     fs::create_directories(root / "tools");
-    fs::copy_file(fs::path(VELLANTORO_SOURCE_DIR) / "tools" / "setup.sh", root / "tools/setup.sh");
+    for (const char* file : {"setup.sh", "packages.txt"})
+      fs::copy_file(fs::path(VELLANTORO_SOURCE_DIR) / "tools" / file, root / "tools" / file);
     fs::create_directories(root / "stubs");
     fs::create_directories(root / "build/bin");
     const std::string log = "echo \"$(basename \"$0\") $*\" >> \"$LOG\"\n";
