@@ -65,9 +65,11 @@ TmuxSession::TmuxSession(std::string command, std::map<std::string, std::string>
   socket_ = dir_ + "/socket";
   {
     // No status line (all 25 rows are the program's), and the pane kept after the
-    // command ends so that its screen and exit status can be read.
+    // command ends so that its screen and exit status can be read. The pane's
+    // command runs under /bin/sh whatever the user's login shell is.
     std::ofstream conf(dir_ + "/tmux.conf");
     conf << "set -g status off\n"
+            "set -g default-shell /bin/sh\n"
             "set -g remain-on-exit on\n"
             "set -g default-terminal screen\n"
             "set -g escape-time 10\n";
@@ -91,7 +93,10 @@ TmuxSession::TmuxSession(std::string command, std::map<std::string, std::string>
            << "exec sleep 1000000\n";
   }
   tmux({"new-session", "-d", "-x", std::to_string(options.columns), "-y",
-        std::to_string(options.rows), "-s", "vel", "sh " + shellQuote(dir_ + "/run.sh")});
+        std::to_string(options.rows), "-s", "vel",
+        // The wrapper replaces the shell tmux starts, so that the command is the
+        // wrapper's child (programPid) under any shell.
+        "exec sh " + shellQuote(dir_ + "/run.sh")});
   if (options.recordOutput) {
     tmux({"pipe-pane", "-O", "-t", "vel", "cat > " + shellQuote(dir_ + "/output")});
     std::ofstream(dir_ + "/go") << "";

@@ -1,0 +1,40 @@
+// The tmux driver of the real-terminal tests: whatever the user's login shell,
+// the command runs as the wrapper's child, so that a signal sent to "the
+// program" reaches the command itself and its exit status tells the signal.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/scoped_env.hpp"
+#include "support/tmux.hpp"
+
+namespace vel::testing {
+namespace {
+
+std::string commandName(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(in, name);
+  return name;
+}
+
+TEST(TmuxDriver, TheSignalReachesTheCommandUnderAnyLoginShell) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* shell : {"/bin/sh", "/bin/bash", "/usr/sbin/nologin"}) {
+    SCOPED_TRACE(shell);
+    ScopedEnv loginShell("SHELL", std::string(shell));
+    TmuxSession t("sleep 1000");
+    int pid = -1;
+    for (int tries = 0; tries < 250 && commandName(pid = t.programPid()) != "sleep"; ++tries)
+      t.waitFor("\x01", 20);
+    ASSERT_EQ(commandName(pid), "sleep");
+    ASSERT_TRUE(t.signalProgram(SIGTERM));
+    ASSERT_TRUE(t.waitForExit());
+    EXPECT_EQ(t.exitStatus(), 128 + SIGTERM);
+  }
+}
+
+}  // namespace
+}  // namespace vel::testing
