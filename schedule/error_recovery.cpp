@@ -14,9 +14,10 @@ Resume recover(Merivsch& p, Resume (*noFiles)(Merivsch&)) {
     case ErrorCode::TypeMismatch:
       con.print("YOU HAVE MADE AN ERROR ENTERING DATA - SEE EXAMPLES - TRY AGAIN!");
       return Resume::retry();
-    // A printer that does not answer is as much a printer problem as one
-    // without paper.
+    // A printer that does not answer or cannot take the printout (a device
+    // fault) is as much a printer problem as one without paper.
     case ErrorCode::DeviceTimeout:
+    case ErrorCode::DeviceFault:
     case ErrorCode::OutOfPaper:
       con.locate(18, 1);
       con.print("THE PRINTER IS EITHER NOT TURNED ON OR IS OUT OF PAPER-CHECK PRINTER-TRY AGAIN!");

@@ -385,7 +385,8 @@ TEST_F(PrintedTest, PreparerLinesAreCentredAndALongFirstOneMovesDown) {
 // ready lines drawn again over the screen, and after a key the header again;
 // then every line that had not reached the printer, once, and the form filled
 // from the header printed again. An interrupted totals block goes on with its
-// line that failed; a time-out is handled as running out of paper.
+// line that failed; a time-out or a device fault is handled as running out of
+// paper.
 TEST_F(PrintedTest, PrinterErrorResumesAfterTheHeaderWithNoLineLostOrTwice) {
   const std::vector<std::string> header = oneCopyHeader();
   const std::vector<std::string> body = oneCopyBody();
@@ -411,6 +412,8 @@ TEST_F(PrintedTest, PrinterErrorResumesAfterTheHeaderWithNoLineLostOrTwice) {
       {"the sixth row", 29, PrinterStatus::OutOfPaper, 1, "",
        printedBefore(28) + header + bodyFrom(5) + blankLines(23)},
       {"the sixth row, timed out", 29, PrinterStatus::Timeout, 1, "",
+       printedBefore(28) + header + bodyFrom(5) + blankLines(23)},
+      {"the sixth row, a device fault", 29, PrinterStatus::Fault, 1, "",
        printedBefore(28) + header + bodyFrom(5) + blankLines(23)},
       // The totals line and its dash line count 2, then 1 + 3 + 4.
       {"the middle of a year totals block", 36, PrinterStatus::OutOfPaper, 1, "",

@@ -40,7 +40,7 @@ const RecoveryCase kCases[] = {
     {Recovery::General, ErrorCode::DiskNotReady, 5, kNoDisk, "next", 0},
     {Recovery::General, ErrorCode::OutOfPaper, 18, kPrinterMessage, kPrinter, 0},
     {Recovery::General, ErrorCode::DeviceTimeout, 18, kPrinterMessage, kPrinter, 0},
-    {Recovery::General, ErrorCode::DeviceFault, 5, kGeneralMessage, kReturn, 2500},
+    {Recovery::General, ErrorCode::DeviceFault, 18, kPrinterMessage, kPrinter, 0},
     {Recovery::General, ErrorCode::DivisionByZero, 5, kGeneralMessage, kReturn, 2500},
     {Recovery::General, ErrorCode::DiskFull, 5, kGeneralMessage, kReturn, 2500},
     {Recovery::Listing, ErrorCode::FileNotFound, 5,
@@ -50,6 +50,7 @@ const RecoveryCase kCases[] = {
      "YOU HAVE MADE AN ERROR ENTERING DATA - SEE EXAMPLES - TRY AGAIN!", "retried", 0},
     {Recovery::Listing, ErrorCode::DiskNotReady, 5, kNoDisk, "next", 0},
     {Recovery::Listing, ErrorCode::DeviceTimeout, 18, kPrinterMessage, kPrinter, 0},
+    {Recovery::Listing, ErrorCode::DeviceFault, 18, kPrinterMessage, kPrinter, 0},
     {Recovery::Listing, ErrorCode::Overflow, 5, kGeneralMessage, kReturn, 2500},
 };
 
