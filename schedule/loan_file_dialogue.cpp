@@ -123,20 +123,39 @@ std::string askRetrieveName(Console& con) {
   return askFileName(con, fileNamePrompt(con.cursorRow(), kAskOnLine));
 }
 
-// Opens the file for reading, with no recovery in force but for a name the
-// drive does not hold: false then, and nothing is created. Any other error
-// ends the program with its message, as it would with no recovery at all.
-bool openLoanFile(Merivsch& p, const std::string& spec) {
+// What became of reading a loan file.
+enum class ReadOutcome : std::uint8_t { Read, Missing, BadName, Unreadable };
+
+// Opens the file `spec`, reads record 1 into `read` and closes it, with no
+// recovery in force but for the errors of files and disks, which make the
+// outcome: a name the drive does not hold (nothing is created), a name that
+// is no file name, a file that cannot be read. Any other error ends the
+// program with its message, as it would with no recovery at all.
+ReadOutcome readLoanFile(Merivsch& p, const std::string& spec, LoanFileContents& read) {
   Console& con = p.con;
-  bool missing = false;
-  con.setErrorHandler([&missing](Console& c) {
-    if (c.errorCode() != ErrorCode::FileNotFound) c.setErrorHandler(nullptr);
-    missing = true;
+  int failure = 0;
+  con.setErrorHandler([&failure](Console& c) {
+    const int code = c.errorNumber();
+    if (code < 52 || code > 72) c.setErrorHandler(nullptr);
+    if (failure == 0) failure = code;
     return Resume::next();
   });
   openRandomFile(con, "R", kChannel, spec, kLoanRecordLength, RandomOpen::Existing);
+  if (failure == 0) read = getLoanRecord(con, kChannel);
+  if (failure == 0) closeFile(con, kChannel);
+  if (failure != 0 && con.fileChannels().isOpen(kChannel)) con.fileChannels().closeAll();
   selectRecovery(p, Recovery::None);
-  return !missing;
+  switch (failure) {
+    case 0:
+      return ReadOutcome::Read;
+    case static_cast<int>(ErrorCode::FileNotFound):
+      return ReadOutcome::Missing;
+    case static_cast<int>(ErrorCode::BadFileNumber):
+    case static_cast<int>(ErrorCode::BadFileName):
+      return ReadOutcome::BadName;
+    default:
+      return ReadOutcome::Unreadable;
+  }
 }
 
 // Why the file cannot be used, told on the retrieving screen.
@@ -206,12 +225,17 @@ void retrieveLoanFile(Merivsch& p) {
     con.clearScreen();
     printUsingAt(con, 10, 10, "THE COMPUTER IS RETRIEVING THE FILE <&> FROM THE <&> DRIVE.",
                  {name, drive});
-    if (!openLoanFile(p, drive + ":" + name)) {
-      tellNotRetrieved(
-          con, "THE FILE <" + name + "> CANNOT BE FOUND ON THE <" + drive + "> DRIVE-TRY AGAIN!");
+    LoanFileContents read;
+    const ReadOutcome outcome = readLoanFile(p, drive + ":" + name, read);
+    const std::string file = "THE FILE <" + name + ">";
+    const std::string onDrive = " THE <" + drive + "> DRIVE-TRY AGAIN!";
+    if (outcome == ReadOutcome::Missing) {
+      tellNotRetrieved(con, file + " CANNOT BE FOUND ON" + onDrive);
+    } else if (outcome == ReadOutcome::BadName) {
+      tellNotRetrieved(con, file + " IS NOT A VALID FILE NAME-TRY AGAIN!");
+    } else if (outcome == ReadOutcome::Unreadable) {
+      tellNotRetrieved(con, file + " CANNOT BE READ ON" + onDrive);
     } else {
-      const LoanFileContents read = getLoanRecord(con, kChannel);
-      closeFile(con, kChannel);
       con.pause(2000);
       if (read.isLoanFile()) {
         p.loan = read.record;
@@ -223,8 +247,7 @@ void retrieveLoanFile(Merivsch& p) {
         trimRetrievedTexts(p.loan);
         return;
       }
-      tellNotRetrieved(con, "THE FILE <" + name + "> ON THE <" + drive +
-                                "> DRIVE IS NOT A LOAN FILE-TRY AGAIN!");
+      tellNotRetrieved(con, file + " ON THE <" + drive + "> DRIVE IS NOT A LOAN FILE-TRY AGAIN!");
     }
     // The name is asked again below the drive's listing drawn anew.
     con.clearScreen();

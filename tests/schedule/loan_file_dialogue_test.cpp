@@ -70,10 +70,11 @@ LoanRecord fixtureLoan() {
   return r;
 }
 
-// A screen held by a pause, and for how many steps.
+// A screen held by a pause, for how many steps, and the bells rung before it.
 struct Held {
   platform::Screen screen;
   long steps = 0;
+  int bells = 0;
 };
 
 class LoanFileDialogueTest : public testing::MerivschTest {
@@ -85,7 +86,8 @@ class LoanFileDialogueTest : public testing::MerivschTest {
 
   void SetUp() override {
     m.clock.onWait = [this](long steps) {
-      if (held.empty() || !(held.back().screen == con.screen())) held.push_back({con.screen()});
+      if (held.empty() || !(held.back().screen == con.screen()))
+        held.push_back({con.screen(), 0, m.terminal.bells});
       held.back().steps += steps;
     };
   }
@@ -313,6 +315,49 @@ TEST_F(LoanFileDialogueTest, NotOnTheDriveOrNotALoanFileIsToldAndTheNameAskedAga
   EXPECT_EQ(m.drives.names('B'), (std::vector<std::string>{"EMPTY", "LOAN1", "TEXT"}))
       << "a name not on the drive is not created";
   EXPECT_EQ(p.loan.borrower.name, "JOHN Q. PUBLIC");
+}
+
+// A typed name that is no file name, and a file that cannot be opened or
+// read, are told on row 12 with a beep and a pause like a name not on the
+// drive; the listing and the name question come again and the program goes
+// on with the next name. Nothing is created on the drive.
+TEST_F(LoanFileDialogueTest, NoFileNameOrAnUnreadableFileIsToldAndTheNameAskedAgain) {
+  const struct {
+    const char* typed;
+    std::function<void(platform::FakeDrives&)> arrange;
+    const char* message;
+  } cases[] = {
+      {"LOAN?", nullptr, "THE FILE <LOAN?> IS NOT A VALID FILE NAME-TRY AGAIN!"},
+      {"*", nullptr, "THE FILE <*> IS NOT A VALID FILE NAME-TRY AGAIN!"},
+      {"..", nullptr, "THE FILE <..> IS NOT A VALID FILE NAME-TRY AGAIN!"},
+      {"CON", nullptr, "THE FILE <CON> IS NOT A VALID FILE NAME-TRY AGAIN!"},
+      {"C:GOOD", nullptr, "THE FILE <C:GOOD> IS NOT A VALID FILE NAME-TRY AGAIN!"},
+      {"GO OD", nullptr, "THE FILE <GO OD> IS NOT A VALID FILE NAME-TRY AGAIN!"},
+      {"LOAN1", [](auto& d) { d.fail(Op::Open, DriveStatus::IoError, 1); },
+       "THE FILE <LOAN1> CANNOT BE READ ON THE <B> DRIVE-TRY AGAIN!"},
+      {"loan1", [](auto& d) { d.fail(Op::Read, DriveStatus::IoError, 1); },
+       "THE FILE <loan1> CANNOT BE READ ON THE <B> DRIVE-TRY AGAIN!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    m.drives = platform::FakeDrives{};
+    m.drives.put('B', "LOAN1", loanFileFixture());
+    if (c.arrange) c.arrange(m.drives);
+    held.clear();
+    m.terminal.bells = 0;
+    script(retrieve("", c.typed) + std::vector<Step>{{kFileName, "LOAN1<ret>"},
+                                                     {kDestination, "s<ret>"},
+                                                     {kPause, "<f5>"}});
+    EXPECT_EQ(start().handedOffTo, "MERIVALC");
+    const Held told = heldWith(c.message);
+    EXPECT_EQ(screenRow(told.screen, 12), std::string(9, ' ') + c.message);
+    EXPECT_EQ(told.steps, 4000);
+    EXPECT_EQ(told.bells, 1);
+    const platform::Screen& again = shots[4];
+    EXPECT_EQ(screenRow(again, 5), "LOAN1") << again.text();
+    EXPECT_EQ(screenRow(again, again.cursorRow + 1), "                           ENTER FILE NAME:");
+    EXPECT_EQ(m.drives.names('B'), std::vector<std::string>{"LOAN1"});
+  }
 }
 
 TEST_F(LoanFileDialogueTest, AnEmptyDriveReturnsToTheSourceMenuWhenRetrieving) {
@@ -579,7 +624,10 @@ TEST_F(LoanFileDialogueTest, ALoanSavedAndRetrievedGivesTheSameSchedule) {
 }
 
 // An error in each period of the dialogues goes to the recovery in force then.
-TEST_F(LoanFileDialogueTest, EachPeriodHasItsRecovery) {
+// The listings have their recoveries; from the end of the retrieve listing
+// to the closed file no recovery is in force, and the failures of the file
+// itself are told by the dialogue (above).
+TEST_F(LoanFileDialogueTest, EachListingHasItsRecovery) {
   const char* const general =
       "A ERROR HAS BEEN MADE-TRY AGAIN!-THE PROGRAM WILL RETURN TO THE BEGINNING MENU.";
   const std::vector<Step> toTheSaveListing =
@@ -589,36 +637,23 @@ TEST_F(LoanFileDialogueTest, EachPeriodHasItsRecovery) {
                                                 {kSaveDrive, "a<ret>"}};
   const struct {
     const char* what;
-    Op op;
-    int skip;  // calls of `op` that succeed first
+    int skip;  // listings that succeed first
     std::vector<Step> steps;
-    bool returnsToMainMenu;  // generalRecovery's answer; else the program ends
   } cases[] = {
       {"retrieve listing: listingRecovery",
-       Op::List,
        0,
-       {{kSourcePrompt, "b<ret>"}, {kRetrieveDrive, "<ret>"}},
-       true},
-      {"retrieve open: none", Op::Open, 0, retrieve("", "LOAN1"), false},
-      {"retrieve read: none", Op::Read, 0, retrieve("", "LOAN1"), false},
-      {"save listing: generalRecovery", Op::List, 1, toTheSaveListing, true},
+       {{kSourcePrompt, "b<ret>"}, {kRetrieveDrive, "<ret>"}}},
+      {"save listing: generalRecovery", 1, toTheSaveListing},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     m.drives = platform::FakeDrives{};
     m.drives.put('B', "LOAN1", loanFileFixture());
-    m.drives.fail(c.op, DriveStatus::IoError, 1, c.skip);
+    m.drives.fail(Op::List, DriveStatus::IoError, 1, c.skip);
     held.clear();
     script(c.steps);
-    const RunResult r = start();
-    if (c.returnsToMainMenu) {
-      EXPECT_EQ(r.handedOffTo, "MERIVALC");
-      EXPECT_EQ(heldWith(general).steps, 2500);
-    } else {
-      EXPECT_EQ(r.exitCode, 1);
-      EXPECT_EQ(screenRow(con.screen(), 11).rfind("Disk Media Error in line ", 0), 0u)
-          << con.screen().text();
-    }
+    EXPECT_EQ(start().handedOffTo, "MERIVALC");
+    EXPECT_EQ(heldWith(general).steps, 2500);
     EXPECT_EQ(m.drives.names('B'), std::vector<std::string>{"LOAN1"});
   }
 }
