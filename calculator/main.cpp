@@ -14,7 +14,8 @@ constexpr const char* kAbout =
     "\n"
     "The title program MERIVTTL and MERIVSCH start it; it may also be started on\n"
     "its own. It runs full-screen in a terminal of at least 80 x 25. Answers are\n"
-    "typed and confirmed with Enter; Ctrl-C (CTRL-BREAK) at a prompt ends it.\n";
+    "typed and confirmed with Enter; Ctrl-C (CTRL-BREAK) at a prompt ends it, and\n"
+    "Ctrl-Z suspends it as a shell job until fg.\n";
 
 }  // namespace
 

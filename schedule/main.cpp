@@ -18,7 +18,8 @@ constexpr const char* kAbout =
     "Choice B of MERIVALC's main menu starts it, and N at its closing menu hands\n"
     "back to MERIVALC; it may also be started on its own. It runs full-screen in\n"
     "a terminal of at least 80 x 25. Answers are typed and confirmed with Enter;\n"
-    "Ctrl-C (CTRL-BREAK) at a prompt ends it.\n";
+    "Ctrl-C (CTRL-BREAK) at a prompt ends it, and Ctrl-Z suspends it as a shell job\n"
+    "until fg.\n";
 
 }  // namespace
 

@@ -12,7 +12,8 @@ constexpr const char* kAbout =
     "\n"
     "The package runs full-screen in a terminal of at least 80 x 25. Answers are\n"
     "typed and confirmed with Enter; choice X of the main menu leaves it, and\n"
-    "Ctrl-C (CTRL-BREAK) at a prompt ends the program at once.\n";
+    "Ctrl-C (CTRL-BREAK) at a prompt ends the program at once; Ctrl-Z at a prompt\n"
+    "suspends it as a shell job, and fg brings it back.\n";
 
 }  // namespace
 

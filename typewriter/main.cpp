@@ -27,7 +27,7 @@ constexpr const char* kAbout =
     "switch the printer's modes on and Shift-F2 to Shift-F9 off (bold,\n"
     "emphasized, double-strike, compressed, enlarged, super- and subscript,\n"
     "underline); End or PgDn advances the paper to a new page; F10 shows the keys.\n"
-    "Esc or Ctrl-C ends it.\n"
+    "Esc or Ctrl-C ends it; Ctrl-Z suspends it as a shell job until fg.\n"
     "\n"
     "It is started on its own, in a terminal of at least 80 x 25, and checks at\n"
     "the start that the printer is ready.\n";
