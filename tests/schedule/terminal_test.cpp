@@ -16,6 +16,7 @@
 
 #include "loan/loan_file.hpp"
 #include "platform/fake.hpp"
+#include "schedule/merivsch_terminal.hpp"
 #include "schedule/printed_golden.hpp"
 #include "support/screen_golden.hpp"
 #include "support/small_filesystem.hpp"
@@ -26,61 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TmuxSession;
-
-std::string program(const char* name) { return TmuxSession::programDir() + name; }
-
-// From the source menu to the destination screen: A, and a monthly loan of
-// payment type `type` with the amount, rate, term or payment and downpayment
-// of `figures` typed in (by default 10,000.00 at 12 % over one year, level).
-void typeMonthlyLoan(TmuxSession& t, const char* type = "l",
-                     const std::vector<const char*>& figures = {"10000", "12", "1", ""}) {
-  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (A or B):")) << t.capture();
-  t.sendKeys("a Enter");
-  ASSERT_TRUE(t.waitFor("DATA INPUT SECTION")) << t.capture();
-  for (const char* answer : {"JOHN Q. BORROWER", "12 ELM STREET", "SPRINGFIELD", "IL", "62704",
-                             "FIRST LENDING BANK", "1 BANK PLAZA", "CHICAGO", "IL", "60601"}) {
-    t.sendLiteral(answer);
-    t.sendKeys("Enter");
-  }
-  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (M,Q,S or A):")) << t.capture();
-  t.sendKeys("m Enter");
-  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (L,S or D):")) << t.capture();
-  t.sendLiteral(type);
-  t.sendKeys("Enter");
-  ASSERT_TRUE(t.waitFor("ENTER TOTAL LOAN AMOUNT")) << t.capture();
-  for (const char* answer : figures) {
-    t.sendLiteral(answer);
-    t.sendKeys("Enter");
-  }
-  ASSERT_TRUE(t.waitFor("ENTER DATE WHEN LOAN WAS MADE:")) << t.capture();
-  for (const char* answer : {"JAN", "15", "1985", "FEB", "15", "1985"}) {
-    t.sendLiteral(answer);
-    t.sendKeys("Enter");
-  }
-  ASSERT_TRUE(t.waitFor("WITH A BALLOON PAYMENT? (Y/N):")) << t.capture();
-  t.sendKeys("n Enter");
-  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (S or P):")) << t.capture();
-}
-
-// P at the destination screen, continuous forms, the default offset, the
-// copies (RETURN alone: one), and the key that starts printing.
-void startPrinting(TmuxSession& t, const std::string& copies = "") {
-  t.sendKeys("p Enter");
-  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (C or S):")) << t.capture();
-  t.sendKeys("Enter");
-  ASSERT_TRUE(t.waitFor("ENTER PAGE OFFSET NUMBER:")) << t.capture();
-  t.sendKeys("Enter");
-  ASSERT_TRUE(t.waitFor("ENTER NUMBER OF COPIES:")) << t.capture();
-  if (!copies.empty()) t.sendLiteral(copies);
-  t.sendKeys("Enter");
-  ASSERT_TRUE(t.waitFor("PUSH ANY KEY TO START PRINTING")) << t.capture();
-  t.sendKeys("x");
-}
-
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The payment rows among `lines` (a due date at column `indent` + 1), each
 // once, in order, trailing blanks dropped.
