@@ -1,6 +1,7 @@
 #include "calculator/merivalc.hpp"
 #include "console/real_machine.hpp"
 #include "platform/command_line.hpp"
+#include "platform/program_start.hpp"
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr const char* kAbout =
 }  // namespace
 
 int main(int argc, char** argv) {
+  vel::platform::ignoreFileSizeSignal();
   if (auto done = vel::platform::takeProgramArguments(
           argc, argv, {"MERIVALC", kAbout, vel::kLoanProgramExitStatus}))
     return *done;

@@ -46,6 +46,7 @@ PrinterStatus printerStatusForError(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // a printer file at the file-size limit has no room either
       return PrinterStatus::OutOfPaper;
     case ENXIO:   // a FIFO opened without a reader
     case EAGAIN:  // a FIFO whose reader does not keep up

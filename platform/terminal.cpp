@@ -52,7 +52,8 @@ struct TerminalState {
 TerminalState g;
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-// Every other signal whose default action ends the process.
+// Every other signal whose default action ends the process (the programs ignore
+// SIGXFSZ from their start, program_start.hpp, so its handler is not installed).
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE};
 struct sigaction gOldActions[NSIG];

@@ -1,5 +1,6 @@
 #include "console/real_machine.hpp"
 #include "platform/command_line.hpp"
+#include "platform/program_start.hpp"
 #include "schedule/merivsch.hpp"
 
 namespace {
@@ -24,6 +25,7 @@ constexpr const char* kAbout =
 }  // namespace
 
 int main(int argc, char** argv) {
+  vel::platform::ignoreFileSizeSignal();
   if (auto done = vel::platform::takeProgramArguments(
           argc, argv, {"MERIVSCH", kAbout, vel::kLoanProgramExitStatus}))
     return *done;

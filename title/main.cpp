@@ -1,5 +1,6 @@
 #include "console/real_machine.hpp"
 #include "platform/command_line.hpp"
+#include "platform/program_start.hpp"
 #include "title/merivttl.hpp"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr const char* kAbout =
 }  // namespace
 
 int main(int argc, char** argv) {
+  vel::platform::ignoreFileSizeSignal();
   if (auto done = vel::platform::takeProgramArguments(
           argc, argv, {"MERIVTTL", kAbout, vel::kLoanProgramExitStatus}))
     return *done;

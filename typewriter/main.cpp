@@ -13,6 +13,7 @@
 #include "platform/data_folder.hpp"
 #include "platform/drives.hpp"
 #include "platform/printer.hpp"
+#include "platform/program_start.hpp"
 #include "platform/standard_streams.hpp"
 #include "platform/terminal.hpp"
 #include "typewriter/typewriter.hpp"
@@ -58,6 +59,7 @@ class NoHandOff : public vel::platform::Launcher {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vel::platform::ignoreFileSizeSignal();
   namespace platform = vel::platform;
   if (auto done = platform::takeProgramArguments(argc, argv, {"Keystrel", kAbout, kExitStatus}))
     return *done;

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "platform/fake.hpp"
 #include "platform/terminal.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/small_filesystem.hpp"
 #include "support/write_calls.hpp"
 
@@ -24,6 +25,7 @@ namespace vel::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using vel::testing::ScopedFileSizeLimit;
 
 std::string contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -165,19 +167,11 @@ TEST(FilePrinter, AFileSizeLimitPartWayThroughARequestTakesBackWhatItWrote) {
   TempDataFolder data;
   const std::string path = data.path() + "/LPT1";
   { std::ofstream(path, std::ios::binary) << "old\r\n"; }
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct sigaction ignore {
-  }, old{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old);  // the write then fails with EFBIG
-  rlimit small = saved;
-  small.rlim_cur = 100;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  expectCutBackThenPrintedOnce(path, PrinterStatus::Fault,
-                               [&] { setrlimit(RLIMIT_FSIZE, &saved); });
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &old, nullptr);
+  std::optional<ScopedFileSizeLimit> limit;
+  limit.emplace(100, ScopedFileSizeLimit::OwnWrites::FailWithEfbig);
+  ASSERT_TRUE(limit->applied());
+  // A file at the limit has no room, as a full disk has none: out of paper.
+  expectCutBackThenPrintedOnce(path, PrinterStatus::OutOfPaper, [&] { limit.reset(); });
 }
 
 TEST(FilePrinter, BytesAFifoTookBeforeItsReaderWentAreNotSentAgain) {
@@ -367,18 +361,10 @@ TEST(FilePrinterWriteBehind, AWriteOfHeldRequestsFailingPartWayKeepsThoseNotThro
   {
     SCOPED_TRACE("a file size limit");
     TempDataFolder data;
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct sigaction ignore {
-    }, old{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old);  // the write then fails with EFBIG
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    check(data.path() + "/LPT1", PrinterStatus::Fault, [&] { setrlimit(RLIMIT_FSIZE, &saved); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &old, nullptr);
+    std::optional<ScopedFileSizeLimit> limit;
+    limit.emplace(4096, ScopedFileSizeLimit::OwnWrites::FailWithEfbig);
+    ASSERT_TRUE(limit->applied());
+    check(data.path() + "/LPT1", PrinterStatus::OutOfPaper, [&] { limit.reset(); });
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "loan/loan_file.hpp"
 #include "platform/fake.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/numbers.hpp"
 #include "support/process.hpp"
 #include "support/scoped_env.hpp"
@@ -354,6 +355,41 @@ TEST(VellantoroSchedule, TheProgramWritesToStandardOutputAndRefusesWithStatus2) 
   EXPECT_EQ(refused.err,
             "vellantoro schedule: --downpayment 10000: the downpayment must be at least 0 and "
             "below the total loan amount\n");
+}
+
+// Under a file-size limit (ulimit -f) a schedule that does not fit is a write
+// that failed, not the end of the program by SIGXFSZ: status 1 and a message,
+// and no file left, neither the output nor one beside it.
+TEST_F(ScheduleCommand, AScheduleBeyondTheFileSizeLimitFailsWithStatus1AndLeavesNoFile) {
+  const std::string program = vel::testing::TmuxSession::programDir() + "vellantoro";
+  if (!fs::exists(program)) GTEST_SKIP() << "vellantoro is not built";
+  // 360 rows: about 20 KB of CSV.
+  std::vector<std::string> args{program, "schedule"};
+  for (const std::string& a : loanWith({"--years", "30"})) args.push_back(a);
+  const struct {
+    const char* where;
+    std::vector<std::string> output;
+    std::string err;
+  } cases[] = {
+      {"an output file",
+       {"-o", at("loan.csv")},
+       "vellantoro schedule: cannot write " + at("loan.csv") + ": File too large\n"},
+      {"standard output to a file", {}, "vellantoro schedule: cannot write the standard output\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    std::vector<std::string> command = args;
+    command.insert(command.end(), c.output.begin(), c.output.end());
+    vel::testing::ProgramRun run;
+    {
+      vel::testing::ScopedFileSizeLimit limit(4096);
+      ASSERT_TRUE(limit.applied());
+      run = vel::testing::runProgram(command);
+    }
+    EXPECT_EQ(run.status, 1) << "ended by a signal: " << (run.status == -1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(files(), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

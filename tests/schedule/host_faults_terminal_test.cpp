@@ -1,0 +1,119 @@
+// MERIVSCH on a real terminal against what the host does to its files: a
+// file-size limit on the printer file and on the drive.
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "loan/loan_file.hpp"
+#include "platform/fake.hpp"
+#include "schedule/merivsch_terminal.hpp"
+#include "schedule/printed_golden.hpp"
+#include "support/file_size_limit.hpp"
+#include "support/screen_golden.hpp"
+#include "support/tmux.hpp"
+
+namespace vel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScopedFileSizeLimit;
+using testing::TmuxSession;
+
+class MerivschHostFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    if (!fs::exists(program("MERIVSCH"))) GTEST_SKIP() << "the programs are not built";
+  }
+
+  // MERIVSCH in tmux, with the files it writes limited to `limit` bytes when given.
+  std::unique_ptr<TmuxSession> start(std::optional<std::uint64_t> limit = std::nullopt) {
+    std::map<std::string, std::string> env{{"VELLANTORO_HOME", data.path()},
+                                           {"VELLANTORO_STEP_US", "0"}};
+    if (!limit) return std::make_unique<TmuxSession>(program("MERIVSCH"), env);
+    // The tmux server started in the scope keeps the limit, and so does the
+    // program it runs; the test's own process gets its own limit back. (The
+    // session's own files, written in the scope, are well below 2 KB.)
+    ScopedFileSizeLimit scoped(*limit);
+    EXPECT_TRUE(scoped.applied());
+    return std::make_unique<TmuxSession>(program("MERIVSCH"), env);
+  }
+
+  // The names in drive B, hidden ones too.
+  std::vector<std::string> driveB() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(data.drive('B')))
+      names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  platform::TempDataFolder data;
+};
+
+// A printer file at the file-size limit is a printer out of paper: the
+// program is not ended, LPT1 holds the lines that fitted whole, and once the
+// limit is raised a key goes on with the printout to its end.
+TEST_F(MerivschHostFaults, APrinterFileAtTheFileSizeLimitGetsThePrinterMessageAndTheRetry) {
+  const fs::path lpt1 = fs::path(data.path()) / "LPT1";
+  auto t = start(2048);
+  ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(*t));
+  ASSERT_NO_FATAL_FAILURE(startPrinting(*t));
+  ASSERT_TRUE(t->waitFor("OUT OF PAPER-CHECK PRINTER-TRY AGAIN!")) << t->capture();
+  const std::string cut = contents(lpt1);
+  const std::string copy = testing::printedBytes(testing::oneCopy());
+  EXPECT_LE(cut.size(), 2048u);
+  EXPECT_GT(cut.size(), 1024u);
+  EXPECT_TRUE(cut.ends_with("\r\n"));
+  EXPECT_TRUE(copy.starts_with(cut)) << "the lines that fitted, each whole and once";
+
+  ASSERT_TRUE(ScopedFileSizeLimit::setFor(t->programPid(), std::nullopt));
+  t->sendKeys("x");
+  ASSERT_TRUE(t->waitFor("THE PRINTING OF THE PAYMENT SCHEDULE(S) IS COMPLETED")) << t->capture();
+  const std::string printed = contents(lpt1);
+  const std::vector<std::string> body = testing::oneCopyBody();
+  const std::string end = testing::printedBytes({body.end() - 7, body.end()});
+  EXPECT_TRUE(printed.starts_with(cut));
+  EXPECT_NE(printed.find(end, cut.size()), std::string::npos)
+      << "the grand totals and the preparer lines after the retry";
+  t->sendKeys("x");
+  EXPECT_TRUE(t->waitFor("ON A DISK FOR FUTURE USE ? (Y/N)")) << t->capture();
+}
+
+// A save that meets the file-size limit is a save that failed: its message
+// with the error, the old file as it was and nothing beside it; the save
+// question comes again, and once the limit is raised the loan is saved.
+TEST_F(MerivschHostFaults, ASaveAtTheFileSizeLimitIsToldAndTheLoanIsKept) {
+  // Beyond the limit, so that the copy of the old bytes the new file starts with fails.
+  const std::string old(5000, 'o');
+  data.write('B', "LOAN1", old);
+  auto t = start(4096);
+  ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(*t));
+  ASSERT_NO_FATAL_FAILURE(saveFromTheScreenSchedule(*t, "B", "LOAN1"));
+  ASSERT_TRUE(t->waitFor("PRESS ANY KEY TO CONTINUE")) << t->capture();
+  const std::vector<std::string> rows = testing::splitRows(t->capture());
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[11], "            THE FILE <LOAN1> COULD NOT BE SAVED ON THE <B> DRIVE.");
+  EXPECT_EQ(rows[12], "            ERROR 57: Device I/O Error");
+  EXPECT_EQ(contents(fs::path(data.drive('B')) / "LOAN1"), old);
+  EXPECT_EQ(driveB(), std::vector<std::string>{"LOAN1"});
+
+  ASSERT_TRUE(ScopedFileSizeLimit::setFor(t->programPid(), std::nullopt));
+  t->sendKeys("x");
+  ASSERT_NO_FATAL_FAILURE(saveAgain(*t, "B", "LOAN1"));
+  ASSERT_TRUE(t->waitFor("(Y/F1/N)?")) << t->capture();
+  const std::string saved = contents(fs::path(data.drive('B')) / "LOAN1");
+  EXPECT_EQ(saved.size(), 5000u) << "the record over the old bytes, which it keeps after it";
+  EXPECT_TRUE(decodeLoanRecord(saved.substr(0, 457)).isLoanFile());
+  EXPECT_EQ(driveB(), std::vector<std::string>{"LOAN1"});
+}
+
+}  // namespace
+}  // namespace vel
