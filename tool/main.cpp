@@ -3,17 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_start.hpp"
 #include "tool/tool.hpp"
 
 int main(int argc, char** argv) {
+  vel::platform::ignoreFileSizeSignal();
   std::ios::sync_with_stdio(false);
   std::vector<std::string> args(argv + 1, argv + argc);
   vel::tool::ToolIo io{std::cin, std::cout, std::cerr};
   const int code = vel::tool::runTool(args, io);
-  // A help text or a schedule that never reached standard output is a failure.
-  if (!std::cout.flush()) {
+  // A help text or a schedule that never reached standard output is a failure;
+  // a command that failed has said why already.
+  if (!std::cout.flush() && code == vel::tool::kExitOk) {
     std::cerr << "vellantoro: cannot write the standard output\n";
-    return code == vel::tool::kExitOk ? vel::tool::kExitFailed : code;
+    return vel::tool::kExitFailed;
   }
   return code;
 }
