@@ -98,7 +98,8 @@ Double decreasingInitialPayment(const LoanRecord& record) {
   return roundToCents(share + interest);
 }
 
-ScheduleProducer::ScheduleProducer(const LoanRecord& record, const ScheduleSetup& setup)
+ScheduleProducer::ScheduleProducer(const LoanRecord& record, const ScheduleSetup& setup,
+                                   EmptyPass emptyPass)
     : frequency_(record.loan.frequencyCode),
       type_(record.loan.paymentType),
       zeroRate_(record.loan.annualRate.isZero()),
@@ -108,6 +109,7 @@ ScheduleProducer::ScheduleProducer(const LoanRecord& record, const ScheduleSetup
       paymentCount_(record.loan.paymentCount),
       loanYear_(record.loanDate.year),
       finalNumber_(roundToInteger(setup.finalPaymentNumber)),
+      emptyPass_(emptyPass),
       dates_(DueDateStepper::beforeFirst(record.firstDueDate, record.loan.frequencyCode)),
       balance_(setup.balance),
       yearTotals_(setup.yearTotals),
@@ -185,7 +187,8 @@ void ScheduleProducer::advance() {
 // succeeded, so that an overflow leaves the pass as it was.
 void ScheduleProducer::startRow(int number) {
   if (number > finalNumber_) {
-    next_ = Next::Done;
+    const bool closed = finalNumber_ == 0 && emptyPass_ == EmptyPass::AsAfterAFinalRow;
+    next_ = closed && number == 1 ? Next::GrandTotals : Next::Done;
     return;
   }
   const bool final = number == finalNumber_;

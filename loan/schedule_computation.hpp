@@ -84,15 +84,24 @@ class ScheduleSink {
 
 // One schedule pass as a sequence of output steps: the loan-year totals when
 // the loan year is before the first due year, then for each row the row, its
-// year totals when due, the grand totals after the final row, and afterRow.
+// year totals when due, the grand totals after the final row, and afterRow
+// (a pass without rows ends after the loan-year totals, or closes as after a
+// final row: see EmptyPass).
 // The producer keeps only the running balance and totals, so memory does not
 // depend on the number of rows. It copies what it needs from the record and
 // the setup; a new pass starts from a new producer on a fresh setupSchedule.
 class ScheduleProducer {
  public:
+  // What a pass without payment rows (a count that rounds to 0) hands over
+  // after its loan-year totals: nothing, or the grand totals and afterRow as
+  // after a final row (row number 0), for an output that finishes its copy
+  // there.
+  enum class EmptyPass : std::uint8_t { Nothing, AsAfterAFinalRow };
+
   // Works out the first step (row 1 unless the loan-year totals come first);
   // raises error 6 only for amounts beyond the number range.
-  ScheduleProducer(const LoanRecord& record, const ScheduleSetup& setup);
+  ScheduleProducer(const LoanRecord& record, const ScheduleSetup& setup,
+                   EmptyPass emptyPass = EmptyPass::Nothing);
 
   // Hands the next step to the sink; false when the pass is complete. When
   // the sink raises, the step stays pending: the next call hands it over
@@ -124,6 +133,7 @@ class ScheduleProducer {
   Single paymentCount_;
   Single loanYear_;
   int finalNumber_;
+  EmptyPass emptyPass_;
   // The running pass.
   DueDateStepper dates_;
   Double balance_;

@@ -112,7 +112,10 @@ void schedulePasses(Merivsch& p, bool resumed) {
         startPrintedCopy(p, false);
       else
         sink = &chooseOutput(p, screen, printed);
-      con.statement([&] { p.producer.emplace(p.loan, p.setup); });
+      // A printed copy without payments is finished as after a last row.
+      const auto emptyPass = sink == &printed ? ScheduleProducer::EmptyPass::AsAfterAFinalRow
+                                              : ScheduleProducer::EmptyPass::Nothing;
+      con.statement([&] { p.producer.emplace(p.loan, p.setup, emptyPass); });
     }
     resumed = false;
     while (p.producer->step(*sink)) {

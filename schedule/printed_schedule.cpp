@@ -251,7 +251,11 @@ void resumeAfterPrinterError(Merivsch& p) {
   noticeAndKey(con, kReadyLines);
   p.print.resumingStep = true;
   printScheduleHeader(p);
-  if (!p.producer) con.statement([&] { p.producer.emplace(p.loan, p.setup); });
+  if (!p.producer) {
+    con.statement([&] {
+      p.producer.emplace(p.loan, p.setup, ScheduleProducer::EmptyPass::AsAfterAFinalRow);
+    });
+  }
 }
 
 // --- The header and the headings ------------------------------------------------

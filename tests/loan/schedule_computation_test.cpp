@@ -326,7 +326,20 @@ TEST(ScheduleComputation, ACountThatRoundsToZeroHasNoRows) {
     EXPECT_EQ(p.out.trace(), c.trace);
     EXPECT_EQ(p.setup.finalDueDate.month, c.finalMonth);
     EXPECT_EQ(p.setup.finalDueDate.year, sgl(c.finalYear));
+    // A printed copy closes such a pass as after a final row: the grand
+    // totals of the opening amounts, and afterRow for a final row 0.
+    Recorder closed;
+    ScheduleProducer(p.record, p.setup, ScheduleProducer::EmptyPass::AsAfterAFinalRow).run(closed);
+    EXPECT_EQ(closed.trace(), std::string(c.trace) + (*c.trace ? " " : "") + "G A!");
+    EXPECT_EQ(closed.events.back().row.paymentNumber, 0);
+    EXPECT_EQ(closed.events[closed.events.size() - 2].totals.payment, p.setup.grandTotals.payment);
   }
+  // With payments the choice changes nothing.
+  Pass full = run({M, SP, "1000", "12", "300", date(1, "1", "1985"), date(2, "1", "1985")});
+  Recorder closed;
+  ScheduleProducer(full.record, full.setup, ScheduleProducer::EmptyPass::AsAfterAFinalRow)
+      .run(closed);
+  EXPECT_EQ(closed.trace(), full.out.trace());
 }
 
 TEST(ScheduleComputation, LoanMadeInTheYearBeforeTheFirstPayment) {

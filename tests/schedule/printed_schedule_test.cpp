@@ -335,6 +335,61 @@ TEST_F(PrintedTest, AFullFormGetsNoFillerLines) {
   }
 }
 
+// A specified payment above about twice the amount leaves no payments: the
+// copy still ends as after a last row, with the grand totals of what the
+// header shows (here a downpayment in the loan year before the first due
+// year), the form filled or the sheet ended, and the completion notice.
+TEST_F(PrintedTest, ACopyWithoutPaymentsIsFinishedAsAfterALastRow) {
+  TypedLoan loan;
+  loan.type = "S";
+  loan.gross = "1000";
+  loan.termOrPayment = "2500";
+  loan.downpayment = "100";
+  loan.loanDate = {"12", "15", "1984"};
+  loan.firstDue = {"1", "15", "1985"};
+  const std::vector<std::string> afterHeader{
+      "         Downpayment     X       100.00         X          100.00        900.00",
+      "        ------------------------------------------------------------------------",
+      "         TOTALS FOR 1984         100.00         0.00       100.00  ",
+      "        ------------------------------------------------------------------------",
+      "        ========================================================================",
+      "         GRAND TOTALS            100.00         0.00       100.00 ",
+      "        ========================================================================",
+      "",
+      "                         >>--> [YOUR NAME OR FIRM GOES HERE] <--<<",
+      "                          >>--> [Description/Address No. 1] <--<<",
+      "                          >>--> [Description/Address No. 2] <--<<",
+  };
+  const struct {
+    const char* paper;
+    const char* completed;
+    std::size_t blanks;  // after the preparer lines
+    bool outOfPaper;     // at the first header line, then printed again whole
+  } cases[] = {{"c", kFormsCompleted, 66 - 23 - 11, false},
+               {"s", kSheetCompleted, 50, false},
+               {"c", kFormsCompleted, 66 - 23 - 11, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.paper) + (c.outOfPaper ? ", out of paper first" : ""));
+    m.printer.bytes.clear();
+    std::vector<Step> steps = keyboardEntry(loan) + toPrinter(c.paper, "", "");
+    if (c.outOfPaper) {
+      m.printer.state = PrinterStatus::OutOfPaper;
+      m.printer.failuresLeft = 1;
+      steps.push_back({kStartPrinting, "x"});
+    }
+    script(steps + std::vector<Step>{{c.completed, "x"}} + kToMainMenu);
+    EXPECT_EQ(start().handedOffTo, "MERIVALC");
+    std::vector<std::string> lines = printed();
+    ASSERT_EQ(lines.size(), 23 + afterHeader.size() + c.blanks);
+    EXPECT_EQ(lines[22],
+              "         Loan Amount     X         X            X            X        $1,000.00");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 23, lines.begin() + 34), afterHeader);
+    EXPECT_EQ(joined(std::vector<std::string>(lines.begin() + 34, lines.end())),
+              joined(blankLines(c.blanks)));
+    EXPECT_EQ(con.printerWidth(), 80);
+  }
+}
+
 // The header and the grand totals of a schedule whose preparer lines differ
 // from the defaults: a first line longer than 50 characters is centred left
 // of the end of "PREPARED BY:" and moves to the next printer line.
