@@ -257,6 +257,18 @@ bool driveLetter(char drive) { return drive >= 'A' && drive <= 'D'; }
 
 bool validName(std::string_view name) { return isDosFileName(name) && !isDeviceName(name); }
 
+// Whether the existing host file at `path` may be written: this process has the
+// right to write it, and its mode lets someone write it at all. The mode is
+// asked as well because root may write any file, and a file whose mode makes it
+// read-only is a read-only file for root too.
+bool fileWritable(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return true;  // the open that follows tells
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ||
+         (errno != EACCES && errno != EPERM && errno != EROFS);
+}
+
 // The folder of a ready drive; NotReady when it is missing or not a folder.
 DriveStatus readyFolder(const std::string& dataFolder, char drive, std::string& folder) {
   if (!driveLetter(drive)) return DriveStatus::NotReady;
@@ -289,6 +301,9 @@ DriveStatus FolderDrives::open(char drive, std::string_view name, OpenMode mode,
   const std::string path = joinPath(folder, hosts.empty() ? newHostName(name) : hosts.front());
 
   if (mode == OpenMode::Replace) {
+    // A file that cannot be written is not replaced either, though its folder
+    // would let a new file take its name.
+    if (!hosts.empty() && !fileWritable(path)) return DriveStatus::WriteProtected;
     std::string temp = joinPath(folder, ".vellantoro-new-XXXXXX");
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return driveStatusOf(errno, true);
@@ -304,10 +319,11 @@ DriveStatus FolderDrives::open(char drive, std::string_view name, OpenMode mode,
     if (fd < 0) return driveStatusOf(errno, true);
   } else {
     // A drive folder that cannot be written is a write-protected disk, even
-    // where its files themselves could be written.
-    const bool protectedDrive = ::access(folder.c_str(), W_OK) != 0;
-    fd = protectedDrive ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (protectedDrive || (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))) {
+    // where its files themselves could be written; a file that cannot be
+    // written is opened for reading only.
+    const bool protectedFile = ::access(folder.c_str(), W_OK) != 0 || !fileWritable(path);
+    fd = protectedFile ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (protectedFile || (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))) {
       // A file that cannot be written can still be read; writing it is refused.
       fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
       readOnly = true;

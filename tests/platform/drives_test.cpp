@@ -3,10 +3,14 @@
 #include "platform/drives.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/fake.hpp"
 
@@ -156,6 +160,77 @@ TEST_F(FolderDrivesTest, AReplacementTakesTheOldFilesPlaceOnlyAtCommit) {
   auto fresh = open('A', "LOAN2", OpenMode::Replace);
   EXPECT_EQ(fresh->commit(), DriveStatus::Ok);
   EXPECT_TRUE(fs::exists(host('A', "LOAN2"))) << "a replacement of no file makes one";
+}
+
+// How a file that cannot be written fares: its replacement at commit() and a
+// write in place, for the user `uid` (in a child process that gave up root's
+// rights for any other); nullopt when they cannot be given up here.
+struct WriteAttempt {
+  DriveStatus replace;
+  DriveStatus write;
+  bool operator==(const WriteAttempt&) const = default;
+};
+
+std::optional<WriteAttempt> writeAs(uid_t uid, const std::string& dataFolder) {
+  const pid_t child = fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    if (uid != 0 && (setgid(uid) != 0 || setuid(uid) != 0)) _exit(255);
+    FolderDrives drives(dataFolder);
+    std::unique_ptr<DriveFile> file;
+    DriveStatus replace = drives.open('B', "LOAN1", OpenMode::Replace, file);
+    if (replace == DriveStatus::Ok) replace = file->write(0, "new");
+    if (replace == DriveStatus::Ok) replace = file->commit();
+    file.reset();
+    DriveStatus write = drives.open('B', "LOAN1", OpenMode::Create, file);
+    if (write == DriveStatus::Ok) write = file->write(0, "new");
+    _exit(static_cast<int>(replace) * 16 + static_cast<int>(write));
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return std::nullopt;
+  return WriteAttempt{static_cast<DriveStatus>(WEXITSTATUS(status) / 16),
+                      static_cast<DriveStatus>(WEXITSTATUS(status) % 16)};
+}
+
+// A loan file in a drive folder that its user may write: a file whose mode
+// makes it read-only, or one that user has no right to write, is write
+// protected, though the folder would let a new file take its name. Root gets
+// the same for a read-only mode, which it could write past.
+TEST_F(FolderDrivesTest, AFileThatCannotBeWrittenIsNeitherReplacedNorWritten) {
+  constexpr uid_t kRoot = 0, kNobody = 65534;
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to hand files to another user";
+  const WriteAttempt refused{DriveStatus::WriteProtected, DriveStatus::WriteProtected};
+  const WriteAttempt done{DriveStatus::Ok, DriveStatus::Ok};
+  const struct {
+    fs::perms mode;
+    uid_t owner;
+    uid_t user;
+    WriteAttempt expected;
+  } cases[] = {
+      {fs::perms(0444), kNobody, kNobody, refused}, {fs::perms(0444), kNobody, kRoot, refused},
+      {fs::perms(0400), kRoot, kRoot, refused},     {fs::perms(0644), kRoot, kNobody, refused},
+      {fs::perms(0644), kNobody, kNobody, done},    {fs::perms(0644), kRoot, kRoot, done},
+  };
+  fs::permissions(data.path(), fs::perms(0755));
+  ASSERT_EQ(chown(data.drive('B').c_str(), kNobody, kNobody), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << std::oct << static_cast<int>(c.mode) << std::dec
+                                      << ", owner " << c.owner << ", user " << c.user);
+    fs::remove(host('B', "LOAN1"));
+    data.write('B', "LOAN1", "old contents");
+    ASSERT_EQ(chown(host('B', "LOAN1").c_str(), c.owner, c.owner), 0);
+    fs::permissions(host('B', "LOAN1"), c.mode);
+    const std::optional<WriteAttempt> got = writeAs(c.user, data.path());
+    if (!got) GTEST_SKIP() << "cannot give up root's rights here";
+    EXPECT_EQ(got->replace, c.expected.replace);
+    EXPECT_EQ(got->write, c.expected.write);
+    EXPECT_EQ(hostContent(host('B', "LOAN1")), c.expected == done ? "new" : "old contents");
+    EXPECT_EQ(std::distance(fs::directory_iterator(data.drive('B')), fs::directory_iterator()), 1)
+        << "nothing left beside it";
+    EXPECT_EQ(fs::status(host('B', "LOAN1")).permissions(), c.mode);
+  }
 }
 
 TEST(DriveStatus, HostFailuresMapToDriveStatuses) {

@@ -1,5 +1,5 @@
 // MERIVSCH on a real terminal against what the host does to its files: a
-// file-size limit on the printer file and on the drive.
+// file-size limit on the printer file and on the drive, a read-only loan file.
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
@@ -113,6 +113,32 @@ TEST_F(MerivschHostFaults, ASaveAtTheFileSizeLimitIsToldAndTheLoanIsKept) {
   EXPECT_EQ(saved.size(), 5000u) << "the record over the old bytes, which it keeps after it";
   EXPECT_TRUE(decodeLoanRecord(saved.substr(0, 457)).isLoanFile());
   EXPECT_EQ(driveB(), std::vector<std::string>{"LOAN1"});
+}
+
+// Saving over a loan file whose mode makes it read-only, in a drive folder
+// that can be written, is refused as a write-protected disk is, also for root:
+// the file stays as it was, and the loan is saved under another name.
+TEST_F(MerivschHostFaults, SavingOverAReadOnlyLoanFileIsWriteProtectedAndTheLoanIsKept) {
+  const fs::path loan1 = fs::path(data.drive('B')) / "LOAN1";
+  data.write('B', "LOAN1", "OLD LOAN");
+  fs::permissions(loan1, fs::perms(0444));
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(*t));
+  ASSERT_NO_FATAL_FAILURE(saveFromTheScreenSchedule(*t, "B", "LOAN1"));
+  ASSERT_TRUE(t->waitFor("PRESS ANY KEY TO CONTINUE")) << t->capture();
+  const std::vector<std::string> rows = testing::splitRows(t->capture());
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[11], "            THE FILE <LOAN1> COULD NOT BE SAVED ON THE <B> DRIVE.");
+  EXPECT_EQ(rows[12], "            ERROR 70: Disk Write Protect");
+  EXPECT_EQ(contents(loan1), "OLD LOAN");
+  EXPECT_EQ(fs::status(loan1).permissions(), fs::perms(0444));
+  EXPECT_EQ(driveB(), std::vector<std::string>{"LOAN1"});
+
+  t->sendKeys("x");
+  ASSERT_NO_FATAL_FAILURE(saveAgain(*t, "B", "LOAN2"));
+  ASSERT_TRUE(t->waitFor("(Y/F1/N)?")) << t->capture();
+  EXPECT_TRUE(decodeLoanRecord(contents(fs::path(data.drive('B')) / "LOAN2")).isLoanFile());
+  EXPECT_EQ(contents(loan1), "OLD LOAN");
 }
 
 }  // namespace
