@@ -1,6 +1,5 @@
 #include "calculator/merivalc.hpp"
 #include "console/real_machine.hpp"
-#include "platform/command_line.hpp"
 #include "platform/program_start.hpp"
 
 namespace {
@@ -22,8 +21,5 @@ constexpr const char* kAbout =
 
 int main(int argc, char** argv) {
   vel::platform::ignoreFileSizeSignal();
-  if (auto done = vel::platform::takeProgramArguments(
-          argc, argv, {"MERIVALC", kAbout, vel::kLoanProgramExitStatus}))
-    return *done;
-  return vel::runOnRealMachine(vel::calculator::run);
+  return vel::runLoanProgram(argc, argv, "MERIVALC", kAbout, vel::calculator::run);
 }

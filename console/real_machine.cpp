@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/clock.hpp"
+#include "platform/command_line.hpp"
 #include "platform/data_folder.hpp"
 #include "platform/drives.hpp"
 #include "platform/launcher.hpp"
@@ -12,6 +13,25 @@
 #include "platform/terminal.hpp"
 
 namespace vel {
+
+namespace {
+
+// The exit codes of the three loan programs, as their --help gives them.
+constexpr std::string_view kLoanProgramExitStatus =
+    "Exit status:\n"
+    "  0    a normal end, also when the keyboard input ends\n"
+    "  1    a run error that the program does not recover from\n"
+    "  2    a wrong command line, or a refused $VELLANTORO_STEP_US\n"
+    "  130  Ctrl-C (CTRL-BREAK) at a prompt\n";
+
+}  // namespace
+
+int runLoanProgram(int argc, const char* const* argv, std::string_view name, std::string_view about,
+                   const std::function<int(Console&)>& program) {
+  if (auto done = platform::takeProgramArguments(argc, argv, {name, about, kLoanProgramExitStatus}))
+    return *done;
+  return runOnRealMachine(program);
+}
 
 int runOnRealMachine(const std::function<int(Console&)>& program) {
   platform::openClosedStandardStreams();

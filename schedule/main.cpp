@@ -1,5 +1,4 @@
 #include "console/real_machine.hpp"
-#include "platform/command_line.hpp"
 #include "platform/program_start.hpp"
 #include "schedule/merivsch.hpp"
 
@@ -26,8 +25,5 @@ constexpr const char* kAbout =
 
 int main(int argc, char** argv) {
   vel::platform::ignoreFileSizeSignal();
-  if (auto done = vel::platform::takeProgramArguments(
-          argc, argv, {"MERIVSCH", kAbout, vel::kLoanProgramExitStatus}))
-    return *done;
-  return vel::runOnRealMachine(vel::schedule::run);
+  return vel::runLoanProgram(argc, argv, "MERIVSCH", kAbout, vel::schedule::run);
 }

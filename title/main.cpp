@@ -1,5 +1,4 @@
 #include "console/real_machine.hpp"
-#include "platform/command_line.hpp"
 #include "platform/program_start.hpp"
 #include "title/merivttl.hpp"
 
@@ -20,8 +19,5 @@ constexpr const char* kAbout =
 
 int main(int argc, char** argv) {
   vel::platform::ignoreFileSizeSignal();
-  if (auto done = vel::platform::takeProgramArguments(
-          argc, argv, {"MERIVTTL", kAbout, vel::kLoanProgramExitStatus}))
-    return *done;
-  return vel::runOnRealMachine(vel::title::run);
+  return vel::runLoanProgram(argc, argv, "MERIVTTL", kAbout, vel::title::run);
 }
