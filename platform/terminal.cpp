@@ -17,6 +17,7 @@
 
 #include "platform/printer.hpp"
 #include "platform/render.hpp"
+#include "platform/temporary_files.hpp"
 
 namespace vel::platform {
 
@@ -94,8 +95,10 @@ void restoreFromHandler() {
 
 void onEndSignal(int sig) {
   int savedErrno = errno;
-  // What the printer took is on paper before the process goes.
+  // What the printer took is on paper before the process goes, and no
+  // half-written file is left.
   writeHeldPrinterOutputFromSignal();
+  removeTemporariesFromSignal();
   restoreFromHandler();
   signal(sig, SIG_DFL);
   raise(sig);
@@ -104,6 +107,7 @@ void onEndSignal(int sig) {
 
 void onFatalSignal(int sig) {
   writeHeldPrinterOutputFromSignal();
+  removeTemporariesFromSignal();
   restoreFromHandler();
   // The default action (a core dump) happens when the handler returns and the
   // fault repeats, or at once for a raised signal.
