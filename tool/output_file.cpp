@@ -18,54 +18,124 @@ std::runtime_error failure(const std::string& what, int error) {
   return std::runtime_error(what + ": " + std::strerror(error));
 }
 
+// `path` with its symbolic links followed to what they name (which need not
+// exist); links that go round give ELOOP.
+std::string followLinks(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path at(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at.string();
+    std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
+    if (n < 0) throw failure("cannot write " + path, errno);
+    const fs::path to(std::string(link.data(), static_cast<std::size_t>(n)));
+    at = to.is_absolute() ? to : at.parent_path() / to;
+  }
+  throw failure("cannot write " + path, ELOOP);
+}
+
 }  // namespace
 
-ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path)) {
-  namespace fs = std::filesystem;
-  const fs::path target(path_);
-  const std::string base = ".~" + target.filename().string() + "." + std::to_string(getpid());
-  for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
-    temporary_ = (target.parent_path() / (base + "." + std::to_string(attempt))).string();
-    // 0666 less the umask, as for any file the user creates.
-    int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      throw failure("cannot write " + path_, errno);
-    }
-    file_ = fdopen(fd, "wb");
-    if (!file_) {
-      int error = errno;
-      ::close(fd);
-      ::unlink(temporary_.c_str());
-      throw failure("cannot write " + path_, error);
-    }
-  }
-  if (!file_) throw std::runtime_error("cannot write " + path_ + ": no free temporary name");
-}
-
-ReplacingFile::~ReplacingFile() {
-  if (file_) {
-    std::fclose(file_);
-    ::unlink(temporary_.c_str());
-  }
-}
-
-void ReplacingFile::commit() {
+// The file's bytes go through a write that keeps the reason of the first
+// failure, which a stdio stream would forget.
+struct OutputFile::Sink {
+  int fd = -1;
   int error = 0;
-  if (std::fflush(file_) != 0 || ::fsync(fileno(file_)) != 0) error = errno;
-  if (std::fclose(file_) != 0 && error == 0) error = errno;
-  file_ = nullptr;
-  if (error != 0) {
-    ::unlink(temporary_.c_str());
+
+  static ssize_t write(void* cookie, const char* data, std::size_t size) {
+    Sink& s = *static_cast<Sink*>(cookie);
+    if (s.error != 0) return -1;
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::write(s.fd, data + done, size - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        s.error = n < 0 ? errno : EIO;
+        errno = s.error;
+        return -1;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(size);
+  }
+  static int close(void* cookie) {
+    Sink& s = *static_cast<Sink*>(cookie);
+    const int fd = s.fd;
+    s.fd = -1;
+    if (fd >= 0 && ::close(fd) != 0 && s.error == 0 && errno != EINTR) s.error = errno;
+    return s.error == 0 ? 0 : -1;
+  }
+};
+
+OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+  target_ = followLinks(path_);
+  struct stat st {};
+  const bool exists = ::stat(target_.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) throw failure("cannot write " + path_, errno);
+  sink_ = std::make_unique<Sink>();
+  if (exists && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
+    // Written where it is: a reader waits on the FIFO, a device takes the bytes.
+    inPlace_ = true;
+    sink_->fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (sink_->fd < 0) throw failure("cannot write " + path_, errno);
+  } else if (exists && !S_ISREG(st.st_mode)) {
+    throw OutputRefused(
+        "cannot write " + path_ + ": " +
+        (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a file, a FIFO or a character device"));
+  } else {
+    const std::string folder = std::filesystem::path(target_).parent_path().string();
+    platform::removeAbandonedTemporaries(folder);
+    for (int attempt = 0; attempt < 100 && sink_->fd < 0; ++attempt) {
+      temporary_ = platform::temporaryPathBeside(target_, attempt);
+      // Registered before it exists, so that no moment leaves it behind.
+      removed_ = std::make_unique<platform::RemovedAtEndSignal>(temporary_);
+      // 0666 less the umask, as for any file the user creates; an old file's own.
+      const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+      sink_->fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      if (sink_->fd < 0 && errno != EEXIST) {
+        const int error = errno;
+        removed_.reset();
+        throw failure("cannot write " + path_, error);
+      }
+      if (sink_->fd >= 0 && exists) ::fchmod(sink_->fd, st.st_mode & 07777);
+    }
+    if (sink_->fd < 0) {
+      removed_.reset();
+      throw std::runtime_error("cannot write " + path_ + ": no free temporary name");
+    }
+  }
+  file_ = fopencookie(sink_.get(), "wb",
+                      cookie_io_functions_t{nullptr, Sink::write, nullptr, Sink::close});
+  if (!file_) {
+    const int error = errno;
+    Sink::close(sink_.get());
+    if (!inPlace_) ::unlink(temporary_.c_str());
     throw failure("cannot write " + path_, error);
   }
-  if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+}
+
+OutputFile::~OutputFile() {
+  if (file_) std::fclose(file_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void OutputFile::commit() {
+  int error = 0;
+  if (std::fflush(file_) != 0 || std::ferror(file_)) error = sink_->error ? sink_->error : EIO;
+  // What a FIFO or terminal cannot make lasting needs nothing more.
+  if (error == 0 && ::fsync(sink_->fd) != 0 && errno != EINVAL && errno != EROFS &&
+      errno != ENOTSUP)
     error = errno;
-    ::unlink(temporary_.c_str());
-    throw failure("cannot write " + path_, error);
-  }
+  if (std::fclose(file_) != 0 && error == 0) error = sink_->error ? sink_->error : EIO;
+  file_ = nullptr;
+  if (error == 0 && !inPlace_ && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error != 0) throw failure("cannot write " + path_, error);
+  if (inPlace_) return;
+  temporary_.clear();
+  removed_.reset();
   // The rename itself is made lasting too.
-  const std::string folder = std::filesystem::path(path_).parent_path().string();
+  const std::string folder = std::filesystem::path(target_).parent_path().string();
   int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);

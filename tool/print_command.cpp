@@ -37,9 +37,11 @@ constexpr const char* kHelp =
     "                  folder ($VELLANTORO_HOME, $XDG_DATA_HOME/vellantoro or\n"
     "                  ~/.local/share/vellantoro)\n"
     "  -               read the stream from standard input\n"
-    "  -o, --output PDF  the PDF to write (default vellantoro-printout.pdf); it is\n"
-    "                  written beside under another name and renamed into place when\n"
-    "                  complete, so a failure never leaves a partial PDF\n"
+    "  -o, --output PDF  the PDF to write (default vellantoro-printout.pdf), - for\n"
+    "                  standard output. A file is written beside under another name\n"
+    "                  and renamed into place when complete, so a failure never\n"
+    "                  leaves a partial PDF; a symbolic link is followed; a FIFO or a\n"
+    "                  character device is written directly; a folder is refused\n"
     "  --paper letter|a4  scale each form to fit a letter or A4 sheet, whole. Without\n"
     "                  it each page is a form: 8.5 x 11 in, or 14 7/8 x 11 in when a\n"
     "                  line of the job is wider than 8 inches (80 columns)\n"
@@ -111,8 +113,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       return false;
     }
   }
-  if (o.output.empty() || o.output == "-") {
-    why = "the PDF needs a file name (-o PDF)";
+  if (o.output.empty()) {
+    why = "the PDF needs a file name (-o PDF, or - for standard output)";
     return false;
   }
   if (o.take && o.input == "-") {
@@ -227,15 +229,33 @@ int print(const Options& o, ToolIo& io) {
     return fail("nothing to print: " + name + " holds no printable text (" +
                 plural(static_cast<long>(taken), "byte", "bytes") + ")");
 
+  const bool toStdout = o.output == "-";
+  if (toStdout && io.outIsTerminal) {
+    io.err << "vellantoro print: the PDF is not for a terminal: name a file (-o PDF) or send "
+              "standard output elsewhere\n";
+    return kExitUsage;
+  }
   try {
-    ReplacingFile file(o.output);
-    pdf.write(sheetFor(o.paper, printer.wide()), file.file(), o.output);
-    file.commit();
+    if (toStdout) {
+      const std::string bytes = pdf.writeToString(sheetFor(o.paper, printer.wide()));
+      io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      io.out.flush();
+      if (!io.out) throw std::runtime_error("cannot write the standard output");
+    } else {
+      OutputFile file(o.output);
+      pdf.write(sheetFor(o.paper, printer.wide()), file.file(), o.output);
+      file.commit();
+    }
+  } catch (const OutputRefused& e) {
+    io.err << "vellantoro print: " << e.what() << '\n';
+    return kExitUsage;
   } catch (const std::exception& e) {
     return fail(e.what());
   }
-  io.out << o.output << ": " << plural(pdf.pages(), "page", "pages") << " on "
-         << sheetName(o.paper, printer.wide()) << '\n';
+  // The PDF on standard output leaves the report to standard error.
+  (toStdout ? io.err : io.out) << (toStdout ? "standard output" : o.output) << ": "
+                               << plural(pdf.pages(), "page", "pages") << " on "
+                               << sheetName(o.paper, printer.wide()) << '\n';
   if (printer.unknownBytes() > 0)
     io.err << "vellantoro print: dropped "
            << plural(printer.unknownBytes(), "byte that is", "bytes that are")

@@ -60,10 +60,12 @@ constexpr const char* kHelp =
     "  --lender-state TEXT, --lender-zip TEXT  the same for the lender\n"
     "Output:\n"
     "  --format csv|json     CSV (the default) or JSON\n"
-    "  -o, --output FILE     the file to write (default: standard output). It is\n"
-    "                        written beside under another name and renamed into\n"
-    "                        place when complete, so a failure never leaves a\n"
-    "                        partial file\n"
+    "  -o, --output FILE     the file to write (default, or -: standard output). A\n"
+    "                        file is written beside under another name and renamed\n"
+    "                        into place when complete, so a failure never leaves a\n"
+    "                        partial file; a symbolic link is followed; a FIFO or\n"
+    "                        a character device is written directly; a folder is\n"
+    "                        refused\n"
     "  -h, --help            this text\n"
     "\n"
     "Figures. Amounts are exact decimal text with two places: the digits the\n"
@@ -244,13 +246,15 @@ int schedule(const Options& o, ToolIo& io) {
       io.out.flush();
       if (!io.out) throw std::runtime_error("cannot write the standard output");
     } else {
-      ReplacingFile file(o.output);
+      OutputFile file(o.output);
       FileOutput out(file.file(), o.output);
       writeScheduleExport(prepared, o.format, out);
       file.commit();
     }
   } catch (const RunError& e) {
     return refused(unschedulable(e, prepared.record.loan));
+  } catch (const OutputRefused& e) {
+    return refused(e.what());
   } catch (const std::exception& e) {
     io.err << "vellantoro schedule: " << e.what() << '\n';
     return kExitFailed;

@@ -14,12 +14,17 @@ struct ToolIo {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
+  // Whether `out` is a terminal, which gets no binary file.
+  bool outIsTerminal = false;
 };
 
 // Exit codes of every subcommand.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;  // the work could not be done; the message says why
-inline constexpr int kExitUsage = 2;   // a wrong command line
+// A failure while doing the work (cannot read, cannot write, a full disk);
+// the message says why.
+inline constexpr int kExitFailed = 1;
+// A refused request: a wrong option or value, a missing or invalid input.
+inline constexpr int kExitUsage = 2;
 
 // Runs `vellantoro` with `args` (the words after the program name): the
 // subcommand named first, or the list of subcommands for "--help".

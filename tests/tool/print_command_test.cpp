@@ -150,17 +150,18 @@ TEST_F(PrintCommand, AnOutputThatCannotBeWrittenLeavesNothingBehind) {
   struct Case {
     std::string output;
     std::string message;
+    int code;
   };
   const Case cases[] = {
       {at("no-such-folder/out.pdf"),
-       "cannot write " + at("no-such-folder/out.pdf") + ": No such file or directory"},
-      // Written in full beside it, then the rename fails: nothing is left.
-      {at("taken"), "cannot write " + at("taken") + ": Is a directory"},
-      {at("LPT1"), "the PDF " + at("LPT1") + " would replace the printer stream it is made from"},
+       "cannot write " + at("no-such-folder/out.pdf") + ": No such file or directory", kExitFailed},
+      {at("taken"), "cannot write " + at("taken") + ": Is a directory", kExitUsage},
+      {at("LPT1"), "the PDF " + at("LPT1") + " would replace the printer stream it is made from",
+       kExitFailed},
   };
   for (const Case& c : cases) {
     ToolRun r = run({"print", "-o", c.output, "--take"});
-    EXPECT_EQ(r.code, kExitFailed) << c.output;
+    EXPECT_EQ(r.code, c.code) << c.output;
     EXPECT_EQ(r.err, "vellantoro print: " + c.message + "\n");
     EXPECT_EQ(files(), (std::vector<std::string>{"LPT1", "taken"})) << "no temporary file";
     EXPECT_EQ(readFile(at("LPT1")), "TEXT\r\n") << "--take never after a failure";
@@ -250,7 +251,8 @@ TEST_F(PrintCommand, WrongCommandLinesAreRefused) {
       {{"print", "-o"}, "vellantoro print: -o needs a value\n"},
       {{"print", "-", "--take"},
        "vellantoro print: --take empties a printer file; standard input cannot be taken\n"},
-      {{"print", "-o", "-"}, "vellantoro print: the PDF needs a file name (-o PDF)\n"},
+      {{"print", "-o", ""},
+       "vellantoro print: the PDF needs a file name (-o PDF, or - for standard output)\n"},
   };
   for (const Case& c : cases) {
     ToolRun r = run(c.args);
