@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "console/answer_fields.hpp"
 #include "console/numbers.hpp"
 #include "console/printer_channel.hpp"
 #include "console/run_error.hpp"
@@ -64,16 +65,6 @@ enum InputOption : unsigned {
   kQuestionMark = 0,
   kNoQuestionMark = 1,  // no "? " after the prompt
   kStayOnLine = 2,      // no new line after RETURN
-};
-
-enum class FieldKind : std::uint8_t { Text, Integer, Single, Double };
-
-// One converted field of an accepted answer.
-struct FieldValue {
-  std::string text;
-  std::int16_t integer = 0;
-  Single single;
-  Double dbl;
 };
 
 enum class TrapState : std::uint8_t { Off, On, Stopped };

@@ -1,5 +1,5 @@
-// The line input: prompt, the editing keys, and the split of the accepted line
-// into text and number fields.
+// The line input: prompt and the editing keys; the accepted line is split into
+// its fields by splitFields.
 #include <algorithm>
 #include <vector>
 
@@ -27,56 +27,6 @@ bool isRefusedControl(std::uint8_t ch) {
     default:
       return false;
   }
-}
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
-enum class Split { Ok, Redo, Overflow };
-
-// Splits an accepted line into the requested fields.
-Split splitFields(std::string_view line, const std::vector<FieldKind>& kinds,
-                  std::vector<FieldValue>& out) {
-  std::size_t pos = 0;
-  out.assign(kinds.size(), FieldValue{});
-  for (std::size_t f = 0; f < kinds.size(); ++f) {
-    if (kinds[f] == FieldKind::Text) {
-      while (pos < line.size() && line[pos] == ' ') ++pos;
-      if (pos < line.size() && line[pos] == '"') {
-        std::size_t close = line.find('"', pos + 1);
-        if (close == std::string_view::npos) close = line.size();
-        out[f].text = std::string(line.substr(pos + 1, close - pos - 1));
-        pos = std::min(close + 1, line.size());
-        while (pos < line.size() && line[pos] == ' ') ++pos;
-      } else {
-        std::size_t end = line.find(',', pos);
-        if (end == std::string_view::npos) end = line.size();
-        std::string_view t = line.substr(pos, end - pos);
-        while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-        out[f].text = std::string(t);
-        pos = end;
-      }
-    } else {
-      NumberKind kind = kinds[f] == FieldKind::Integer  ? NumberKind::Integer
-                        : kinds[f] == FieldKind::Single ? NumberKind::Single
-                                                        : NumberKind::Double;
-      ParsedNumber n = parseNumber(line.substr(pos), kind);
-      if (n.overflow) return Split::Overflow;
-      out[f].integer = n.integer;
-      out[f].single = n.single;
-      out[f].dbl = n.dbl;
-      pos += n.length;
-      while (pos < line.size() && isBlank(line[pos])) ++pos;
-    }
-    const bool last = f + 1 == kinds.size();
-    if (last) {
-      while (pos < line.size() && line[pos] == ' ') ++pos;
-      if (pos != line.size()) return Split::Redo;
-    } else {
-      if (pos >= line.size() || line[pos] != ',') return Split::Redo;
-      ++pos;
-    }
-  }
-  return Split::Ok;
 }
 
 }  // namespace
@@ -271,13 +221,13 @@ std::optional<std::vector<FieldValue>> Console::readAnswer(std::string_view prom
   if (!(options & kStayOnLine)) newLine();
   std::vector<FieldValue> values;
   switch (splitFields(line, fields, values)) {
-    case Split::Ok:
+    case FieldSplit::Ok:
       return values;
-    case Split::Overflow:
+    case FieldSplit::Overflow:
       putText("Overflow");
       newLine();
       [[fallthrough]];
-    case Split::Redo:
+    case FieldSplit::Redo:
       putText("?Redo from start");
       newLine();
       return std::nullopt;

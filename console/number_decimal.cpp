@@ -377,8 +377,6 @@ T scaledByPowerOfTen(T value, int exponent10) {
   return k == 0 ? value : value / powerOfTen(value, k);
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -400,7 +398,7 @@ ParsedNumber parseNumber(std::string_view text, NumberKind kind) {
   std::size_t i = 0;
   auto at = [&](std::size_t j) { return j < text.size() ? text[j] : '\0'; };
   auto skipBlanks = [&] {
-    while (i < text.size() && isBlank(text[i])) ++i;
+    while (i < text.size() && isNumberBlank(text[i])) ++i;
   };
   auto store = [&](Unpacked value) {
     switch (kind) {
@@ -432,7 +430,7 @@ ParsedNumber parseNumber(std::string_view text, NumberKind kind) {
       i += 2;
       std::uint32_t value = 0;
       for (;; ++i) {
-        if (isBlank(at(i))) continue;
+        if (isNumberBlank(at(i))) continue;
         int digit = hexValue(at(i));
         if (digit < 0 || digit >= base) break;
         value = value * base + digit;
@@ -474,7 +472,7 @@ ParsedNumber parseNumber(std::string_view text, NumberKind kind) {
         }
       } else if (c == '.' && !seenPoint) {
         seenPoint = true;
-      } else if (!isBlank(c)) {
+      } else if (!isNumberBlank(c)) {
         break;
       }
     }
@@ -495,7 +493,7 @@ ParsedNumber parseNumber(std::string_view text, NumberKind kind) {
         char c = at(i);
         if (c >= '0' && c <= '9') {
           written = std::min(written * 10 + (c - '0'), 100000);
-        } else if (!isBlank(c)) {
+        } else if (!isNumberBlank(c)) {
           break;
         }
       }

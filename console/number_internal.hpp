@@ -10,6 +10,9 @@ namespace vel {
 
 using U128 = unsigned __int128;
 
+// The blanks number reading skips around a number (blank, tab, line feed).
+inline bool isNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
 // 10^0 to 10^19, every power of ten a 64-bit word holds.
 inline constexpr std::uint64_t kPowersOfTen[20] = {1ull,
                                                    10ull,

@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <type_traits>
+#include <vector>
 
+#include "console/answer_fields.hpp"
 #include "console/files.hpp"
 #include "console/run_error.hpp"
 #include "loan/calendar.hpp"
@@ -34,25 +36,26 @@ std::string given(std::string_view option, std::string_view value) {
   throw Refusal(given(option, value) + ": " + std::string(why));
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
 // A number read as the line input reads a typed answer of one number field:
 // blanks around it, nothing else after it ("?Redo from start"), and
 // "Overflow" beyond the range of its kind. An empty text reads as 0.
 template <class Number>
 Number typedNumber(std::string_view text, std::string_view option, std::string_view value,
                    std::string_view what) {
-  constexpr NumberKind kind =
-      std::is_same_v<Number, Single> ? NumberKind::Single : NumberKind::Double;
-  const ParsedNumber n = parseNumber(text, kind);
-  if (n.overflow) refuse(option, value, std::string(what) + ": Overflow");
-  std::size_t pos = n.length;
-  while (pos < text.size() && isBlank(text[pos])) ++pos;
-  if (pos != text.size()) refuse(option, value, std::string(what) + " is not a number");
-  if constexpr (kind == NumberKind::Single)
-    return n.single;
+  constexpr bool single = std::is_same_v<Number, Single>;
+  std::vector<FieldValue> fields;
+  switch (splitFields(text, {single ? FieldKind::Single : FieldKind::Double}, fields)) {
+    case FieldSplit::Overflow:
+      refuse(option, value, std::string(what) + ": Overflow");
+    case FieldSplit::Redo:
+      refuse(option, value, std::string(what) + " is not a number");
+    case FieldSplit::Ok:
+      break;
+  }
+  if constexpr (single)
+    return fields[0].single;
   else
-    return n.dbl;
+    return fields[0].dbl;
 }
 
 const std::string* find(const LoanOptions& options, std::string_view name) {

@@ -37,7 +37,7 @@ layers="platform numbers console loan loan_screens calculator schedule title typ
 
 # The files of console/ that make up the number library, and those of loan/
 # that make up the screens both loan programs share.
-numberFiles="numbers number_decimal number_functions number_internal templates run_error text"
+numberFiles="numbers number_decimal number_functions number_internal templates run_error text answer_fields"
 loanScreenFiles="frequency_menu payment_refusal"
 
 # The layer of a project path, into $layer: "console/templates.hpp" is numbers,
