@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/pc_text.hpp"
 #include "platform/screen.hpp"
 
 namespace vel::platform {
@@ -58,40 +59,7 @@ bool isDeviceName(std::string_view name) {
   return std::find(std::begin(kDevices), std::end(kDevices), base) != std::end(kDevices);
 }
 
-namespace {
-
-// The PC characters of a UTF-8 host name; false when a character has none.
-bool hostNameToPc(const std::string& host, std::string& pc) {
-  pc.clear();
-  for (std::size_t i = 0; i < host.size();) {
-    unsigned char b = static_cast<unsigned char>(host[i]);
-    char32_t cp;
-    int length;
-    if (b < 0x80)
-      cp = b, length = 1;
-    else if ((b & 0xE0) == 0xC0)
-      cp = b & 0x1F, length = 2;
-    else if ((b & 0xF0) == 0xE0)
-      cp = b & 0x0F, length = 3;
-    else if ((b & 0xF8) == 0xF0)
-      cp = b & 0x07, length = 4;
-    else
-      return false;
-    if (i + static_cast<std::size_t>(length) > host.size()) return false;
-    for (int k = 1; k < length; ++k) {
-      unsigned char c = static_cast<unsigned char>(host[i + static_cast<std::size_t>(k)]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    i += static_cast<std::size_t>(length);
-    int ch = b < 0x80 ? static_cast<int>(b) : unicodeToPc(cp);
-    if (ch < 0) return false;
-    pc.push_back(static_cast<char>(ch));
-  }
-  return true;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 namespace {
 
@@ -111,9 +79,11 @@ DriveStatus hostFiles(const std::string& folder, std::vector<HostFile>& files) {
   for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
     std::error_code typeEc;
     if (!it->is_regular_file(typeEc)) continue;
-    std::string host = it->path().filename().string(), pc;
-    if (!hostNameToPc(host, pc)) continue;
-    std::string dos = dosUpper(pc);
+    std::string host = it->path().filename().string();
+    // A name that is not UTF-8, or has a character the PC lacks, is no DOS name.
+    const std::optional<std::string> pc = utf8ToPcText(host);
+    if (!pc) continue;
+    std::string dos = dosUpper(*pc);
     if (!isDosFileName(dos) || isDeviceName(dos)) continue;
     files.push_back(HostFile{dos, {host}});
   }
@@ -146,11 +116,7 @@ DriveStatus hostNamesOf(const std::string& folder, std::string_view name,
 }
 
 // The host name a new file of DOS name `name` gets: its PC characters in UTF-8.
-std::string newHostName(std::string_view name) {
-  std::string host;
-  for (char c : name) host += pcToUtf8(static_cast<std::uint8_t>(c));
-  return host;
-}
+std::string newHostName(std::string_view name) { return pcTextToUtf8(name); }
 
 std::string joinPath(const std::string& folder, const std::string& name) {
   return (fs::path(folder) / name).string();

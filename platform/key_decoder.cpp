@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/pc_text.hpp"
 #include "platform/screen.hpp"
 
 namespace vel::platform {
@@ -206,22 +207,22 @@ void KeyDecoder::feed(std::uint8_t byte) {
       }
       return;
 
-    case State::Utf8:
+    case State::Utf8: {
       if ((byte & 0xC0) != 0x80) {
         state_ = State::Ground;  // a broken character is dropped
         ground(byte);
         return;
       }
-      codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
-      if (--continuationLeft_ > 0) return;
-      state_ = State::Ground;
-      if (codePoint_ < minimum_ || codePoint_ > 0x10FFFF ||
-          (codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF)) {
+      utf8_.push_back(static_cast<char>(byte));
+      if (utf8_.size() < static_cast<std::size_t>(utf8Length(static_cast<std::uint8_t>(utf8_[0]))))
         return;
-      }
-      if (int pc = unicodeToPc(codePoint_); pc >= 0)
+      state_ = State::Ground;
+      // An overlong form or a surrogate is dropped, as a character the PC lacks.
+      const std::optional<char32_t> cp = utf8CodePoint(utf8_);
+      if (int pc = cp ? unicodeToPc(*cp) : -1; pc >= 0)
         emit(Key::character(static_cast<std::uint8_t>(pc)));
       return;
+    }
   }
 }
 
@@ -257,21 +258,9 @@ void KeyDecoder::ground(std::uint8_t byte) {
   }
   if (byte < 0x80) {
     emit(Key::character(byte));
-  } else if (byte >= 0xC2 && byte <= 0xDF) {
+  } else if (utf8Length(byte) > 1) {
     state_ = State::Utf8;
-    codePoint_ = byte & 0x1F;
-    continuationLeft_ = 1;
-    minimum_ = 0x80;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    state_ = State::Utf8;
-    codePoint_ = byte & 0x0F;
-    continuationLeft_ = 2;
-    minimum_ = 0x800;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    state_ = State::Utf8;
-    codePoint_ = byte & 0x07;
-    continuationLeft_ = 3;
-    minimum_ = 0x10000;
+    utf8_.assign(1, static_cast<char>(byte));
   }
   // Other bytes 0x80-0xFF cannot start a UTF-8 character: dropped.
 }

@@ -37,12 +37,10 @@ class KeyDecoder {
 
   bool rxvt_;
   State state_ = State::Ground;
-  bool afterCr_ = false;    // a LF right after a CR belongs to the same Enter
-  std::string params_;      // parameter and intermediate bytes of the sequence
-  bool overlong_ = false;   // too many parameter bytes: skipped at its final byte
-  char32_t codePoint_ = 0;  // UTF-8 character being collected
-  int continuationLeft_ = 0;
-  char32_t minimum_ = 0;  // smallest code point for the length (no overlong forms)
+  bool afterCr_ = false;   // a LF right after a CR belongs to the same Enter
+  std::string params_;     // parameter and intermediate bytes of the sequence
+  bool overlong_ = false;  // too many parameter bytes: skipped at its final byte
+  std::string utf8_;       // the bytes of the UTF-8 character being collected
   std::deque<Key> keys_;
 };
 

@@ -1,5 +1,6 @@
 #include "tool/loan_options.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "loan/entry_limits.hpp"
 #include "loan/loan_file.hpp"
 #include "loan/schedule_computation.hpp"
+#include "platform/pc_text.hpp"
 #include "tool/schedule_figures.hpp"
 
 namespace vel::tool {
@@ -73,7 +75,12 @@ const std::string& required(const LoanOptions& options, std::string_view name,
 std::string partyText(const LoanOptions& options, const std::string& option, bool zip) {
   const std::string* value = find(options, option);
   if (!value) return {};
-  const std::optional<std::string> pc = utf8ToPcText(*value);
+  // A control character is no character of a name or an address, as at the
+  // keyboard.
+  const bool control = std::any_of(value->begin(), value->end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+  });
+  const std::optional<std::string> pc = control ? std::nullopt : platform::utf8ToPcText(*value);
   if (!pc) refuse(option, *value, "holds a character the PC character set does not have");
   if (zip ? !zipCodeAccepted(*pc) : !partyTextAccepted(*pc))
     refuse(

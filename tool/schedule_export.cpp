@@ -6,6 +6,7 @@
 
 #include "loan/schedule_computation.hpp"
 #include "loan/schedule_header.hpp"
+#include "platform/pc_text.hpp"
 #include "tool/schedule_figures.hpp"
 
 namespace vel::tool {
@@ -27,7 +28,7 @@ struct LoanItem {
 // A stored text without the blanks that pad it to its field, in UTF-8.
 std::string exportedText(std::string_view text) {
   const std::size_t end = text.find_last_not_of(' ');
-  return pcTextToUtf8(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
+  return platform::pcTextToUtf8(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
 void addParty(std::vector<LoanItem>& items, const char* group, const PartyAddress& party) {

@@ -2,7 +2,6 @@
 
 #include "console/run_error.hpp"
 #include "console/templates.hpp"
-#include "platform/screen.hpp"
 
 namespace vel::tool {
 
@@ -104,47 +103,6 @@ void ScheduleDates::append(std::string& out, int month, Single year) {
   out += static_cast<char>('0' + month % 10);
   out += '-';
   out += day_;
-}
-
-std::string pcTextToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto ch = static_cast<unsigned char>(c);
-    if (ch < 0x80 && ch >= 0x20 && ch != 0x7F)
-      out += c;
-    else
-      out += platform::pcToUtf8(ch);
-  }
-  return out;
-}
-
-std::optional<std::string> utf8ToPcText(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = lead < 0x80           ? 1
-                 : (lead >> 5) == 0x6  ? 2
-                 : (lead >> 4) == 0xE  ? 3
-                 : (lead >> 3) == 0x1E ? 4
-                                       : 0;
-    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
-    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    // Overlong forms and surrogates are not UTF-8.
-    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kLeast[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return std::nullopt;
-    if (cp < 0x20 || cp == 0x7F) return std::nullopt;
-    const int pc = platform::unicodeToPc(cp);
-    if (pc < 0) return std::nullopt;
-    out += static_cast<char>(pc);
-    i += static_cast<std::size_t>(length);
-  }
-  return out;
 }
 
 }  // namespace vel::tool

@@ -1,11 +1,9 @@
 // The texts of a schedule export: amounts as exact decimal text with two
 // places (the digits the schedule's templates show, without grouping commas
 // or padding), the rate, term and day counts as the screen prints them, the
-// schedule's dates in the ISO 8601 form, and texts of the PC character set
-// turned into UTF-8 and back.
+// schedule's dates in the ISO 8601 form.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,12 +47,5 @@ class ScheduleDates {
   Single year_;
   std::string yearText_;
 };
-
-// A text of PC characters (code page 437) as UTF-8.
-std::string pcTextToUtf8(std::string_view text);
-// UTF-8 as PC characters, as the keyboard takes typed characters; nothing
-// when it is not UTF-8 or holds a character that is a control character or
-// has no PC character.
-std::optional<std::string> utf8ToPcText(std::string_view text);
 
 }  // namespace vel::tool

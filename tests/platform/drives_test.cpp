@@ -61,6 +61,9 @@ TEST_F(FolderDrivesTest, HostNamesInUtf8AreNamesInThePcCharacterSet) {
   data.write('A',
              "\xFF"
              "BAD");  // not UTF-8
+  data.write('A',
+             "\xC1\x81"
+             "LONG.TXT");  // 'A' in an overlong form: not UTF-8 either
   EXPECT_EQ(list('A'), std::vector<std::string>{"\x90"
                                                 "COLE.TXT"});
   EXPECT_EQ(drives.remove('A',

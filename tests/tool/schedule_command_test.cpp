@@ -253,6 +253,11 @@ TEST_F(ScheduleCommand, RefusalsSayWhyInOneLineAndWriteNothing) {
        "--lender-zip 1234567890: at most 9 characters ([9spaces] max.)"},
       {loanWith({"--lender-name", "\xE2\x82\xAC"}),
        "--lender-name \xE2\x82\xAC: holds a character the PC character set does not have"},
+      {loanWith({"--borrower-street", "TAB\tBED"}),
+       "--borrower-street \"TAB\\x09BED\": holds a character the PC character set does not "
+       "have"},
+      {loanWith({"--lender-city", "\xC0\xAF"}),
+       "--lender-city \xC0\xAF: holds a character the PC character set does not have"},
       {loanWith({"--frequency", "W"}),
        "--frequency W: the frequency is M, Q, S or A (monthly, quarterly, semi-annual or "
        "annual)"},

@@ -1,6 +1,6 @@
 // The texts of an export: amounts with the digits and rounding of the screen's
 // amount fields (checked against the template itself), the plain figures, the
-// schedule's dates, and PC texts to and from UTF-8.
+// schedule's dates.
 #include "tool/schedule_figures.hpp"
 
 #include <gtest/gtest.h>
@@ -83,16 +83,6 @@ TEST(ScheduleFigures, DatesKeepTheDayAsTheScheduleShowsIt) {
   out += ' ';
   rows.append(out, 2, sgl("2000"));
   EXPECT_EQ(out, "1999-11-31 2000-02-31");
-}
-
-TEST(ScheduleFigures, TextsBetweenThePcCharacterSetAndUtf8) {
-  EXPECT_EQ(utf8ToPcText("M\xC3\xBC"
-                         "LLER"),
-            std::optional<std::string>("M\x81LLER"));
-  EXPECT_EQ(pcTextToUtf8("M\x81LLER"), "M\xC3\xBCLLER");
-  EXPECT_EQ(pcTextToUtf8(std::string("A\0B", 3)), "A B");
-  for (const char* refused : {"\xE2\x82\xAC", "TAB\tBED", "\xC3", "\xC0\xAF", "\xED\xA0\x80"})
-    EXPECT_EQ(utf8ToPcText(refused), std::nullopt) << refused;
 }
 
 }  // namespace
