@@ -2,6 +2,7 @@
 // month, quarter, half year and year, on the screen and on LPT1.
 #include <string>
 
+#include "calculator/entry_limits.hpp"
 #include "calculator/loan_calculator.hpp"
 #include "console/dialogue.hpp"
 #include "loan/money.hpp"
@@ -103,7 +104,7 @@ void enterInterestCostRate(Merivalc& p) {
     con.locate(12, 30);
     Single rate = con.inputSingle("ENTER INTEREST RATE: ", kAskOnLine);
     p.loan.annualRate = rate;
-    if (rate <= Single() || rate >= Single::fromInteger(100)) {
+    if (!interestCostRateAccepted(rate)) {
       con.beep();
       con.writeAt(11, 6, "INTEREST RATE CANNOT BE LESS THAN OR EQUAL TO 0 OR GREATER THAN 99.99");
       con.setColor(7, 0);

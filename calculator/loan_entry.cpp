@@ -3,6 +3,7 @@
 // period's interest.
 #include <string>
 
+#include "calculator/entry_limits.hpp"
 #include "calculator/loan_calculator.hpp"
 #include "console/dialogue.hpp"
 #include "loan/frequency_menu.hpp"
@@ -58,28 +59,26 @@ void choosePaymentType(Merivalc& p) {
 void enterAmountsAndTerms(Merivalc& p) {
   Console& con = p.con;
   LoanParameters& loan = p.loan;
-  const Single zero;
   con.clearScreen();
   // An amount that the calculation rounds to no cents is refused like 0: a
   // gross amount of 0.00 leaves no downpayment that the parameter screen takes.
   loan.grossAmount = askNumber<Double>(con, kGrossQuestion, [](Double v) {
     return v <= Double() || (v < Double::fromInteger(1) && roundToCents(v).isZero());
   });
-  loan.annualRate = askNumber<Single>(
-      con, kRateQuestion, [&](Single v) { return v < zero || v >= Single::fromInteger(100); });
+  loan.annualRate =
+      askNumber<Single>(con, kRateQuestion, [](Single v) { return !annualRateAccepted(v); });
   if (loan.annualRate.isZero()) con.writeAt(3, 58, "0.000 <ZERO>");
   if (loan.paymentType == PaymentType::Specified) {
     loan.payment = askNumber<Double>(con, kPaymentQuestion, [](Double v) { return v <= Double(); });
   } else {
-    loan.termYears = askNumber<Single>(
-        con, kTermQuestion, [&](Single v) { return v <= zero || v >= Single::fromInteger(1000); });
+    loan.termYears =
+        askNumber<Single>(con, kTermQuestion, [](Single v) { return !termYearsAccepted(v); });
   }
   con.writeAt(7, 1, "ENTER DOWNPAYMENT AMOUNT, IF ANY (Example: 1000 or 2500.00)");
-  // A downpayment that leaves no net amount (compared as the calculation
-  // rounds both) makes no loan, so it is refused like a negative one.
+  // A downpayment that leaves no net amount makes no loan, so it is refused
+  // like a negative one.
   loan.downpayment = askNumber<Double>(con, kDownpaymentQuestion, [&](Double v) {
-    return v < Double() || v >= loan.grossAmount ||
-           roundToCents(v) >= roundToCents(loan.grossAmount);
+    return !downpaymentAccepted(v, loan.grossAmount);
   });
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "calculator/entry_limits.hpp"
 #include "calculator/loan_calculator.hpp"
 #include "console/dialogue.hpp"
 #include "loan/money.hpp"
@@ -172,7 +173,7 @@ void changeDownpayment(Merivalc& p) {
     const Prompt* refusal = nullptr;
     if (down < Double())
       refusal = &kDownpaymentNegative;
-    else if (down >= loan.grossAmount || roundToCents(down) >= roundToCents(loan.grossAmount))
+    else if (!downpaymentAccepted(down, loan.grossAmount))
       refusal = &kDownpaymentTooLarge;
     if (!refusal) break;
     refuseAnswer(con, *refusal);
@@ -183,21 +184,19 @@ void changeDownpayment(Merivalc& p) {
 }
 
 void changeRate(Merivalc& p) {
-  p.loan.annualRate = askNumber<Single>(
-      p.con, kRateDialogue, [](Single v) { return v < Single() || v >= Single::fromInteger(100); });
+  p.loan.annualRate =
+      askNumber<Single>(p.con, kRateDialogue, [](Single v) { return !annualRateAccepted(v); });
   if (p.loan.annualRate.isZero()) p.con.writeAt(12, 53, "0.000 <ZERO>");
 }
 
 void changeYears(Merivalc& p) {
-  p.loan.termYears = askNumber<Single>(p.con, kYearsDialogue, [](Single v) {
-    return v <= Single() || v >= Single::fromInteger(1000);
-  });
+  p.loan.termYears =
+      askNumber<Single>(p.con, kYearsDialogue, [](Single v) { return !termYearsAccepted(v); });
 }
 
 void changeMonths(Merivalc& p) {
-  p.loan.termMonths = askNumber<Single>(p.con, kMonthsDialogue, [](Single v) {
-    return v <= Single() || v >= Single::fromInteger(12000);
-  });
+  p.loan.termMonths =
+      askNumber<Single>(p.con, kMonthsDialogue, [](Single v) { return !termMonthsAccepted(v); });
   p.loan.termYears = p.loan.termMonths / Single::fromInteger(12);
 }
 
