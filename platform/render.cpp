@@ -20,11 +20,34 @@ constexpr int foregroundOf(std::uint8_t attr) { return kForeground[attr & 0x0F];
 constexpr int backgroundOf(std::uint8_t attr) { return kBackground[(attr >> 4) & 0x07]; }
 constexpr bool blinkOf(std::uint8_t attr) { return (attr & 0x80) != 0; }
 
+// The monochrome adapter's normal look, and the looks of its attributes as
+// MonochromeLook bits (for the attributes monochromeCell gives).
+constexpr std::uint8_t kNormalLook = 0x07;
+constexpr std::uint8_t looksOf(std::uint8_t look) {
+  return static_cast<std::uint8_t>(
+      ((look & 0x08) ? kBold : 0) | ((look & 0x77) == 0x01 ? kUnderline : 0) |
+      ((look & 0x70) == 0x70 ? kReverse : 0) | ((look & 0x80) ? kBlink : 0));
+}
+
+// The SGR parameter of each look, in the order they are sent.
+struct LookCode {
+  std::uint8_t look;
+  int sgr;
+};
+constexpr LookCode kLookCodes[] = {{kBold, 1}, {kUnderline, 4}, {kBlink, 5}, {kReverse, 7}};
+
 constexpr int kLastRow = kRows - 1;
 constexpr int kLastColumn = kColumns - 1;
 constexpr int kScrollRows = kRows - 1;  // rows 1-24 scroll; row 25 stays
 
 bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0x00; }
+
+// The screen as a monochrome terminal shows it: each cell in its look.
+Screen monochromeView(const Screen& s, std::uint8_t looks) {
+  Screen view = s;
+  for (Cell& c : view.cells) c = monochromeCell(c, looks);
+  return view;
+}
 
 // Two cells look the same on a terminal: 0x00 is drawn as a blank like 0x20.
 bool looksSame(const Cell& a, const Cell& b) {
@@ -39,7 +62,7 @@ std::string csi(int n, char final) {
 // Cells are drawn from the target screen.
 class Writer {
  public:
-  explicit Writer(Pen sgr) : sgr_(sgr) {}
+  Writer(Pen sgr, bool monochrome) : sgr_(sgr), monochrome_(monochrome) {}
 
   void setTarget(const Screen& next) { next_ = &next; }
   Pen pen() const { return sgr_; }
@@ -75,6 +98,10 @@ class Writer {
 
   void setAttribute(std::uint8_t attr) {
     if (sgr_ && *sgr_ == attr) return;
+    if (monochrome_) {
+      setLook(attr);
+      return;
+    }
     std::string full = "\x1b[" + sgrForAttribute(attr) + "m";
     if (sgr_) {
       std::string params;
@@ -92,11 +119,21 @@ class Writer {
     sgr_ = attr;
   }
 
+  // Whether an erase leaves blanks in `attr`: terminals erase in the current
+  // background colour, and in no look but the normal one.
+  bool canErase(std::uint8_t attr) const { return !monochrome_ || attr == kNormalLook; }
+
+  // The attribute of the blank rows a scroll brings in with `attr` set.
+  std::uint8_t scrolledIn(std::uint8_t attr) const { return monochrome_ ? kNormalLook : attr; }
+
   // Writes next's cell at (row, column) and everything that needs.
   void writeCell(int row, int column) {
     moveTo(row, column);
     const Cell& cell = next_->at(row, column);
-    setAttribute(cell.attr);
+    // A monochrome blank looks the same in any intensity and blink.
+    const bool penShowsIt =
+        monochrome_ && isBlank(cell.ch) && sgr_ && monochromeCell({' ', *sgr_}).attr == cell.attr;
+    if (!penShowsIt) setAttribute(cell.attr);
     bool lastCell = row == kLastRow && column == kLastColumn;
     // The last cell is written with autowrap off so that the screen cannot scroll.
     if (lastCell) out_ += "\x1b[?7l";
@@ -133,7 +170,7 @@ class Writer {
   // terminals blank them in the current background, so it is set first. (The
   // Linux console has no scroll-up sequence; line delete works on all three.)
   void scrollUp(int lines, std::uint8_t attr) {
-    setAttribute(attr);
+    setAttribute(scrolledIn(attr));
     out_ += "\x1b[1;" + std::to_string(kScrollRows) + "r" + csi(lines, 'M') + "\x1b[r";
     setCursor(0, 0);
   }
@@ -142,6 +179,25 @@ class Writer {
   std::string take() { return std::move(out_); }
 
  private:
+  // A look added to those in force is sent alone; one taken back needs a reset
+  // (SGR 22, 24, 25 and 27 are not in every monochrome terminal).
+  void setLook(std::uint8_t look) {
+    const std::uint8_t now = sgr_ ? looksOf(*sgr_) : 0, wanted = looksOf(look);
+    std::string params;
+    if (!sgr_ || (now & ~wanted) != 0) {
+      params = sgrForLook(look);
+    } else {
+      for (const LookCode& code : kLookCodes) {
+        if ((wanted & ~now) & code.look) {
+          if (!params.empty()) params += ';';
+          params += std::to_string(code.sgr);
+        }
+      }
+    }
+    out_ += "\x1b[" + params + "m";
+    sgr_ = look;
+  }
+
   static std::string cup(int row, int column) {
     if (row == 0 && column == 0) return "\x1b[H";
     std::string s = "\x1b[" + std::to_string(row + 1);
@@ -169,6 +225,7 @@ class Writer {
 
   const Screen* next_ = nullptr;
   Pen sgr_;
+  bool monochrome_;
   std::string out_;
   int row_ = 0;
   int column_ = 0;
@@ -195,6 +252,7 @@ void drawChanges(Writer& w, const Screen& terminal, const Screen& next) {
   // Rows at the bottom that are wholly blank in one attribute are erased together
   // when more than one of them changes (a cleared screen or window).
   auto rowBlankIn = [&](int r, std::uint8_t attr) {
+    if (!w.canErase(attr)) return false;
     for (int c = 0; c < kColumns; ++c) {
       if (!isBlank(next.at(r, c).ch) || next.at(r, c).attr != attr) return false;
     }
@@ -216,7 +274,7 @@ void drawChanges(Writer& w, const Screen& terminal, const Screen& next) {
   for (int r = 0; r < drawnRows; ++r) {
     if (std::memcmp(&terminal.at(r, 0), &next.at(r, 0), kColumns * sizeof(Cell)) == 0) continue;
     int tail = kColumns;
-    while (tail > 0 && isBlank(next.at(r, tail - 1).ch) &&
+    while (tail > 0 && isBlank(next.at(r, tail - 1).ch) && w.canErase(next.at(r, tail - 1).attr) &&
            (tail == kColumns || next.at(r, tail - 1).attr == next.at(r, tail).attr)) {
       --tail;
     }
@@ -268,7 +326,7 @@ constexpr int kDecisiveGain = 64;
 // right already and that it would spoil count against, each row by about what
 // drawing it costs. Cheap: one hash per row, and none when fewer than two rows
 // changed (typing, a field redrawn).
-Scroll findScroll(const Screen& shown, const Screen& next) {
+Scroll findScroll(const Screen& shown, const Screen& next, std::uint8_t scrolledIn) {
   int changed = 0;
   for (int r = 0; r < kScrollRows; ++r)
     changed += std::memcmp(&shown.at(r, 0), &next.at(r, 0), kColumns * sizeof(Cell)) != 0;
@@ -283,11 +341,11 @@ Scroll findScroll(const Screen& shown, const Screen& next) {
     cost[r] = 3;  // a move or an erase
     for (int c = 0; c < kColumns; ++c) cost[r] += !isBlank(next.at(r, c).ch);
   }
-  // The rows that come in at the bottom are blank in next's attribute there; they
-  // gain nothing (blank rows are erased cheaply anyway), but rows that are right
-  // and that a scroll blanks are lost.
+  // The rows that come in at the bottom are blank in `scrolledIn`; they gain
+  // nothing (blank rows are erased cheaply anyway), but rows that are right and
+  // that a scroll blanks are lost.
   std::array<Cell, kColumns> blankRow;
-  blankRow.fill(Cell{' ', next.at(kScrollRows - 1, kLastColumn).attr});
+  blankRow.fill(Cell{' ', scrolledIn});
   const std::uint64_t blank = rowHash(blankRow.data());
   Scroll best;
   for (int k = 1; k < kScrollRows; ++k) {
@@ -311,9 +369,9 @@ Scroll findScroll(const Screen& shown, const Screen& next) {
 // when that is not 0. The rows that the scroll keeps are drawn after it, or with
 // `drawFirst` before it, where they stand until it moves them (which saves a move
 // when the new line is where the cursor is).
-Rendered draw(const Screen& shown, Pen pen, const Screen& next, CursorStyle style, int scroll,
+Rendered draw(const Screen& shown, Pen pen, const Screen& next, const Dialect& dialect, int scroll,
               bool drawFirst) {
-  Writer w(pen);
+  Writer w(pen, dialect.monochrome);
   bool cursorInRange = shown.cursorRow >= 0 && shown.cursorRow < kRows && shown.cursorColumn >= 0 &&
                        shown.cursorColumn < kColumns;
   if (cursorInRange) w.setCursor(shown.cursorRow, shown.cursorColumn);
@@ -330,13 +388,55 @@ Rendered draw(const Screen& shown, Pen pen, const Screen& next, CursorStyle styl
       drawChanges(w, shown, before);
     }
     w.scrollUp(scroll, blank);
-    before.scrollUp(scroll, blank);
+    before.scrollUp(scroll, w.scrolledIn(blank));
     drawChanges(w, before, next);
   }
   w.moveTo(clampRow(next.cursorRow), clampColumn(next.cursorColumn));
-  if (shown.cursorShape != next.cursorShape) w.append(shapeCode(next.cursorShape, style));
+  if (shown.cursorShape != next.cursorShape) w.append(shapeCode(next.cursorShape, dialect.cursor));
   if (!shown.cursorVisible && next.cursorVisible) w.append(visibilityCode(true));
   return {w.take(), w.pen()};
+}
+
+Rendered renderUpdate(const Screen& shown, Pen pen, const Screen& next, const Dialect& dialect) {
+  const std::uint8_t scrolledIn =
+      Writer(pen, dialect.monochrome).scrolledIn(next.at(kScrollRows - 1, kLastColumn).attr);
+  const Scroll scroll = findScroll(shown, next, scrolledIn);
+  if (scroll.lines == 0) return draw(shown, pen, next, dialect, 0, false);
+  Rendered best = draw(shown, pen, next, dialect, scroll.lines, false);
+  Rendered drawnFirst = draw(shown, pen, next, dialect, scroll.lines, true);
+  if (drawnFirst.bytes.size() < best.bytes.size()) best = std::move(drawnFirst);
+  // Where the scroll saves little, drawing the rows where they stand may be shorter.
+  if (scroll.gain <= kDecisiveGain) {
+    Rendered plain = draw(shown, pen, next, dialect, 0, false);
+    if (plain.bytes.size() <= best.bytes.size()) best = std::move(plain);
+  }
+  return best;
+}
+
+std::string drawFull(const Screen& next, const Dialect& dialect) {
+  // Clear in the attribute most blank cells have, so that few need drawing
+  // (in monochrome the normal look: the only one an erase gives).
+  std::array<int, 256> blanks{};
+  for (const Cell& c : next.cells) {
+    if (isBlank(c.ch)) ++blanks[c.attr];
+  }
+  std::uint8_t clearAttr = kNormalLook;
+  for (int a = 0; a < 256 && !dialect.monochrome; ++a) {
+    if (blanks[a] > blanks[clearAttr]) clearAttr = static_cast<std::uint8_t>(a);
+  }
+  Screen cleared;
+  for (Cell& c : cleared.cells) c = Cell{' ', clearAttr};
+
+  Writer w(clearAttr, dialect.monochrome);
+  w.append(std::string(visibilityCode(false)) + "\x1b[" +
+           (dialect.monochrome ? sgrForLook(clearAttr) : sgrForAttribute(clearAttr)) +
+           "m\x1b[H\x1b[2J");
+  w.setCursor(0, 0);
+  drawChanges(w, cleared, next);
+  w.moveTo(clampRow(next.cursorRow), clampColumn(next.cursorColumn));
+  w.append(shapeCode(next.cursorShape, dialect.cursor));
+  if (next.cursorVisible) w.append(visibilityCode(true));
+  return w.take();
 }
 
 }  // namespace
@@ -356,46 +456,43 @@ const char* cursorShapeReset(CursorStyle style) {
   return style == CursorStyle::LinuxConsole ? "\x1b[?0c" : "\x1b[0 q";
 }
 
-std::string render(const Screen& shown, const Screen& next, CursorStyle style) {
-  return renderFrom(shown, std::nullopt, next, style).bytes;
+std::string sgrForLook(std::uint8_t look) {
+  std::string s = "0";
+  for (const LookCode& code : kLookCodes) {
+    if (looksOf(look) & code.look) s += ";" + std::to_string(code.sgr);
+  }
+  return s;
 }
 
-Rendered renderFrom(const Screen& shown, Pen pen, const Screen& next, CursorStyle style) {
-  const Scroll scroll = findScroll(shown, next);
-  if (scroll.lines == 0) return draw(shown, pen, next, style, 0, false);
-  Rendered best = draw(shown, pen, next, style, scroll.lines, false);
-  Rendered drawnFirst = draw(shown, pen, next, style, scroll.lines, true);
-  if (drawnFirst.bytes.size() < best.bytes.size()) best = std::move(drawnFirst);
-  // Where the scroll saves little, drawing the rows where they stand may be shorter.
-  if (scroll.gain <= kDecisiveGain) {
-    Rendered plain = draw(shown, pen, next, style, 0, false);
-    if (plain.bytes.size() <= best.bytes.size()) best = std::move(plain);
-  }
-  return best;
+Cell monochromeCell(Cell cell, std::uint8_t looks) {
+  const std::uint8_t attr = cell.attr;
+  const int foreground = attr & 0x07, background = (attr >> 4) & 0x07;
+  if ((attr & 0x77) == 0) return {' ', kNormalLook};  // black on black is not shown
+  const bool reverse = (looks & kReverse) && background == 7 && foreground != 7;
+  const bool underline = (looks & kUnderline) && background == 0 && foreground == 1;
+  // A blank shows neither intensity nor blink.
+  const bool blank = isBlank(cell.ch);
+  const bool bold = (looks & kBold) && (attr & 0x08) && !blank;
+  const bool blink = (looks & kBlink) && blinkOf(attr) && !blank;
+  std::uint8_t look = reverse ? 0x70 : underline ? 0x01 : kNormalLook;
+  if (bold) look |= 0x08;
+  if (blink) look |= 0x80;
+  return {cell.ch, look};
 }
 
-std::string renderFull(const Screen& next, CursorStyle style) {
-  // Clear in the attribute most blank cells have, so that few need drawing.
-  std::array<int, 256> blanks{};
-  for (const Cell& c : next.cells) {
-    if (isBlank(c.ch)) ++blanks[c.attr];
-  }
-  std::uint8_t clearAttr = 0x07;
-  for (int a = 0; a < 256; ++a) {
-    if (blanks[a] > blanks[clearAttr]) clearAttr = static_cast<std::uint8_t>(a);
-  }
-  Screen cleared;
-  for (Cell& c : cleared.cells) c = Cell{' ', clearAttr};
+std::string render(const Screen& shown, const Screen& next, const Dialect& dialect) {
+  return renderFrom(shown, std::nullopt, next, dialect).bytes;
+}
 
-  Writer w(clearAttr);
-  w.append(std::string(visibilityCode(false)) + "\x1b[" + sgrForAttribute(clearAttr) +
-           "m\x1b[H\x1b[2J");
-  w.setCursor(0, 0);
-  drawChanges(w, cleared, next);
-  w.moveTo(clampRow(next.cursorRow), clampColumn(next.cursorColumn));
-  w.append(shapeCode(next.cursorShape, style));
-  if (next.cursorVisible) w.append(visibilityCode(true));
-  return w.take();
+Rendered renderFrom(const Screen& shown, Pen pen, const Screen& next, const Dialect& dialect) {
+  if (!dialect.monochrome) return renderUpdate(shown, pen, next, dialect);
+  return renderUpdate(monochromeView(shown, dialect.looks), pen,
+                      monochromeView(next, dialect.looks), dialect);
+}
+
+std::string renderFull(const Screen& next, const Dialect& dialect) {
+  if (!dialect.monochrome) return drawFull(next, dialect);
+  return drawFull(monochromeView(next, dialect.looks), dialect);
 }
 
 }  // namespace vel::platform

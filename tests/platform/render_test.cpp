@@ -404,5 +404,136 @@ TEST(Render, ScrollingCellsThatDoNotMoveSendsNoScroll) {
   EXPECT_FALSE(scrolls(bytes));
 }
 
+// --- Monochrome ----------------------------------------------------------------
+
+// `s` as a monochrome terminal with `looks` shows it.
+Screen inLooks(Screen s, std::uint8_t looks = kAllLooks) {
+  for (Cell& c : s.cells) c = monochromeCell(c, looks);
+  return s;
+}
+
+// The look a monochrome interpreter is set to, as the renderer should know it.
+Pen lookOf(const VtInterpreter& vt) {
+  if (!vt.fg) return std::nullopt;
+  const int look = vt.reverse ? 0x70 : vt.underline ? 0x01 : 0x07;
+  return static_cast<std::uint8_t>(look | (vt.bold ? 0x08 : 0) | (vt.blink ? 0x80 : 0));
+}
+
+// A monochrome terminal showing `shown` in its looks, `pen` the look it is set to.
+VtInterpreter monochromeTerminal(const Screen& shown, Pen pen, std::uint8_t looks) {
+  VtInterpreter vt(inLooks(shown, looks));
+  vt.monochrome = true;
+  if (pen) {
+    vt.fg = 7;
+    vt.bg = 0;
+    vt.bold = *pen & 0x08;
+    vt.underline = (*pen & 0x77) == 0x01;
+    vt.reverse = (*pen & 0x70) == 0x70;
+    vt.blink = *pen & 0x80;
+  }
+  return vt;
+}
+
+// expectRenders on a monochrome terminal: no colour is sent, and it shows the looks of `next`.
+std::string expectRendersInLooks(const Screen& shown, const Screen& next, Pen pen,
+                                 const Dialect& dialect) {
+  VtInterpreter vt = monochromeTerminal(shown, pen, dialect.looks);
+  Rendered out = renderFrom(shown, pen, next, dialect);
+  vt.play(out.bytes);
+  EXPECT_EQ(errorsOf(vt), "");
+  EXPECT_EQ(describeDifference(asDrawn(inLooks(next, dialect.looks)), asDrawn(vt.screen)), "");
+  if (out.pen != lookOf(vt)) ADD_FAILURE() << "the renderer lost track of the look";
+  return out.bytes;
+}
+
+TEST(Render, MonochromeShowsEachAttributeAsTheMonochromeAdapterDid) {
+  struct Case {
+    std::uint8_t ch, attr;
+    Cell shown;
+  };
+  const Case cases[] = {
+      {'A', 0x07, {'A', 0x07}},  // light grey on black: normal
+      {'A', 0x0F, {'A', 0x0F}},  // bright: bold
+      {'A', 0x01, {'A', 0x01}},  // blue: the underline attribute
+      {'A', 0x09, {'A', 0x09}},  // bright blue: bold underline
+      {'A', 0x81, {'A', 0x81}},  // blinking underline
+      {'A', 0x70, {'A', 0x70}},  // black on light grey: reverse
+      {'A', 0x74, {'A', 0x70}},  // red on light grey: dark on light, reverse
+      {'A', 0x78, {'A', 0x78}},  // dark grey on light grey: bold reverse
+      {'A', 0xF0, {'A', 0xF0}},  // blinking black on light grey: the loading notice
+      {'A', 0x77, {'A', 0x07}},  // light on light: normal
+      {'A', 0x7F, {'A', 0x0F}},  // bright white on light grey: bold
+      {'A', 0x87, {'A', 0x87}},  // blink
+      {'A', 0x8F, {'A', 0x8F}},  // blinking bright
+      {'A', 0x02, {'A', 0x07}},  // other colours: normal
+      {'A', 0x0A, {'A', 0x0F}},  // ... bright ones bold
+      {'A', 0x1F, {'A', 0x0F}},  // bright white on blue
+      {'A', 0x11, {'A', 0x07}},  // blue on blue is no underline
+      {'A', 0x4E, {'A', 0x0F}},  // yellow on red
+      {'A', 0x00, {' ', 0x07}},  // black on black: not shown
+      {'A', 0x08, {' ', 0x07}}, {'A', 0x88, {' ', 0x07}},
+      {' ', 0x0F, {' ', 0x07}},                            // blanks show no intensity or blink
+      {' ', 0x8F, {' ', 0x07}}, {' ', 0x01, {' ', 0x01}},  // but their underline and reverse
+      {' ', 0xF0, {' ', 0x70}}, {0x00, 0x70, {0x00, 0x70}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(monochromeCell({c.ch, c.attr}), c.shown) << std::hex << int(c.attr);
+  }
+  // A terminal without some of the looks: those are left out.
+  EXPECT_EQ(monochromeCell({'A', 0x09}, kBold | kReverse), (Cell{'A', 0x0F}));
+  EXPECT_EQ(monochromeCell({'A', 0xF0}, kBold | kUnderline), (Cell{'A', 0x07}));
+  EXPECT_EQ(monochromeCell({'A', 0x8F}, kReverse), (Cell{'A', 0x07}));
+}
+
+TEST(Render, MonochromeSendsLooksNeverColours) {
+  const std::pair<std::uint8_t, const char*> sgr[] = {
+      {0x07, "0"},   {0x0F, "0;1"},   {0x01, "0;4"},   {0x09, "0;1;4"},
+      {0x70, "0;7"}, {0x78, "0;1;7"}, {0xF0, "0;5;7"}, {0x81, "0;4;5"},
+  };
+  for (const auto& [look, params] : sgr) EXPECT_EQ(sgrForLook(look), params);
+
+  const Dialect mono = Dialect::monochromeOf(CursorStyle::Decscusr);
+  Screen shown;
+  shown.cursorRow = 11;
+  shown.cursorColumn = 22;
+  Screen notice = shown;
+  const std::string text = " LOADING PROGRAM - PLEASE STAND BY ";
+  for (std::size_t i = 0; i < text.size(); ++i)
+    notice.at(11, 22 + int(i)) = {static_cast<std::uint8_t>(text[i]), 0xF0};
+  notice.cursorColumn = 22 + int(text.size());
+  // The blank before the text shows no blink: the blink comes with the letters.
+  EXPECT_EQ(render(shown, notice, mono), "\x1b[0;7m \x1b[5m" + text.substr(1));
+  // A look added is sent alone; one taken back starts from normal again.
+  Screen typed = shown;
+  typed.at(11, 22) = {'A', 0x0F};
+  typed.cursorColumn = 23;
+  EXPECT_EQ(renderFrom(shown, 0x07, typed, mono).bytes, "\x1b[1mA");
+  EXPECT_EQ(renderFrom(shown, 0x09, typed, mono).bytes, "\x1b[0;1mA");
+  // Attributes that look the same are not drawn again.
+  Screen green = typed;
+  green.at(11, 22).attr = 0x0A;
+  EXPECT_EQ(render(typed, green, mono), "");
+}
+
+TEST(Render, MonochromeScreensAndEditsPlayBackInTheirLooks) {
+  RandomScreens gen(20250301);
+  const Dialect dialects[] = {Dialect::monochromeOf(CursorStyle::Decscusr),
+                              Dialect::monochromeOf(CursorStyle::LinuxConsole, kBold | kReverse)};
+  for (int i = 0; i < 300; ++i) {
+    SCOPED_TRACE(i);
+    const Dialect& dialect = dialects[i % 2];
+    Screen shown = gen.screen();
+    Screen next = i % 3 == 0 ? gen.screen() : gen.edit(shown);
+    expectRendersInLooks(shown, next, std::nullopt, dialect);
+    const Pen known = monochromeCell({'A', gen.cell().attr}, dialect.looks).attr;
+    expectRendersInLooks(shown, next, known, dialect);
+    VtInterpreter vt = monochromeTerminal(shown, 0x09, dialect.looks);
+    vt.play(renderFull(next, dialect));
+    EXPECT_EQ(errorsOf(vt), "");
+    EXPECT_EQ(describeDifference(asDrawn(inLooks(next, dialect.looks)), asDrawn(vt.screen)), "");
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 }  // namespace
 }  // namespace vel::platform

@@ -6,6 +6,10 @@
 // of the whole screen (it would push row 1 into the terminal's history and move
 // row 25), and a sequence one of xterm, tmux and the Linux console lacks or does
 // its own way, are recorded as errors.
+//
+// As a monochrome terminal (`monochrome`) it knows SGR 0, 1, 4, 5 and 7 only, a
+// colour being an error; cells take the attribute of their look as
+// monochromeCell gives it, and erased and scrolled-in cells are normal blanks.
 #pragma once
 
 #include <algorithm>
@@ -52,6 +56,8 @@ class VtInterpreter {
   bool pendingWrap = false;
   std::optional<int> fg, bg;  // PC colour numbers, unknown until set
   bool blink = false;
+  bool monochrome = false;
+  bool bold = false, underline = false, reverse = false;  // monochrome only
 
  private:
   void error(const std::string& what) { errors.push_back(what); }
@@ -63,7 +69,7 @@ class VtInterpreter {
     if (from == 0 && bottom == kRows - 1) error("the whole screen scrolls");
     for (int r = from; r <= bottom; ++r) {
       for (int c = 0; c < kColumns; ++c)
-        screen.at(r, c) = r + n <= bottom ? screen.at(r + n, c) : Cell{' ', attr()};
+        screen.at(r, c) = r + n <= bottom ? screen.at(r + n, c) : blank();
     }
   }
 
@@ -88,7 +94,10 @@ class VtInterpreter {
       screen.cursorColumn = 0;
       pendingWrap = false;
     }
-    screen.at(screen.cursorRow, screen.cursorColumn) = Cell{static_cast<std::uint8_t>(pc), attr()};
+    // A monochrome blank shows no intensity or blink.
+    const std::uint8_t look =
+        monochrome && pc == ' ' ? static_cast<std::uint8_t>(attr() & 0x77) : attr();
+    screen.at(screen.cursorRow, screen.cursorColumn) = Cell{static_cast<std::uint8_t>(pc), look};
     if (screen.cursorColumn == kColumns - 1) {
       if (autowrap) {
         if (screen.cursorRow == kRows - 1) error("last cell written with autowrap on");
@@ -101,8 +110,15 @@ class VtInterpreter {
   }
 
   std::uint8_t attr() const {
+    if (monochrome) {
+      const int look = reverse ? 0x70 : underline ? 0x01 : 0x07;
+      return static_cast<std::uint8_t>(look | (bold ? 0x08 : 0) | (blink ? 0x80 : 0));
+    }
     return static_cast<std::uint8_t>((blink ? 0x80 : 0) | (bg.value_or(0) << 4) | fg.value_or(0));
   }
+
+  // What an erase or a scroll leaves: a monochrome terminal erases in no look.
+  Cell blank() const { return Cell{' ', monochrome ? std::uint8_t(0x07) : attr()}; }
 
   static std::optional<int> colour(int p, int base) {
     static const int ansiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -112,7 +128,15 @@ class VtInterpreter {
 
   void sgr(const std::vector<int>& params) {
     for (int p : params) {
-      if (p == 0) {
+      if (monochrome && p == 0) {
+        fg = 7;  // known: the normal look
+        bg = 0;
+        blink = bold = underline = reverse = false;
+      } else if (monochrome && (p == 1 || p == 4 || p == 7)) {
+        (p == 1 ? bold : p == 4 ? underline : reverse) = true;
+      } else if (monochrome && p != 5) {
+        error("SGR " + std::to_string(p) + " in monochrome");
+      } else if (p == 0) {
         fg.reset();
         bg.reset();
         blink = false;
@@ -208,17 +232,16 @@ class VtInterpreter {
     } else if (final == 'K' && params.empty()) {
       if (pendingWrap) error("erase from a pending wrap");
       if (!bg) error("erase before the background was set");
-      for (int c = screen.cursorColumn; c < kColumns; ++c)
-        screen.at(screen.cursorRow, c) = Cell{' ', attr()};
+      for (int c = screen.cursorColumn; c < kColumns; ++c) screen.at(screen.cursorRow, c) = blank();
     } else if (final == 'J' && (params.empty() || (params.size() == 1 && params[0] == 0))) {
       if (pendingWrap) error("erase from a pending wrap");
       if (!bg) error("erase before the background was set");
       for (int i = screen.cursorRow * kColumns + screen.cursorColumn; i < kColumns * kRows; ++i) {
-        screen.cells[i] = Cell{' ', attr()};
+        screen.cells[i] = blank();
       }
     } else if (final == 'J' && params.size() == 1 && params[0] == 2) {
       if (!bg) error("clear before the background was set");
-      for (Cell& c : screen.cells) c = Cell{' ', attr()};
+      for (Cell& c : screen.cells) c = blank();
     } else if (final == 'm') {
       sgr(params.empty() ? std::vector<int>{0} : params);
     } else if (final == 'r') {
