@@ -11,6 +11,7 @@
 #include "platform/printer.hpp"
 #include "platform/standard_streams.hpp"
 #include "platform/terminal.hpp"
+#include "platform/terminal_abilities.hpp"
 
 namespace vel {
 
@@ -40,11 +41,13 @@ int runOnRealMachine(const std::function<int(Console&)>& program) {
   platform::takeOverHandedOffTerminal();
   int code = 1;
   try {
-    // Settings are checked before the terminal is touched.
+    // Settings and the terminal's abilities are checked before the terminal,
+    // the data folder or LPT1 is touched.
     platform::RealClock clock;
+    const platform::Dialect dialect = platform::dialectFromEnvironment();
     const std::string folder = platform::resolveDataFolder();
     platform::prepareDataFolder(folder);
-    platform::RealTerminal terminal;
+    platform::RealTerminal terminal(dialect);
     // A printer file gets many lines in one write; the console has it write
     // them before every key wait, pause, hand-off and end.
     platform::FilePrinter printer(platform::lpt1Path(folder), platform::WriteBehind{});

@@ -278,6 +278,9 @@ std::string cursorBelow(const Screen& s) {
 }  // namespace
 
 RealTerminal::RealTerminal(int inFd, int outFd)
+    : RealTerminal(Dialect(cursorStyleFor(std::getenv("TERM"))), inFd, outFd) {}
+
+RealTerminal::RealTerminal(const Dialect& dialect, int inFd, int outFd)
     : in_(inFd),
       out_(outFd),
       sizeChecked_(isatty(outFd) != 0),
@@ -285,9 +288,9 @@ RealTerminal::RealTerminal(int inFd, int outFd)
         const char* term = std::getenv("TERM");
         return term && std::strncmp(term, "rxvt", 4) == 0;
       }()),
-      cursorStyle_(cursorStyleFor(std::getenv("TERM"))) {
+      dialect_(dialect) {
   g.outFd = outFd;
-  setModesBack(cursorStyle_);
+  setModesBack(dialect_.cursor);
   if (!g.handedOver) {
     // The modes are set and restored through a copy of the descriptor, so that they
     // come back even when stdin has been closed or replaced meanwhile.
@@ -434,7 +437,7 @@ void RealTerminal::handleResize() {
 }
 
 void RealTerminal::redrawInFull() {
-  writeAll(renderFull(latest_, cursorStyle_));
+  writeAll(renderFull(latest_, dialect_));
   pen_.reset();
   shown_ = latest_;
   known_ = true;
@@ -449,11 +452,11 @@ void RealTerminal::present(const Screen& screen) {
   if (!checkSize()) return;
   if (known_ && shown_ == screen) return;
   if (known_) {
-    Rendered update = renderFrom(shown_, pen_, screen, cursorStyle_);
+    Rendered update = renderFrom(shown_, pen_, screen, dialect_);
     writeAll(update.bytes);
     pen_ = update.pen;
   } else {
-    writeAll(renderFull(screen, cursorStyle_));
+    writeAll(renderFull(screen, dialect_));
     pen_.reset();
   }
   shown_ = screen;

@@ -31,6 +31,9 @@ namespace vel::platform {
 // drawn once the window is big enough.
 class RealTerminal : public Terminal {
  public:
+  // Draws in `dialect` (see terminal_abilities.hpp), or without one for a colour
+  // terminal in the cursor dialect of $TERM.
+  explicit RealTerminal(const Dialect& dialect, int inFd = 0, int outFd = 1);
   explicit RealTerminal(int inFd = 0, int outFd = 1);
   ~RealTerminal() override;
   RealTerminal(const RealTerminal&) = delete;
@@ -69,10 +72,10 @@ class RealTerminal : public Terminal {
   int out_;
   bool sizeChecked_;  // output is a terminal: its size matters
   KeyDecoder decoder_;
-  CursorStyle cursorStyle_;  // from TERM
-  Screen shown_;             // what the terminal shows, valid when known_
-  Screen latest_;            // the last screen presented
-  Pen pen_;                  // the terminal's colours after the last update, when known
+  Dialect dialect_;
+  Screen shown_;   // what the terminal shows, valid when known_
+  Screen latest_;  // the last screen presented
+  Pen pen_;        // the terminal's colours after the last update, when known
   bool known_ = false;
   bool presented_ = false;
   bool tooSmall_ = false;

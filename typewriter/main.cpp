@@ -16,6 +16,7 @@
 #include "platform/program_start.hpp"
 #include "platform/standard_streams.hpp"
 #include "platform/terminal.hpp"
+#include "platform/terminal_abilities.hpp"
 #include "typewriter/typewriter.hpp"
 
 namespace {
@@ -65,8 +66,10 @@ int main(int argc, char** argv) {
     return *done;
   platform::openClosedStandardStreams();
   std::optional<platform::RealClock> clock;
+  std::optional<platform::Dialect> dialect;
   try {
     clock.emplace();
+    dialect = platform::dialectFromEnvironment();
   } catch (const platform::BadSetting& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 2;
@@ -86,7 +89,7 @@ int main(int argc, char** argv) {
   platform::Printer& printer =
       printerKnown ? static_cast<platform::Printer&>(filePrinter) : noPrinter;
   NoHandOff launcher;
-  platform::RealTerminal terminal;
+  platform::RealTerminal terminal(*dialect);
   platform::FolderDrives drives(dataFolder);
   platform::Devices devices{terminal, printer, *clock, launcher, drives};
   return vel::typewriter::runKeystrel(devices);

@@ -1,5 +1,6 @@
-// A test program for the real terminal: shows a framed screen, lists the keys it
-// reads, and ends on 'q' (status 0) or at the end of input (status 3).
+// A test program for the real terminal: shows a framed screen (probe_screen.hpp),
+// lists the keys it reads, and ends on 'q' (status 0) or at the end of input
+// (status 3); a terminal it cannot draw on is refused as the programs refuse it.
 // 'x' replaces stdin by an empty pipe, so that input ends while in raw mode;
 // 'c' crashes.
 // "terminal_probe scroll N" instead prints N listing lines at the bottom of the
@@ -9,36 +10,21 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "platform/probe/probe_screen.hpp"
 #include "platform/terminal.hpp"
+#include "platform/terminal_abilities.hpp"
 
 using namespace vel::platform;
 
 namespace {
 
-void print(Screen& s, int row, int column, const std::string& text, std::uint8_t attr) {
-  for (std::size_t i = 0; i < text.size() && column + int(i) < kColumns; ++i) {
-    s.at(row, column + int(i)) = Cell{static_cast<std::uint8_t>(text[i]), attr};
-  }
-}
-
-Screen frame() {
-  Screen s;
-  s.at(0, 0) = {0xC9, 0x07};
-  s.at(0, 79) = {0xBB, 0x07};
-  s.at(24, 0) = {0xC8, 0x07};
-  s.at(24, 79) = {0xBC, 0x07};
-  for (int c = 1; c < 79; ++c) s.at(0, c) = s.at(24, c) = {0xCD, 0x07};
-  for (int r = 1; r < 24; ++r) s.at(r, 0) = s.at(r, 79) = {0xBA, 0x07};
-  print(s, 2, 30, "TERMINAL PROBE", 0x1F);
-  print(s, 4, 2, "KEYS:", 0x07);
-  s.cursorVisible = true;
-  s.cursorRow = 4;
-  s.cursorColumn = 8;
-  return s;
-}
+using probe::frame;
+using probe::print;
 
 // A new line as the console does it: on row 24 rows 1-24 move up and row 24 is
 // blanked in the attribute of the text.
@@ -93,7 +79,14 @@ int scroll(RealTerminal& terminal, int lines) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  RealTerminal terminal;
+  std::optional<Dialect> dialect;
+  try {
+    dialect = dialectFromEnvironment();
+  } catch (const BadSetting& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 2;
+  }
+  RealTerminal terminal(*dialect);
   if (argc == 3 && std::string(argv[1]) == "scroll") return scroll(terminal, std::atoi(argv[2]));
   Screen screen = frame();
   std::string keys;
