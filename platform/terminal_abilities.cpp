@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/command_line.hpp"
+
 // Last: it defines macros named like the terminal's capabilities.
 #include <term.h>
 
@@ -28,13 +30,6 @@ constexpr KnownDialect kKnownDialects[] = {
 };
 
 constexpr const char* kSuchAs = "such as xterm, tmux or the Linux console.";
-
-// TERM as it can be shown in a message: printable ASCII only.
-std::string shown(std::string_view term) {
-  std::string out;
-  for (char c : term) out += c >= 0x20 && c < 0x7F ? c : '?';
-  return out;
-}
 
 [[noreturn]] void refuse(const std::string& message) { throw BadSetting(message); }
 
@@ -93,10 +88,10 @@ Dialect terminalDialect(const char* term, const char* noColor, bool outputIsTerm
   std::uint8_t looks = kAllLooks;
   if (const std::optional<Entry> entry = readEntry(term)) {
     if (!entry->cursorAddressing)
-      refuse("TERM=" + shown(term) +
+      refuse("TERM=" + shownText(term) +
              " cannot place the cursor: this program needs an ANSI terminal that can, " + kSuchAs);
     if (!entry->ansiAddressing)
-      refuse("TERM=" + shown(term) +
+      refuse("TERM=" + shownText(term) +
              " places the cursor in a way of its own: this program needs an ANSI terminal, " +
              kSuchAs);
     colours = entry->colours >= 8;
@@ -104,7 +99,7 @@ Dialect terminalDialect(const char* term, const char* noColor, bool outputIsTerm
   } else if (const std::optional<bool> known = knownDialectColours(term)) {
     colours = *known;
   } else {
-    refuse("TERM=" + shown(term) +
+    refuse("TERM=" + shownText(term) +
            " has no terminfo entry and is not a terminal this program knows: it needs an ANSI "
            "terminal that can place the cursor, " +
            kSuchAs);

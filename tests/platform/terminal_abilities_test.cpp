@@ -76,10 +76,11 @@ TEST(TerminalAbilities, ATerminalThatCannotPlaceTheCursorTheAnsiWayIsRefused) {
             "knows: it needs an ANSI terminal that can place the cursor, " +
                 suchAs);
   // What is shown of TERM cannot drive the terminal that shows the message.
-  EXPECT_EQ(refusal("\x1b]0;x\a"),
-            "TERM=?]0;x? has no terminfo entry and is not a terminal this program knows: it "
-            "needs an ANSI terminal that can place the cursor, " +
-                suchAs);
+  EXPECT_EQ(
+      refusal("\x1b]0;x\a"),
+      "TERM=\\x1B]0;x\\x07 has no terminfo entry and is not a terminal this program knows: it "
+      "needs an ANSI terminal that can place the cursor, " +
+          suchAs);
   const std::string unset =
       "TERM is not set: this program needs it to name an ANSI terminal that can place the "
       "cursor, " +
