@@ -22,7 +22,8 @@ constexpr std::string_view kLoanProgramExitStatus =
     "Exit status:\n"
     "  0    a normal end, also when the keyboard input ends\n"
     "  1    a run error that the program does not recover from\n"
-    "  2    a wrong command line, or a refused $VELLANTORO_STEP_US\n"
+    "  2    a wrong command line, a refused $VELLANTORO_STEP_US or a terminal\n"
+    "       that cannot place the cursor\n"
     "  130  Ctrl-C (CTRL-BREAK) at a prompt\n";
 
 }  // namespace

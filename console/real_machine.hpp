@@ -9,10 +9,10 @@
 
 namespace vel {
 
-// Opens closed standard descriptors on /dev/null, checks the settings (exit code
-// 2 with a message when one is refused), prepares the data folder, builds a
-// console on the real devices and runs `program` on it; the terminal is given
-// back whatever happens. Returns the exit code.
+// Opens closed standard descriptors on /dev/null, checks the settings and the
+// terminal (exit code 2 with a message when one is refused), prepares the data
+// folder, builds a console on the real devices and runs `program` on it; the
+// terminal is given back whatever happens. Returns the exit code.
 int runOnRealMachine(const std::function<int(Console&)>& program);
 
 // The loan program `name` started with the words `argv`: --help (`about`, then

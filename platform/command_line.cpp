@@ -31,8 +31,10 @@ constexpr std::string_view kFilesAndEnvironment =
     "  VELLANTORO_LPT1     the printer LPT1 (above)\n"
     "  VELLANTORO_STEP_US  microseconds per step of the pauses, a whole number\n"
     "                      from 0 to 1000000 (default 250; 0: no pauses)\n"
-    "  TERM                the terminal's dialect: rxvt's shifted F-keys, the Linux\n"
-    "                      console's cursor shapes\n";
+    "  TERM                the terminal: its terminfo entry tells whether it has\n"
+    "                      colours; one that cannot place the cursor is refused;\n"
+    "                      rxvt's shifted F-keys, the Linux console's cursor shapes\n"
+    "  NO_COLOR            when not empty: drawn as on a monochrome screen\n";
 
 bool writeAll(std::FILE* to, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), to) == text.size() && std::fflush(to) == 0;

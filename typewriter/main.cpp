@@ -38,7 +38,8 @@ constexpr const char* kExitStatus =
     "Exit status:\n"
     "  0    the end by Esc or Ctrl-C, also when the keyboard input ends\n"
     "  1    the printer is not ready at the start\n"
-    "  2    a wrong command line, or a refused $VELLANTORO_STEP_US\n";
+    "  2    a wrong command line, a refused $VELLANTORO_STEP_US or a terminal\n"
+    "       that cannot place the cursor\n";
 
 // The printer when no data folder is known and $VELLANTORO_LPT1 is not set:
 // there is nowhere to print, so the start-up check reports it not ready.

@@ -75,8 +75,9 @@ TEST_F(CommandLine, HelpOfEveryProgramFitsEightyColumnsAndSaysWhatItReads) {
   }
   // The four full-screen programs name their data folder, LPT1, every variable
   // they read and their exit codes.
-  const std::vector<std::string> kVariables = {
-      "VELLANTORO_HOME", "XDG_DATA_HOME", "HOME", "VELLANTORO_LPT1", "TERM", "VELLANTORO_STEP_US"};
+  const std::vector<std::string> kVariables = {"VELLANTORO_HOME",   "XDG_DATA_HOME", "HOME",
+                                               "VELLANTORO_LPT1",   "TERM",          "NO_COLOR",
+                                               "VELLANTORO_STEP_US"};
   for (const char* p : kFullScreenPrograms) {
     const std::string help = run(p, {"--help"}).out;
     const std::vector<std::string> lines = helpLines(help);
