@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/fake.hpp"
+#include "support/process.hpp"
 #include "support/shell_job.hpp"
 #include "support/tmux.hpp"
 
@@ -197,6 +198,79 @@ TEST_F(MerivalcTerminal, CtrlZAtTheMainMenuSuspendsUntilTheShellContinuesIt) {
   t.sendKeys("Enter");
   ASSERT_TRUE(t.waitFor("YOU ARE NOW IN THE DISK OPERATING SYSTEM (DOS)")) << t.capture();
   EXPECT_TRUE(job.modesAsBefore()) << t.sttyNow();
+}
+
+// The main menu and the loading notice on a terminal with colours, without
+// them (TERM=vt100) and with NO_COLOR: the frame's bright white as bold and the
+// notice's blinking black on light grey as blinking reverse, no colour sent.
+TEST_F(MerivalcTerminal, ColoursOrTheMonochromeLooksAsTheTerminalHasThem) {
+  SKIP_WITHOUT("MERIVALC");
+  struct Case {
+    std::map<std::string, std::string> env;
+    bool monochrome;
+  };
+  const Case cases[] = {
+      {{{"TERM", "xterm-256color"}}, false},
+      {{{"TERM", "vt100"}}, true},
+      {{{"NO_COLOR", "1"}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.env));
+    auto vars = env();
+    vars.insert(c.env.begin(), c.env.end());
+    vars["VELLANTORO_STEP_US"] = "250";  // the notice stays a second
+    TmuxSession t(program("MERIVALC"), vars, {.recordOutput = true});
+    ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (A,B,C,D or X):", 8000)) << t.capture();
+    auto rows = testing::capturedCells(t.captureWithColours());
+    const testing::CapturedCell quote = rows[1][31], ibm = rows[0][69];  // 15 on 0, 7 on 0
+    EXPECT_EQ(quote.ch, '"');
+    EXPECT_EQ(ibm.ch, 'I');
+    EXPECT_EQ(quote.bold, c.monochrome);
+    EXPECT_EQ(quote.fg, c.monochrome ? -1 : 15);
+    EXPECT_FALSE(ibm.bold);
+    t.sendKeys("b Enter");
+    ASSERT_TRUE(t.waitFor("LOADING PROGRAM - PLEASE STAND BY")) << t.capture();
+    rows = testing::capturedCells(t.captureWithColours());
+    const std::string notice = " LOADING PROGRAM - PLEASE STAND BY ";
+    for (std::size_t i = 0; i < notice.size(); ++i) {
+      const testing::CapturedCell cell = rows[11][22 + i];
+      EXPECT_EQ(cell.ch, notice[i]);
+      EXPECT_EQ(cell.reverse, c.monochrome) << "column " << 23 + i;
+      if (notice[i] != ' ') EXPECT_TRUE(cell.blink) << "column " << 23 + i;
+      if (!c.monochrome) EXPECT_EQ(cell.bg, 7) << "column " << 23 + i;
+    }
+    const std::set<int> sent = testing::sgrParameters(t.output());
+    for (int p : sent) {
+      if (c.monochrome)
+        EXPECT_FALSE((p >= 30 && p <= 49) || (p >= 90 && p <= 107)) << "a colour: SGR " << p;
+      else
+        EXPECT_FALSE(p == 1 || p == 4 || p == 7) << "a look in colour: SGR " << p;
+    }
+    EXPECT_TRUE(t.signalProgram(SIGTERM));
+    ASSERT_TRUE(t.waitForExit()) << t.capture();
+    expectNormalMode(t);
+  }
+}
+
+// A terminal that cannot place the cursor the ANSI way is refused by every
+// program in one line, before the terminal, the data folder or LPT1 is touched.
+TEST_F(MerivalcTerminal, ATerminalThatCannotPlaceTheCursorIsRefusedByEveryProgram) {
+  for (const char* name : {"MERIVTTL", "MERIVALC", "MERIVSCH", "Keystrel"}) {
+    if (!std::filesystem::exists(program(name))) GTEST_SKIP() << name << " is not built";
+    for (const char* term : {"dumb", "vt52", "no-such-terminal"}) {
+      SCOPED_TRACE(std::string(name) + " TERM=" + term);
+      const std::string home = data.path() + "/home";
+      const testing::ProgramRun r = testing::runProgram(
+          {program(name)}, "x\r",
+          {{"TERM", term}, {"VELLANTORO_HOME", home}, {"VELLANTORO_LPT1", home + "/LPT1"}});
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, "") << "nothing drawn";
+      EXPECT_EQ(r.err.rfind("TERM=" + std::string(term) + " ", 0), 0u) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_NE(r.err.find("needs an ANSI terminal"), std::string::npos) << r.err;
+      EXPECT_FALSE(std::filesystem::exists(home)) << "the data folder is not made";
+    }
+  }
 }
 
 TEST_F(MerivalcTerminal, KeysTypedAtTheSizeMessageAreDropped) {

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "listing.hpp"
+#include "platform/probe/probe_screen.hpp"
 #include "platform/render.hpp"
 #include "support/tmux.hpp"
 
@@ -73,66 +74,11 @@ std::string drain(int fd) {
   return out;
 }
 
-// A cell of a window as tmux captures it: its character and the PC colours of its
-// SGR sequences, -1 for tmux's default (which it keeps in erased cells).
-struct CapturedCell {
-  std::uint8_t ch;
-  int fg, bg;
-  bool blink;
-};
-
-// The rows of `capture-pane -e -N` output as cells. The colours carry on from
-// one line to the next, as tmux writes them.
-std::vector<std::vector<CapturedCell>> capturedCells(const std::string& text) {
-  static const int ansiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  std::vector<std::vector<CapturedCell>> rows(1);
-  int fg = -1, bg = -1;
-  bool blink = false;
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char b = static_cast<unsigned char>(text[i]);
-    if (b == '\n') {
-      rows.emplace_back();
-      ++i;
-    } else if (b == 0x1b) {
-      const std::size_t end = text.find('m', i);
-      std::istringstream params(text.substr(i + 2, end - i - 2));
-      for (std::string p; std::getline(params, p, ';');) {
-        const int n = p.empty() ? 0 : std::stoi(p);
-        if (n == 0)
-          fg = bg = -1, blink = false;
-        else if (n == 5)
-          blink = true;
-        else if (n >= 30 && n <= 37)
-          fg = ansiToPc[n - 30];
-        else if (n >= 90 && n <= 97)
-          fg = ansiToPc[n - 90] + 8;
-        else if (n >= 40 && n <= 47)
-          bg = ansiToPc[n - 40];
-        else if (n == 39)
-          fg = -1;
-        else if (n == 49)
-          bg = -1;
-        else
-          ADD_FAILURE() << "SGR " << n << " in the capture";
-      }
-      i = end + 1;
-    } else {
-      const int length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-      char32_t cp = length == 1 ? b : b & (0x3F >> (length - 1));
-      for (int k = 1; k < length; ++k) cp = (cp << 6) | (text[i + k] & 0x3F);
-      const int pc = unicodeToPc(cp);
-      rows.back().push_back({static_cast<std::uint8_t>(pc < 0 ? '?' : pc), fg, bg, blink});
-      i += static_cast<std::size_t>(length);
-    }
-  }
-  return rows;
-}
-
 // Where a captured window differs from `expected`: characters and colours of every
 // cell tmux holds as written, the background only for blanks (tmux keeps erased
 // cells in its default foreground), and blanks where tmux holds nothing.
 std::string captureDifferences(const std::string& capture, const Screen& expected) {
-  auto rows = capturedCells(capture);
+  auto rows = vel::testing::capturedCells(capture);
   std::string out;
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kColumns; ++c) {
@@ -140,7 +86,7 @@ std::string captureDifferences(const std::string& capture, const Screen& expecte
       const bool blank = want.ch == ' ' || want.ch == 0;
       bool same = blank;
       if (r < int(rows.size()) && c < int(rows[r].size())) {
-        const CapturedCell got = rows[r][c];
+        const vel::testing::CapturedCell got = rows[r][c];
         same = got.ch == (blank ? ' ' : want.ch) && got.bg == ((want.attr >> 4) & 7) &&
                (blank || (got.fg == (want.attr & 15) && got.blink == ((want.attr & 0x80) != 0)));
       }
@@ -531,6 +477,88 @@ TEST(RealTerminal, LinesPrintedAtTheBottomScrollRows1To24AndRow25Stays) {
   ASSERT_TRUE(t.waitForExit());
   EXPECT_EQ(t.exitStatus(), 0);
   expectTerminalGivenBack(t);
+}
+
+// The probe's first screen drawn in colour and in monochrome: the bytes the
+// renderer makes for the terminal's dialect, and what tmux makes of them: the
+// samples of the LOOKS row in their colours, or in the looks of the monochrome
+// adapter with no colour at all.
+TEST(RealTerminal, ColoursOrMonochromeAsTheTerminalAndNoColorSay) {
+  SKIP_WITHOUT_PROBE();
+  struct Look {
+    bool bold, underline, reverse, blink;
+  };
+  // Per sample of probe::kLookSamples, as the monochrome adapter showed it.
+  const Look looks[] = {{false, false, false, false}, {true, false, false, false},
+                        {false, true, false, false},  {true, true, false, false},
+                        {false, false, true, false},  {false, false, true, true},
+                        {false, false, false, false}, {false, false, false, false}};
+  const Dialect monochrome = Dialect::monochromeOf(CursorStyle::Decscusr);
+  struct Case {
+    std::map<std::string, std::string> env;
+    Dialect dialect;
+  };
+  const Case cases[] = {
+      {{{"TERM", "xterm-256color"}}, Dialect()},
+      {{{"TERM", "xterm-256color"}, {"NO_COLOR", ""}}, Dialect()},
+      {{{"NO_COLOR", "1"}}, monochrome},
+      {{{"TERM", "vt100"}}, monochrome},
+      {{{"TERM", "vt220"}}, monochrome},
+  };
+  const Screen frame = probe::frame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.env));
+    TmuxSession t(probe(), c.env, {.recordOutput = true});
+    ASSERT_TRUE(t.waitFor("LOOKS:")) << t.capture();
+    const std::string full = renderFull(frame, c.dialect);
+    EXPECT_EQ(t.output().substr(0, full.size()), full);
+    const auto rows = vel::testing::capturedCells(t.captureWithColours());
+    ASSERT_GT(rows.size(), std::size_t(probe::kLooksRow));
+    const auto& row = rows[probe::kLooksRow];
+    int column = 9;
+    for (std::size_t k = 0; k < std::size(probe::kLookSamples); ++k) {
+      const auto& [text, attr] = probe::kLookSamples[k];
+      SCOPED_TRACE(text);
+      const std::string word(text);
+      for (std::size_t i = 0; i < word.size(); ++i, ++column) {
+        ASSERT_LT(column, int(row.size()));
+        const vel::testing::CapturedCell got = row[column];
+        if (c.dialect.monochrome) {
+          EXPECT_EQ(got.ch, attr == 0x00 ? ' ' : word[i]) << "column " << column;
+          EXPECT_EQ(got.fg, -1) << "no colour";
+          EXPECT_EQ(got.bg, -1) << "no colour";
+          EXPECT_EQ(got.bold, looks[k].bold);
+          EXPECT_EQ(got.underline, looks[k].underline);
+          EXPECT_EQ(got.reverse, looks[k].reverse);
+          EXPECT_EQ(got.blink, looks[k].blink);
+        } else {
+          EXPECT_EQ(got.ch, word[i]) << "column " << column;
+          EXPECT_EQ(got.fg, attr & 0x0F);
+          EXPECT_EQ(got.bg, (attr >> 4) & 7);
+          EXPECT_EQ(got.blink, (attr & 0x80) != 0);
+          EXPECT_FALSE(got.bold || got.underline || got.reverse);
+        }
+      }
+      ++column;
+    }
+    t.sendKeys("q");
+    ASSERT_TRUE(t.waitForExit());
+    expectTerminalGivenBack(t);
+  }
+}
+
+TEST(RealTerminal, ATerminalThatCannotPlaceTheCursorIsRefusedBeforeItIsTouched) {
+  SKIP_WITHOUT_PROBE();
+  for (const char* term : {"dumb", "no-such-terminal"}) {
+    SCOPED_TRACE(term);
+    TmuxSession t(probe(), {{"TERM", term}}, {.recordOutput = true});
+    ASSERT_TRUE(t.waitForExit()) << t.capture();
+    EXPECT_EQ(t.exitStatus(), 2);
+    const std::string out = t.output();
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << "nothing drawn: " << out;
+    EXPECT_EQ(lines(t.capture())[0].rfind("TERM=" + std::string(term), 0), 0u) << t.capture();
+    expectTerminalGivenBack(t);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/tmux.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/screen.hpp"
 #include "support/process.hpp"
 
 namespace vel::testing {
@@ -41,6 +43,70 @@ bool within(std::chrono::steady_clock::time_point start, int timeoutMs) {
 }
 
 }  // namespace
+
+std::vector<std::vector<CapturedCell>> capturedCells(const std::string& text) {
+  static const int ansiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  std::vector<std::vector<CapturedCell>> rows(1);
+  CapturedCell pen{' ', -1, -1, false};
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b == '\n') {
+      rows.emplace_back();
+      ++i;
+    } else if (b == 0x1b) {
+      const std::size_t end = text.find('m', i);
+      std::istringstream params(text.substr(i + 2, end - i - 2));
+      for (std::string p; std::getline(params, p, ';');) {
+        const int n = p.empty() ? 0 : std::stoi(p);
+        if (n == 0)
+          pen = CapturedCell{' ', -1, -1, false};
+        else if (n == 1)
+          pen.bold = true;
+        else if (n == 4)
+          pen.underline = true;
+        else if (n == 5)
+          pen.blink = true;
+        else if (n == 7)
+          pen.reverse = true;
+        else if (n >= 30 && n <= 37)
+          pen.fg = ansiToPc[n - 30];
+        else if (n >= 90 && n <= 97)
+          pen.fg = ansiToPc[n - 90] + 8;
+        else if (n >= 40 && n <= 47)
+          pen.bg = ansiToPc[n - 40];
+        else if (n == 39)
+          pen.fg = -1;
+        else if (n == 49)
+          pen.bg = -1;
+        else
+          ADD_FAILURE() << "SGR " << n << " in the capture";
+      }
+      i = end + 1;
+    } else {
+      const int length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+      char32_t cp = length == 1 ? b : b & (0x3F >> (length - 1));
+      for (int k = 1; k < length; ++k) cp = (cp << 6) | (text[i + k] & 0x3F);
+      const int pc = platform::unicodeToPc(cp);
+      CapturedCell cell = pen;
+      cell.ch = static_cast<std::uint8_t>(pc < 0 ? '?' : pc);
+      rows.back().push_back(cell);
+      i += static_cast<std::size_t>(length);
+    }
+  }
+  return rows;
+}
+
+std::set<int> sgrParameters(const std::string& bytes) {
+  std::set<int> found;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || bytes[end] != 'm') continue;
+    std::istringstream params(bytes.substr(at + 2, end - at - 2));
+    for (std::string p; std::getline(params, p, ';');) found.insert(p.empty() ? 0 : std::stoi(p));
+  }
+  return found;
+}
 
 bool TmuxSession::available() {
   static const bool found = runProgram({"tmux", "-V"}, nullptr) == 0;
@@ -76,6 +142,8 @@ TmuxSession::TmuxSession(std::string command, std::map<std::string, std::string>
     // The shell's own messages ("Terminated") go nowhere so that they do not
     // scroll the program's last screen; the command keeps the terminal as stderr.
     std::ofstream script(dir_ + "/run.sh");
+    // Colours as the terminal has them, whatever the test's own environment says.
+    script << "unset NO_COLOR\n";
     for (const auto& [name, value] : env)
       script << "export " << name << "=" << shellQuote(value) << "\n";
     // With the output recorded, the command waits until the recording runs.

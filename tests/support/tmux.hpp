@@ -5,11 +5,31 @@
 // as well, should the holder go).
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace vel::testing {
+
+// A cell of a window as capture-pane -e shows it: its character as a PC code
+// ('?' for one the PC lacks), its PC colours (-1 for tmux's default, which it
+// keeps in erased cells) and its looks.
+struct CapturedCell {
+  std::uint8_t ch;
+  int fg, bg;
+  bool blink;
+  bool bold = false, underline = false, reverse = false;
+};
+
+// The rows of TmuxSession::captureWithColours() as cells. Colours and looks
+// carry on from one line to the next, as tmux writes them; an SGR this does not
+// know is a test failure.
+std::vector<std::vector<CapturedCell>> capturedCells(const std::string& capture);
+
+// Every SGR parameter in `bytes` (what a program wrote, TmuxSession::output()).
+std::set<int> sgrParameters(const std::string& bytes);
 
 class TmuxSession {
  public:
@@ -26,7 +46,8 @@ class TmuxSession {
   static std::string programDir();
 
   // Starts `command` (a shell command line) with the variables `env` added, in a
-  // new window of a private tmux server (80 x 25 unless `options` say otherwise).
+  // new window of a private tmux server (80 x 25 unless `options` say otherwise);
+  // NO_COLOR is unset there unless `env` sets it.
   // Throws std::runtime_error.
   TmuxSession(std::string command, std::map<std::string, std::string> env = {});
   TmuxSession(std::string command, std::map<std::string, std::string> env, Options options);

@@ -110,6 +110,33 @@ TEST_F(KeystrelRealTerminal, CtrlZSuspendsUntilTheShellContinuesIt) {
   EXPECT_EQ(contents(lpt1), "\fDear Sir\r\n") << "Ctrl-Z typed nothing";
 }
 
+// Keystrel draws as the loan programs do on a terminal without colours and with
+// NO_COLOR: its bright title bold, its blinking prompt blinking, no colour sent.
+TEST_F(KeystrelRealTerminal, WithoutColoursTheIntroIsInTheMonochromeLooks) {
+  for (const auto& [name, value] :
+       std::vector<std::pair<std::string, std::string>>{{"TERM", "vt220"}, {"NO_COLOR", "1"}}) {
+    SCOPED_TRACE(name + "=" + value);
+    auto env = environment(home_ + "/printed");
+    env[name] = value;
+    TmuxSession session(program_, env, {.recordOutput = true});
+    ASSERT_TRUE(session.waitFor("Hit any key")) << session.capture();
+    const auto rows = vel::testing::capturedCells(session.captureWithColours());
+    const vel::testing::CapturedCell title = rows[1][36], prompt = rows[24][34];
+    EXPECT_EQ(title.ch, 'K');
+    EXPECT_TRUE(title.bold && !title.blink);
+    EXPECT_EQ(prompt.ch, 'H');
+    EXPECT_TRUE(prompt.blink && !prompt.bold);
+    for (int p : vel::testing::sgrParameters(session.output()))
+      EXPECT_FALSE((p >= 30 && p <= 49) || (p >= 90 && p <= 107)) << "a colour: SGR " << p;
+    // A key goes on from the intro and from the help; Esc then ends Keystrel.
+    session.sendKeys("Escape");
+    session.sendKeys("Escape");
+    session.sendKeys("Escape");
+    ASSERT_TRUE(session.waitForExit()) << session.capture();
+    expectTerminalRestored(session);
+  }
+}
+
 TEST_F(KeystrelRealTerminal, PrinterThatIsFullEndsWithExitCode1) {
   TmuxSession session(program_, environment("/dev/full"));
   ASSERT_TRUE(session.waitFor("Hit any key")) << session.capture();
