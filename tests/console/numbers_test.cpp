@@ -472,80 +472,9 @@ TEST(NumberText, ParsedValueIsNearestToTheText) {
   }
 }
 
-// --- Exact reference: unbounded magnitudes from 32-bit words. ---
+// --- Exact reference: unbounded magnitudes. ---
 
-struct Big {
-  std::vector<std::uint32_t> w;  // little-endian
-  static Big of(std::uint64_t v) {
-    Big b;
-    while (v) {
-      b.w.push_back(static_cast<std::uint32_t>(v));
-      v >>= 32;
-    }
-    return b;
-  }
-  void trim() {
-    while (!w.empty() && w.back() == 0) w.pop_back();
-  }
-  Big shl(int n) const {
-    Big r;
-    r.w.assign(n / 32, 0);
-    std::uint64_t carry = 0;
-    for (auto x : w) {
-      std::uint64_t t = (std::uint64_t(x) << (n % 32)) | carry;
-      r.w.push_back(static_cast<std::uint32_t>(t));
-      carry = t >> 32;
-    }
-    r.w.push_back(static_cast<std::uint32_t>(carry));
-    r.trim();
-    return r;
-  }
-  friend int cmp(const Big& a, const Big& b) {
-    if (a.w.size() != b.w.size()) return a.w.size() < b.w.size() ? -1 : 1;
-    for (std::size_t i = a.w.size(); i-- > 0;)
-      if (a.w[i] != b.w[i]) return a.w[i] < b.w[i] ? -1 : 1;
-    return 0;
-  }
-  friend Big operator+(const Big& a, const Big& b) {
-    Big r;
-    std::uint64_t carry = 0;
-    for (std::size_t i = 0; i < std::max(a.w.size(), b.w.size()); ++i) {
-      std::uint64_t t = carry + (i < a.w.size() ? a.w[i] : 0) + (i < b.w.size() ? b.w[i] : 0);
-      r.w.push_back(static_cast<std::uint32_t>(t));
-      carry = t >> 32;
-    }
-    r.w.push_back(static_cast<std::uint32_t>(carry));
-    r.trim();
-    return r;
-  }
-  // a - b for a >= b
-  friend Big operator-(const Big& a, const Big& b) {
-    Big r;
-    std::int64_t borrow = 0;
-    for (std::size_t i = 0; i < a.w.size(); ++i) {
-      std::int64_t t = std::int64_t(a.w[i]) - (i < b.w.size() ? b.w[i] : 0) - borrow;
-      borrow = t < 0;
-      r.w.push_back(static_cast<std::uint32_t>(t + (borrow << 32)));
-    }
-    r.trim();
-    return r;
-  }
-  friend Big operator*(const Big& a, const Big& b) {
-    Big r;
-    r.w.assign(a.w.size() + b.w.size() + 1, 0);
-    for (std::size_t i = 0; i < a.w.size(); ++i) {
-      std::uint64_t carry = 0;
-      for (std::size_t j = 0; j < b.w.size(); ++j) {
-        std::uint64_t t = std::uint64_t(a.w[i]) * b.w[j] + r.w[i + j] + carry;
-        r.w[i + j] = static_cast<std::uint32_t>(t);
-        carry = t >> 32;
-      }
-      r.w[i + b.w.size()] += static_cast<std::uint32_t>(carry);
-    }
-    r.trim();
-    return r;
-  }
-};
+using Big = testing::exact::Natural;
 
 // A double read from its bytes: sign, 56-bit significand, exponent of its lowest bit.
 struct Parts {
@@ -568,15 +497,15 @@ Parts partsOf(Double d) {
   // |c| * den and the half gaps around c, all scaled by 2^scale.
   int shift = c.exp - 2 - scale;
   if (shift < 0) return ::testing::AssertionFailure() << "scale too coarse";
-  Big cd = Big::of(c.mantissa).shl(shift + 2) * den;
-  Big halfUp = den.shl(shift + 1);
+  Big cd = Big(c.mantissa).shiftedLeft(shift + 2) * den;
+  Big halfUp = den.shiftedLeft(shift + 1);
   bool powerOfTwo = c.mantissa == (std::uint64_t(1) << 55);
-  Big halfDown = powerOfTwo ? den.shl(shift) : halfUp;
+  Big halfDown = powerOfTwo ? den.shiftedLeft(shift) : halfUp;
   bool even = (c.mantissa & 1) == 0;
-  int order = cmp(num, cd);
+  int order = compare(num, cd);
   if (order == 0) return ::testing::AssertionSuccess();
   Big diff = order > 0 ? num - cd : cd - num;
-  int limit = cmp(diff, order > 0 ? halfUp : halfDown);
+  int limit = compare(diff, order > 0 ? halfUp : halfDown);
   if (limit < 0 || (limit == 0 && even)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "not the nearest value";
 }
@@ -615,34 +544,34 @@ TEST(NumberArithmetic, DoubleResultsAreCorrectlyRounded) {
       b = a * (Double::fromInteger(1) + randomDouble(rng, 1, 128 - 50));
     }
     Parts pa = partsOf(a), pb = partsOf(b);
-    Big ma = Big::of(pa.mantissa), mb = Big::of(pb.mantissa);
+    Big ma = Big(pa.mantissa), mb = Big(pb.mantissa);
     int low = std::min(pa.exp, pb.exp);
-    Big one = Big::of(1);
+    Big one = Big(1);
 
     // Sum and difference: exact magnitude at scale `low`.
     for (int op = 0; op < 2; ++op) {
       bool bNeg = pb.negative != (op == 1);
       Double c = op == 0 ? a + b : a - b;
       Parts pc = partsOf(c);
-      Big xa = ma.shl(pa.exp - low), xb = mb.shl(pb.exp - low);
+      Big xa = ma.shiftedLeft(pa.exp - low), xb = mb.shiftedLeft(pb.exp - low);
       Big exact;
       bool negative;
       if (pa.negative == bNeg) {
         exact = xa + xb;
         negative = pa.negative;
       } else {
-        int order = cmp(xa, xb);
+        int order = compare(xa, xb);
         exact = order >= 0 ? xa - xb : xb - xa;
         negative = order >= 0 ? pa.negative : bNeg;
       }
-      if (exact.w.empty()) {
+      if (exact.isZero()) {
         EXPECT_TRUE(pc.zero);
         continue;
       }
       ASSERT_FALSE(pc.zero);
       EXPECT_EQ(pc.negative, negative);
       int scale = std::min(low, pc.exp - 2);
-      EXPECT_TRUE(isNearest(pc, exact.shl(low - scale), one, scale)) << i << " op " << op;
+      EXPECT_TRUE(isNearest(pc, exact.shiftedLeft(low - scale), one, scale)) << i << " op " << op;
     }
     Parts pm = partsOf(a * b);
     EXPECT_EQ(pm.negative, pa.negative != pb.negative);
@@ -651,7 +580,7 @@ TEST(NumberArithmetic, DoubleResultsAreCorrectlyRounded) {
     EXPECT_EQ(pq.negative, pa.negative != pb.negative);
     // a / b = ma 2^ea / (mb 2^eb): scale the numerator to the quotient's grid.
     int scale = std::min(pq.exp - 2, pa.exp - pb.exp);
-    EXPECT_TRUE(isNearest(pq, ma.shl(pa.exp - pb.exp - scale), mb, scale)) << i;
+    EXPECT_TRUE(isNearest(pq, ma.shiftedLeft(pa.exp - pb.exp - scale), mb, scale)) << i;
   }
 }
 
