@@ -73,6 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             kWideCarriage);
       check(run.top >= 0 && run.top < kFormLength);
       check(run.style.underline || run.text.back() != ' ');
+      // A form with print past the narrow carriage is a wide one.
+      check(form.wide || run.x + static_cast<std::int64_t>(run.text.size()) * run.style.advance <=
+                             kNarrowCarriage);
     }
     pdf.addPage(form);
   });
@@ -82,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(printer.unknownBytes() + printer.imageBytes() <= static_cast<long>(stream.size()));
   if (forms == 0) return 0;
 
-  const std::string file = pdf.writeToString(sheetFor(paper, printer.wide()));
+  const std::string file = pdf.writeToString(paper);
   QPDF back;
   back.setSuppressWarnings(true);
   back.setAttemptRecovery(false);

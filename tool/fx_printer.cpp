@@ -520,6 +520,9 @@ void FxPrinter::moveDown(std::int64_t distance) {
 
 void FxPrinter::finishForm() {
   trimLastRun();
+  form_.wide = rightmost_ > kNarrowCarriage;
+  anyWide_ = anyWide_ || form_.wide;
+  rightmost_ = 0;
   if (form_.runs.empty()) {
     if (started_) ++blankForms_;
   } else {

@@ -53,6 +53,8 @@ struct TextRun {
 // One 11-inch form as it leaves the printer.
 struct Form {
   std::vector<TextRun> runs;
+  // A line on it reached past the 8-inch carriage: it needs the 13.6-inch one.
+  bool wide = false;
 };
 
 class FxPrinter {
@@ -68,9 +70,9 @@ class FxPrinter {
   // Ends the job: the form in the printer is handed on if it has print on it.
   void finish();
 
-  // Whether a line of the job reached past the 8-inch carriage (so the job needs
-  // the 13.6-inch one). Lines longer than that wrap as on the wide carriage.
-  bool wide() const { return rightmost_ > kNarrowCarriage; }
+  // Whether a line of the job reached past the 8-inch carriage, on any form
+  // (each form tells its own). Lines longer than the 13.6-inch carriage wrap.
+  bool wide() const { return anyWide_; }
   // Bytes that are no code of the printer (dropped), and printable PC characters
   // that the Courier faces have no glyph for (left as empty cells).
   long unknownBytes() const { return unknown_; }
@@ -129,7 +131,8 @@ class FxPrinter {
   std::int64_t paper_ = 0;
   std::int64_t formIndex_ = 0;
   Form form_;
-  std::int64_t rightmost_ = 0;
+  std::int64_t rightmost_ = 0;  // on the form in the printer
+  bool anyWide_ = false;
 
   bool started_ = false;
   long blankForms_ = 0;  // blank forms since the last one handed on

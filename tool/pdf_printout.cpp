@@ -147,7 +147,10 @@ std::string formContent(const Form& form) {
 struct PdfPrintout::Document {
   QPDF pdf;
   QPDFObjectHandle resources;
-  QPDFObjectHandle placement;  // the stream that lays the form on the sheet, shared
+  // The streams that lay a narrow and a wide form on its sheet, shared by the
+  // pages of each.
+  QPDFObjectHandle placement[2];
+  std::vector<bool> wide;  // of each page
 };
 
 PdfPrintout::PdfPrintout() : doc_(std::make_unique<Document>()) {
@@ -159,7 +162,8 @@ PdfPrintout::PdfPrintout() : doc_(std::make_unique<Document>()) {
   QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
   resources.replaceKey("/Font", fonts);
   doc_->resources = pdf.makeIndirectObject(resources);
-  doc_->placement = QPDFObjectHandle::newStream(&pdf, std::string());
+  for (QPDFObjectHandle& placement : doc_->placement)
+    placement = QPDFObjectHandle::newStream(&pdf, std::string());
 }
 
 PdfPrintout::~PdfPrintout() = default;
@@ -169,7 +173,8 @@ long PdfPrintout::pages() const { return static_cast<long>(doc_->pdf.getAllPages
 void PdfPrintout::addPage(const Form& form) {
   QPDF& pdf = doc_->pdf;
   QPDFObjectHandle contents = QPDFObjectHandle::newArray();
-  contents.appendItem(doc_->placement);
+  contents.appendItem(doc_->placement[form.wide ? 1 : 0]);
+  doc_->wide.push_back(form.wide);
   if (!form.runs.empty()) {
     QPDFObjectHandle body = QPDFObjectHandle::newStream(&pdf);
     body.replaceStreamData(deflate(formContent(form)), QPDFObjectHandle::newName("/FlateDecode"),
@@ -183,23 +188,31 @@ void PdfPrintout::addPage(const Form& form) {
   pdf.addPage(pdf.makeIndirectObject(page), false);
 }
 
-void PdfPrintout::prepare(const Sheet& sheet) {
+void PdfPrintout::prepare(Paper paper) {
   QPDF& pdf = doc_->pdf;
-  std::string place;
-  for (double v : {sheet.scale, 0.0, 0.0, sheet.scale, sheet.left, sheet.bottom}) {
-    number(place, v);
-    place += ' ';
+  QPDFObjectHandle boxes[2];
+  for (int wide = 0; wide < 2; ++wide) {
+    const Sheet sheet = sheetFor(paper, wide == 1);
+    std::string place;
+    for (double v : {sheet.scale, 0.0, 0.0, sheet.scale, sheet.left, sheet.bottom}) {
+      number(place, v);
+      place += ' ';
+    }
+    place += "cm\n";
+    doc_->placement[wide].replaceStreamData(place, QPDFObjectHandle::newNull(),
+                                            QPDFObjectHandle::newNull());
+    boxes[wide] = QPDFObjectHandle::newArray();
+    boxes[wide].appendItem(QPDFObjectHandle::newInteger(0));
+    boxes[wide].appendItem(QPDFObjectHandle::newInteger(0));
+    boxes[wide].appendItem(QPDFObjectHandle::newReal(sheet.width, 3));
+    boxes[wide].appendItem(QPDFObjectHandle::newReal(sheet.height, 3));
   }
-  place += "cm\n";
-  doc_->placement.replaceStreamData(place, QPDFObjectHandle::newNull(),
-                                    QPDFObjectHandle::newNull());
-  QPDFObjectHandle box = QPDFObjectHandle::newArray();
-  box.appendItem(QPDFObjectHandle::newInteger(0));
-  box.appendItem(QPDFObjectHandle::newInteger(0));
-  box.appendItem(QPDFObjectHandle::newReal(sheet.width, 3));
-  box.appendItem(QPDFObjectHandle::newReal(sheet.height, 3));
-  // The carriage of the whole job is known only now: every page gets the same sheet.
-  for (QPDFObjectHandle page : pdf.getAllPages()) page.replaceKey("/MediaBox", box);
+  // Each form on the sheet for its own carriage.
+  const std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+  for (std::size_t k = 0; k < pages.size(); ++k) {
+    QPDFObjectHandle page = pages[k];
+    page.replaceKey("/MediaBox", boxes[doc_->wide[k] ? 1 : 0]);
+  }
   QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
   info.replaceKey("/Title", QPDFObjectHandle::newString("Vellantoro printout"));
   info.replaceKey("/Producer", QPDFObjectHandle::newString("vellantoro print"));
@@ -216,9 +229,9 @@ void configure(QPDFWriter& w) {
 
 }  // namespace
 
-void PdfPrintout::write(const Sheet& sheet, std::FILE* file, const std::string& description) {
+void PdfPrintout::write(Paper paper, std::FILE* file, const std::string& description) {
   try {
-    prepare(sheet);
+    prepare(paper);
     QPDFWriter w(doc_->pdf, description.c_str(), file, false);
     configure(w);
     w.write();
@@ -227,8 +240,8 @@ void PdfPrintout::write(const Sheet& sheet, std::FILE* file, const std::string& 
   }
 }
 
-std::string PdfPrintout::writeToString(const Sheet& sheet) {
-  prepare(sheet);
+std::string PdfPrintout::writeToString(Paper paper) {
+  prepare(paper);
   std::string out;
   Pl_String sink("pdf", nullptr, out);
   QPDFWriter w(doc_->pdf);

@@ -44,14 +44,15 @@ class PdfPrintout {
   void addPage(const Form& form);
   long pages() const;
 
-  // Writes the PDF, every page laid out on `sheet`. The same pages give the same
-  // bytes. Throws std::runtime_error (QPDF's message) when writing fails.
-  void write(const Sheet& sheet, std::FILE* file, const std::string& description);
-  std::string writeToString(const Sheet& sheet);
+  // Writes the PDF, each page laid out on the sheet of `paper` for its form's
+  // carriage. The same pages give the same bytes. Throws std::runtime_error
+  // (QPDF's message) when writing fails.
+  void write(Paper paper, std::FILE* file, const std::string& description);
+  std::string writeToString(Paper paper);
 
  private:
   struct Document;
-  void prepare(const Sheet& sheet);
+  void prepare(Paper paper);
   std::unique_ptr<Document> doc_;
 };
 

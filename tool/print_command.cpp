@@ -44,7 +44,7 @@ constexpr const char* kHelp =
     "                  character device is written directly; a folder is refused\n"
     "  --paper letter|a4  scale each form to fit a letter or A4 sheet, whole. Without\n"
     "                  it each page is a form: 8.5 x 11 in, or 14 7/8 x 11 in when a\n"
-    "                  line of the job is wider than 8 inches (80 columns)\n"
+    "                  line on that form is wider than 8 inches (80 columns)\n"
     "  --take          empty the printer file once the PDF is written, as taking the\n"
     "                  paper out of the printer; never when anything failed, never a\n"
     "                  FIFO or device. Bytes printed meanwhile are kept\n"
@@ -130,16 +130,22 @@ std::string plural(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-const char* sheetName(Paper paper, bool wide) {
+// "3 pages on 8.5 x 11 in forms", or each width's count when they differ.
+std::string pagesReport(Paper paper, long narrow, long wide) {
+  const std::string pages = plural(narrow + wide, "page", "pages");
   switch (paper) {
     case Paper::Letter:
-      return "letter sheets";
+      return pages + " on letter sheets";
     case Paper::A4:
-      return "A4 sheets";
+      return pages + " on A4 sheets";
     case Paper::Forms:
       break;
   }
-  return wide ? "14 7/8 x 11 in forms" : "8.5 x 11 in forms";
+  constexpr const char* kNarrow = " on 8.5 x 11 in forms";
+  constexpr const char* kWide = " on 14 7/8 x 11 in forms";
+  if (wide == 0) return pages + kNarrow;
+  if (narrow == 0) return pages + kWide;
+  return pages + ": " + std::to_string(narrow) + kNarrow + ", " + std::to_string(wide) + kWide;
 }
 
 // Feeds the stream from `fd` (or `in` when fd is -1) to the printer; returns the
@@ -216,7 +222,11 @@ int print(const Options& o, ToolIo& io) {
   }
 
   PdfPrintout pdf;
-  FxPrinter printer([&](const Form& form) { pdf.addPage(form); });
+  long narrowPages = 0, widePages = 0;
+  FxPrinter printer([&](const Form& form) {
+    pdf.addPage(form);
+    ++(form.wide ? widePages : narrowPages);
+  });
   std::uint64_t taken = 0;
   try {
     taken = readStream(input.get(), io.in, name, printer);
@@ -237,13 +247,13 @@ int print(const Options& o, ToolIo& io) {
   }
   try {
     if (toStdout) {
-      const std::string bytes = pdf.writeToString(sheetFor(o.paper, printer.wide()));
+      const std::string bytes = pdf.writeToString(o.paper);
       io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       io.out.flush();
       if (!io.out) throw std::runtime_error("cannot write the standard output");
     } else {
       OutputFile file(o.output);
-      pdf.write(sheetFor(o.paper, printer.wide()), file.file(), o.output);
+      pdf.write(o.paper, file.file(), o.output);
       file.commit();
     }
   } catch (const OutputRefused& e) {
@@ -254,8 +264,7 @@ int print(const Options& o, ToolIo& io) {
   }
   // The PDF on standard output leaves the report to standard error.
   (toStdout ? io.err : io.out) << (toStdout ? "standard output" : o.output) << ": "
-                               << plural(pdf.pages(), "page", "pages") << " on "
-                               << sheetName(o.paper, printer.wide()) << '\n';
+                               << pagesReport(o.paper, narrowPages, widePages) << '\n';
   if (printer.unknownBytes() > 0)
     io.err << "vellantoro print: dropped "
            << plural(printer.unknownBytes(), "byte that is", "bytes that are")

@@ -147,7 +147,33 @@ TEST(FxPrinter, WideCarriageOnlyWhenALineNeedsMoreThanEightInches) {
       {"137 compressed characters fit 8 inches", "\x0f" + std::string(137, 'x'), false},
       {"41 enlarged characters do not", "\x0e" + std::string(41, 'x'), true},
   };
-  for (const Case& c : cases) EXPECT_EQ(print(c.stream).wide, c.wide) << c.name;
+  for (const Case& c : cases) {
+    const Printed p = print(c.stream);
+    EXPECT_EQ(p.wide, c.wide) << c.name;
+    ASSERT_EQ(p.forms.size(), 1u) << c.name;
+    EXPECT_EQ(p.forms[0].wide, c.wide) << c.name;
+  }
+}
+
+TEST(FxPrinter, EachFormHasTheCarriageItsOwnLinesNeed) {
+  const std::string narrow = "NARROW\r\n", wide = std::string(100, 'W') + "\r\n";
+  struct Case {
+    const char* name;
+    std::string stream;
+    std::vector<bool> wide;  // of each form
+  };
+  const Case cases[] = {
+      {"a wide form between narrow ones",
+       narrow + "\f" + wide + "\f" + narrow,
+       {false, true, false}},
+      {"a wide line at the foot of a form", repeat(narrow, 65) + wide + narrow, {true, false}},
+      {"a blank form between is narrow", wide + "\f\f" + wide, {true, false, true}},
+  };
+  for (const Case& c : cases) {
+    std::vector<bool> got;
+    for (const Form& f : print(c.stream).forms) got.push_back(f.wide);
+    EXPECT_EQ(got, c.wide) << c.name;
+  }
 }
 
 struct StyleCase {

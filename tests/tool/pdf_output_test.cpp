@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "pdf_reading.hpp"
@@ -233,6 +234,27 @@ TEST_F(Printout, A135ColumnLineMakesTheWidePage) {
   EXPECT_EQ(testing::pageSizes(pdf), std::vector{kWideForm});
   EXPECT_EQ(testing::pageTexts(pdf), (Pages{shown({"NARROW", wide}, kWideMargin)}));
   EXPECT_EQ(testing::pageSizes(render(crlf({std::string(80, 'N')}))), std::vector{kNarrowForm});
+}
+
+TEST_F(Printout, EachFormIsWideOnlyWhenItsOwnLinesNeedIt) {
+  const std::string wide = std::string(120, 'W');
+  const std::string stream = crlf({"FIRST"}) + "\f" + crlf({wide}) + "\f" + crlf({"THIRD"});
+  const std::string forms = render(stream);
+  EXPECT_EQ(testing::pageSizes(forms), (std::vector{kNarrowForm, kWideForm, kNarrowForm}));
+  EXPECT_EQ(testing::pageTexts(forms),
+            (Pages{shown({"FIRST"}, 3), shown({wide}, kWideMargin), shown({"THIRD"}, 3)}));
+  // On A4 the narrow forms keep nearly their size; only the wide one shrinks.
+  const std::string a4 = render(stream, {"--paper", "a4"}, "a4.pdf");
+  for (const PageSize& size : testing::pageSizes(a4)) {
+    EXPECT_NEAR(size.width, 595.276, 0.01);
+    EXPECT_NEAR(size.height, 841.89, 0.01);
+  }
+  std::map<int, double> pitch;  // of each page, in points per character
+  for (const Word& w : testing::words(a4))
+    pitch[w.page] = (w.xMax - w.xMin) / static_cast<double>(w.text.size());
+  EXPECT_NEAR(pitch[1], 7.2 * 595.276 / 612, 0.01);
+  EXPECT_NEAR(pitch[2], 7.2 * 595.276 / 1071, 0.01);
+  EXPECT_NEAR(pitch[3], 7.2 * 595.276 / 612, 0.01);
 }
 
 TEST_F(Printout, PaperOptionScalesEachFormWholeOntoTheSheet) {
