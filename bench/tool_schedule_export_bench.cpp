@@ -3,7 +3,7 @@
 // against the plain program on the machine's doubles that writes the same rows
 // with fprintf (bench/native/schedule_csv.cpp), each started as a process of
 // its own, alternately, in the same run. Counters: the milliseconds of each
-// per export and their ratio (target: at most 1). The rows and totals of both
+// per export and their ratio (target: at most 1). The records of both
 // files are compared first; the benchmark fails when they differ. Also the
 // peak memory of a JSON export for two schedule lengths.
 #include <benchmark/benchmark.h>
@@ -47,14 +47,11 @@ Clock::duration timed(std::vector<std::string> args) {
   return Clock::now() - start;
 }
 
-// The row and totals records of a CSV export (the loan's own records apart).
+// The records of a CSV export.
 std::vector<std::string> scheduleRecords(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<std::string> records;
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("row,", 0) == 0 || line.rfind("year_totals,", 0) == 0 ||
-        line.rfind("grand_totals,", 0) == 0)
-      records.push_back(line);
+  for (std::string line; std::getline(in, line);) records.push_back(line);
   return records;
 }
 
@@ -72,8 +69,8 @@ void BM_ExportOver32000RowsVsNativeProcess(benchmark::State& state) {
     return;
   }
   const std::vector<std::string> records = scheduleRecords(ours);
-  if (records.size() < 32001 || records != scheduleRecords(theirs)) {
-    state.SkipWithError("the two exports do not hold the same rows and totals");
+  if (records.size() < 32768 || records != scheduleRecords(theirs)) {
+    state.SkipWithError("the two exports do not hold the same records");
     return;
   }
   Clock::duration oursTime{}, nativeTime{};

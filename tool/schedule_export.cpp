@@ -1,6 +1,7 @@
 #include "tool/schedule_export.hpp"
 
 #include <charconv>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,28 @@ std::vector<LoanItem> loanItems(const ExportedSchedule& s) {
   return items;
 }
 
+// The lines the screen shows between the loan amount and the first payment,
+// with the amounts in their columns (none where the screen shows an X).
+struct OpeningLine {
+  const char* name;
+  std::optional<Double> principal;
+  std::optional<Double> interest;
+  Double payment;
+};
+
+std::vector<OpeningLine> openingLines(const ExportedSchedule& s) {
+  std::vector<OpeningLine> lines;
+  const Double downpayment = s.record.loan.downpayment;
+  if (!downpayment.isZero()) lines.push_back({"downpayment", downpayment, {}, downpayment});
+  const InterestAdjustment& a = s.adjustment;
+  if (!a.days.isZero() && a.kind != AdjustmentKind::None)
+    lines.push_back({a.kind == AdjustmentKind::ExtraDays ? "interest_payment" : "interest_refund",
+                     {},
+                     a.amount,
+                     a.amount});
+  return lines;
+}
+
 void appendWhole(std::string& out, int value) {
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -134,66 +157,51 @@ class Writer : public ScheduleSink {
   std::string out_;
 };
 
+// One table that a spreadsheet sums: the schedule's opening lines (the
+// downpayment, the interest payment or refund) and its payments; the year and
+// grand totals are the sums of its columns, so they are left to the reader.
 class CsvWriter : public Writer {
  public:
-  using Writer::Writer;
+  CsvWriter(ExportOutput& output, Single dueDay) : Writer(output, dueDay), rowDates_(dueDay) {}
 
-  void begin(const std::vector<LoanItem>& items) override {
-    out_ += "kind,payment_number,due_date,principal,interest,payment,balance,year,item,value\r\n";
-    for (const LoanItem& item : items) {
-      out_ += "loan,,,,,,,,";
-      if (item.group) {
-        out_ += item.group;
-        out_ += '_';
-      }
-      out_ += item.key;
+  void begin(const ExportedSchedule& s) {
+    out_ += "line,payment_number,due_date,due_date_printed,principal,interest,payment,balance\r\n";
+    const Double net = s.record.loan.netAmount;
+    for (const OpeningLine& line : openingLines(s)) {
+      out_ += line.name;
+      out_ += ",,,,";
+      if (line.principal) appendAmount(out_, *line.principal);
       out_ += ',';
-      field(item.value);
+      if (line.interest) appendAmount(out_, *line.interest);
+      out_ += ',';
+      appendAmount(out_, line.payment);
+      out_ += ',';
+      appendAmount(out_, net);
       out_ += "\r\n";
     }
   }
+  void begin(const std::vector<LoanItem>&) override {}
   void row(const ScheduleRow& row) override {
-    out_ += "row,";
+    out_ += "payment,";
     appendWhole(out_, row.paymentNumber);
     out_ += ',';
-    dates_.append(out_, row.dueDate.month, row.dueDate.year);
-    out_ += ',';
+    rowDates_.appendCalendar(out_, row.dueDate.month, row.dueDate.year);
+    // The printed date holds a comma, so it is always quoted.
+    out_ += ",\"";
+    rowDates_.appendPrinted(out_, row.dueDate.month, row.dueDate.year);
+    out_ += "\",";
     amounts(',', {row.principal, row.interest, row.payment});
     out_ += ',';
     appendAmount(out_, row.balance);
-    out_ += ",,,\r\n";
+    out_ += "\r\n";
     spill();
   }
-  void yearTotals(Single year, const ScheduleTotals& totals) override {
-    out_ += "year_totals,,,";
-    amounts(',', totals);
-    out_ += ",,";
-    out_ += wholeText(year);
-    out_ += ",,\r\n";
-    spill();
-  }
-  void grandTotals(const ScheduleTotals& totals) override {
-    out_ += "grand_totals,,,";
-    amounts(',', totals);
-    out_ += ",,,,\r\n";
-    spill();
-  }
+  void yearTotals(Single, const ScheduleTotals&) override {}
+  void grandTotals(const ScheduleTotals&) override {}
   void end() override {}
 
  private:
-  // A value in quotes (quotes doubled) when it holds a comma, a quote or a line end.
-  void field(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-      out_ += text;
-      return;
-    }
-    out_ += '"';
-    for (char c : text) {
-      if (c == '"') out_ += '"';
-      out_ += c;
-    }
-    out_ += '"';
-  }
+  RowDates rowDates_;
 };
 
 class JsonWriter : public Writer {
@@ -314,15 +322,20 @@ ExportedSchedule prepareExport(const LoanRecord& derived) {
 
 void writeScheduleExport(const ExportedSchedule& schedule, ExportFormat format,
                          ExportOutput& output) {
-  const std::vector<LoanItem> items = loanItems(schedule);
-  CsvWriter csv(output, schedule.record.firstDueDate.day);
-  JsonWriter json(output, schedule.record.firstDueDate.day);
-  Writer& writer = format == ExportFormat::Csv ? static_cast<Writer&>(csv) : json;
   ScheduleProducer producer(schedule.record, schedule.setup);
-  writer.begin(items);
-  producer.run(writer);
-  writer.end();
-  writer.flush();
+  const Single dueDay = schedule.record.firstDueDate.day;
+  if (format == ExportFormat::Csv) {
+    CsvWriter csv(output, dueDay);
+    csv.begin(schedule);
+    producer.run(csv);
+    csv.flush();
+  } else {
+    JsonWriter json(output, dueDay);
+    json.begin(loanItems(schedule));
+    producer.run(json);
+    json.end();
+    json.flush();
+  }
 }
 
 }  // namespace vel::tool

@@ -1,7 +1,10 @@
 #include "tool/schedule_figures.hpp"
 
+#include <algorithm>
+
 #include "console/run_error.hpp"
 #include "console/templates.hpp"
+#include "loan/schedule_data.hpp"
 
 namespace vel::tool {
 
@@ -103,6 +106,78 @@ void ScheduleDates::append(std::string& out, int month, Single year) {
   out += static_cast<char>('0' + month % 10);
   out += '-';
   out += day_;
+}
+
+namespace {
+
+int daysInMonth(int month, int year) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// The whole number a template field shows ("1985", "%10000" past its width).
+int shownWhole(Single value) { return std::stoi(wholeFigure(value, 6)); }
+
+// A template field of `width` digits as the schedule prints it, padding and
+// overflow marker included.
+std::string printedField(Single value, int width) {
+  const UsingTemplate field(std::string(static_cast<std::size_t>(width), '#'));
+  std::string out;
+  UsingTemplate::Request(field, out).number(value);
+  return out;
+}
+
+}  // namespace
+
+CalendarDate calendarDate(int month, Single day, Single year) {
+  CalendarDate date{shownWhole(year), month, 1};
+  const int whole = static_cast<int>(floorOf(day).toNative());
+  date.day = std::clamp(whole, 1, daysInMonth(month, date.year));
+  return date;
+}
+
+void appendIsoDate(std::string& out, const CalendarDate& date) {
+  std::string year = zeroPadded(std::to_string(date.year), 4);
+  if (year.size() > 4) out += '+';
+  out += year;
+  out += '-';
+  out += static_cast<char>('0' + date.month / 10);
+  out += static_cast<char>('0' + date.month % 10);
+  out += '-';
+  out += static_cast<char>('0' + date.day / 10);
+  out += static_cast<char>('0' + date.day % 10);
+}
+
+RowDates::RowDates(Single day)
+    : day_(day),
+      wholeDay_(std::max(1, static_cast<int>(floorOf(day).toNative()))),
+      dayField_(printedField(day, 2)) {}
+
+void RowDates::toYear(Single year) {
+  if (haveYear_ && year == year_) return;
+  haveYear_ = true;
+  year_ = year;
+  yearNumber_ = shownWhole(year);
+  yearField_ = printedField(year, 4);
+}
+
+CalendarDate RowDates::calendar(int month, Single year) {
+  toYear(year);
+  return {yearNumber_, month, std::min(wholeDay_, daysInMonth(month, yearNumber_))};
+}
+
+void RowDates::appendCalendar(std::string& out, int month, Single year) {
+  appendIsoDate(out, calendar(month, year));
+}
+
+void RowDates::appendPrinted(std::string& out, int month, Single year) {
+  toYear(year);
+  out += monthAbbreviation(month);
+  out += ' ';
+  out += dayField_;
+  out += ", ";
+  out += yearField_;
 }
 
 }  // namespace vel::tool

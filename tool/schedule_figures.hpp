@@ -48,4 +48,42 @@ class ScheduleDates {
   std::string yearText_;
 };
 
+// A due date as a calendar has it: the year as the schedule's year field
+// shows it, the month, and the whole part of the day, where a day past the
+// end of the month (the 31st of February) is the month's last day.
+struct CalendarDate {
+  int year = 0;
+  int month = 1;
+  int day = 1;
+  bool operator==(const CalendarDate&) const = default;
+};
+CalendarDate calendarDate(int month, Single day, Single year);
+
+// ISO 8601 year-month-day text of a calendar date: "1985-02-28", and past
+// 9999 the year with a plus sign, "+10000-02-29".
+void appendIsoDate(std::string& out, const CalendarDate& date);
+
+// The two texts of the rows' due dates in a spreadsheet's table: the calendar
+// date (ISO 8601) and the date as the schedule's rows print it, month
+// abbreviation, the day's field, a comma and the year's field ("FEB 31, 1985",
+// "MAR  5, 1985"). The day's texts and the latest year's are worked out once.
+class RowDates {
+ public:
+  explicit RowDates(Single day);
+  void appendCalendar(std::string& out, int month, Single year);
+  void appendPrinted(std::string& out, int month, Single year);
+  CalendarDate calendar(int month, Single year);
+
+ private:
+  void toYear(Single year);
+
+  Single day_;
+  int wholeDay_;
+  std::string dayField_;
+  Single year_;
+  bool haveYear_ = false;
+  int yearNumber_ = 0;
+  std::string yearField_;
+};
+
 }  // namespace vel::tool

@@ -1,6 +1,8 @@
 // The plain program that `vellantoro schedule` is measured against: the same
 // monthly schedule rows worked out in the machine's doubles (rounding to cents
-// the same way) and written as the same CSV records with fprintf("%.2f").
+// the same way) and written as the same CSV records with fprintf("%.2f"): a
+// loan without a downpayment, and with no interest adjustment (due a month
+// after it was made, or at 0 %), so the table holds only its payments.
 //
 //   native_schedule_csv NET RATE PAYMENT YEAR MONTH DAY OUTPUT
 //
@@ -33,32 +35,26 @@ int main(int argc, char** argv) {
       rate == 0 ? net / payment : std::log(payment / (payment - net * rate)) / std::log(1 + rate));
   std::FILE* out = std::fopen(argv[7], "w");
   if (!out) return 1;
-  std::fputs("kind,payment_number,due_date,principal,interest,payment,balance,year,item,value\r\n",
+  std::fputs("line,payment_number,due_date,due_date_printed,principal,interest,payment,balance\r\n",
              out);
+  static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   double balance = net;
-  double yearTotals[3] = {0, 0, 0}, grand[3] = {0, 0, 0};
   for (long n = 1; n <= count; ++n) {
     const double interest = rate == 0 ? 0 : cents(balance * rate);
     const double principal = cents(n == count ? balance : payment - interest);
     const double paid = cents(principal + interest);
     balance = cents(balance - principal);
-    const double parts[3] = {principal, interest, paid};
-    for (int k = 0; k < 3; ++k) {
-      yearTotals[k] = cents(yearTotals[k] + parts[k]);
-      grand[k] = cents(grand[k] + parts[k]);
-    }
     if (++month > 12) {
       month -= 12;
       ++year;
-      for (int k = 0; k < 3; ++k) yearTotals[k] = parts[k];
     }
-    std::fprintf(out, "row,%ld,%04d-%02d-%02d,%.2f,%.2f,%.2f,%.2f,,,\r\n", n, year, month, day,
-                 principal, interest, paid, balance);
-    if (month == 12 || n == count)
-      std::fprintf(out, "year_totals,,,%.2f,%.2f,%.2f,,%d,,\r\n", yearTotals[0], yearTotals[1],
-                   yearTotals[2], year);
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int last = month == 2 && leap ? 29 : kDays[month - 1];
+    std::fprintf(out, "payment,%ld,%04d-%02d-%02d,\"%s %2d, %04d\",%.2f,%.2f,%.2f,%.2f\r\n", n,
+                 year, month, day < last ? day : last, kMonths[month - 1], day, year, principal,
+                 interest, paid, balance);
   }
-  if (count > 0)
-    std::fprintf(out, "grand_totals,,,%.2f,%.2f,%.2f,,,,\r\n", grand[0], grand[1], grand[2]);
   return std::fclose(out) == 0 ? 0 : 1;
 }

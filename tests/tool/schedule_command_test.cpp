@@ -42,40 +42,16 @@ const std::vector<std::string> kRefundLoan{"--frequency",     "S",
                                            "--borrower-name", "SMITH, JOHN \"JACK\"",
                                            "--borrower-city", "M\xC3\x9CNCHEN"};
 
+// The downpayment and the refund come first, as on the screen, so that each
+// amount column sums to the grand totals (10000.00, 1110.50, 11110.50).
 const char* const kRefundLoanCsv =
-    "kind,payment_number,due_date,principal,interest,payment,balance,year,item,value\r\n"
-    "loan,,,,,,,,borrower_name,\"SMITH, JOHN \"\"JACK\"\"\"\r\n"
-    "loan,,,,,,,,borrower_street,\r\n"
-    "loan,,,,,,,,borrower_city,M\xC3\x9CNCHEN\r\n"
-    "loan,,,,,,,,borrower_state,\r\n"
-    "loan,,,,,,,,borrower_zip,\r\n"
-    "loan,,,,,,,,frequency,S\r\n"
-    "loan,,,,,,,,frequency_name,SEMI-ANNUAL\r\n"
-    "loan,,,,,,,,payment_type,L\r\n"
-    "loan,,,,,,,,payment_type_name,LEVEL\r\n"
-    "loan,,,,,,,,loan_date,1989-12-20\r\n"
-    "loan,,,,,,,,first_due_date,1990-06-01\r\n"
-    "loan,,,,,,,,final_payment_date,1991-12-01\r\n"
-    "loan,,,,,,,,total_loan_amount,10000.00\r\n"
-    "loan,,,,,,,,downpayment,1000.00\r\n"
-    "loan,,,,,,,,net_amount,9000.00\r\n"
-    "loan,,,,,,,,annual_rate,10\r\n"
-    "loan,,,,,,,,term_years,2\r\n"
-    "loan,,,,,,,,payment_count,4\r\n"
-    "loan,,,,,,,,payment,2538.11\r\n"
-    "loan,,,,,,,,final_payment_number,4\r\n"
-    "loan,,,,,,,,balloon_years,\r\n"
-    "loan,,,,,,,,adjustment_kind,fewer_days\r\n"
-    "loan,,,,,,,,adjustment_days,17\r\n"
-    "loan,,,,,,,,adjustment_amount,-41.92\r\n"
-    "year_totals,,,1000.00,-41.92,958.08,,1989,,\r\n"
-    "row,1,1990-06-01,2088.11,450.00,2538.11,6911.89,,,\r\n"
-    "row,2,1990-12-01,2192.52,345.59,2538.11,4719.37,,,\r\n"
-    "year_totals,,,4280.63,795.59,5076.22,,1990,,\r\n"
-    "row,3,1991-06-01,2302.14,235.97,2538.11,2417.23,,,\r\n"
-    "row,4,1991-12-01,2417.23,120.86,2538.09,0.00,,,\r\n"
-    "year_totals,,,4719.37,356.83,5076.20,,1991,,\r\n"
-    "grand_totals,,,10000.00,1110.50,11110.50,,,,\r\n";
+    "line,payment_number,due_date,due_date_printed,principal,interest,payment,balance\r\n"
+    "downpayment,,,,1000.00,,1000.00,9000.00\r\n"
+    "interest_refund,,,,,-41.92,-41.92,9000.00\r\n"
+    "payment,1,1990-06-01,\"JUN  1, 1990\",2088.11,450.00,2538.11,6911.89\r\n"
+    "payment,2,1990-12-01,\"DEC  1, 1990\",2192.52,345.59,2538.11,4719.37\r\n"
+    "payment,3,1991-06-01,\"JUN  1, 1991\",2302.14,235.97,2538.11,2417.23\r\n"
+    "payment,4,1991-12-01,\"DEC  1, 1991\",2417.23,120.86,2538.09,0.00\r\n";
 
 const char* const kRefundLoanJson =
     "{\n"
@@ -158,23 +134,27 @@ TEST_F(ScheduleCommand, CsvAndJsonOfALoanWithARefundAndLoanYearTotals) {
 TEST_F(ScheduleCommand, ALoanFileByDriveAndDosNameWithItsTextsTrimmed) {
   data.write('B', "LOAN1", encodeLoanRecord(savedLoan()));
   data.write('D', "LOAN.DAT", encodeLoanRecord(savedLoan()));
-  const ToolRun first = run({"B:LOAN1"});
+  const ToolRun first = run({"B:LOAN1", "--format", "json"});
   ASSERT_EQ(first.code, kExitOk) << first.err;
   // The name as MERIVSCH trims a retrieved one (cut at two spaces), the other
   // texts without their padding.
-  EXPECT_NE(first.out.find("loan,,,,,,,,borrower_name,ANNA\r\n"
-                           "loan,,,,,,,,borrower_street,5 OAK LANE\r\n"
-                           "loan,,,,,,,,borrower_city,\r\n"),
+  EXPECT_NE(first.out.find("\"borrower\": {\"name\": \"ANNA\", \"street\": \"5 OAK LANE\", "
+                           "\"city\": \"\", "),
             std::string::npos)
       << first.out;
-  EXPECT_NE(first.out.find("loan,,,,,,,,lender_name,CITY BANK\r\n"), std::string::npos);
-  EXPECT_NE(first.out.find("row,6,1991-09-01,"), std::string::npos);
+  EXPECT_NE(first.out.find("\"lender\": {\"name\": \"CITY BANK\", "), std::string::npos);
+  EXPECT_NE(first.out.find("\"payment_number\": 6, \"due_date\": \"1991-09-01\""),
+            std::string::npos);
   for (const char* same : {"LOAN1", "b:loan1", "d:loan.dat", "D:LOAN.DAT"}) {
     SCOPED_TRACE(same);
-    const ToolRun again = run({same});
+    const ToolRun again = run({same, "--format", "json"});
     EXPECT_EQ(again.code, kExitOk) << again.err;
     EXPECT_EQ(again.out, first.out);
   }
+  const ToolRun csv = run({"B:LOAN1"});
+  EXPECT_EQ(csv.code, kExitOk) << csv.err;
+  EXPECT_NE(csv.out.find("\r\npayment,6,1991-09-01,\"SEP  1, 1991\","), std::string::npos)
+      << csv.out;
 }
 
 TEST_F(ScheduleCommand, OutputFileIsReplacedOnlyByACompleteSchedule) {
@@ -185,7 +165,8 @@ TEST_F(ScheduleCommand, OutputFileIsReplacedOnlyByACompleteSchedule) {
   EXPECT_EQ(ok.code, kExitOk) << ok.err;
   EXPECT_EQ(ok.out, "");
   const std::string written = readFile(out);
-  EXPECT_NE(written.find("row,3,1990-04-01,400.00,0.00,400.00,0.00,,,\r\n"), std::string::npos)
+  EXPECT_NE(written.find("payment,3,1990-04-01,\"APR  1, 1990\",400.00,0.00,400.00,0.00\r\n"),
+            std::string::npos)
       << written;
 
   ToolRun refused = run({"--amount", "0.10", "--rate", "0", "--payment", "300", "--loan-date",
@@ -333,9 +314,10 @@ TEST_F(ScheduleCommand, HelpTellsTheLayoutAndTheToolListsTheCommand) {
   ToolRun help = run({"--help"});
   EXPECT_EQ(help.code, kExitOk);
   EXPECT_EQ(help.out.rfind("usage: vellantoro schedule LOANFILE", 0), 0u);
-  EXPECT_NE(help.out.find("kind,payment_number,due_date,principal,interest,payment,balance,year,"
-                          "item,value"),
-            std::string::npos);
+  EXPECT_NE(
+      help.out.find("line,payment_number,due_date,due_date_printed,principal,interest,payment,"
+                    "balance"),
+      std::string::npos);
   const ToolRun tool = runInProcess({"--help"});
   EXPECT_EQ(tool.code, kExitOk);
   EXPECT_NE(tool.out.find("  schedule   write a loan's payment schedule as CSV or JSON"),

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "console/run_error.hpp"
 #include "console/templates.hpp"
+#include "loan/schedule_lines.hpp"
 #include "support/numbers.hpp"
 
 namespace vel::tool {
@@ -83,6 +85,56 @@ TEST(ScheduleFigures, DatesKeepTheDayAsTheScheduleShowsIt) {
   out += ' ';
   rows.append(out, 2, sgl("2000"));
   EXPECT_EQ(out, "1999-11-31 2000-02-31");
+}
+
+// A spreadsheet's due dates: the calendar date (a day past the month's end is
+// its last day, a fraction of a day its whole day) and the text of the row's
+// date columns on the screen.
+TEST(ScheduleFigures, RowDatesInTheCalendarAndAsPrinted) {
+  const struct {
+    int month;
+    const char* day;
+    const char* year;
+    const char* calendar;
+    const char* printed;
+  } cases[] = {
+      {2, "31", "1985", "1985-02-28", "FEB 31, 1985"},
+      {2, "31", "1984", "1984-02-29", "FEB 31, 1984"},
+      {2, "29", "1900", "1900-02-28", "FEB 29, 1900"},
+      {2, "30", "2000", "2000-02-29", "FEB 30, 2000"},
+      {4, "31", "1985", "1985-04-30", "APR 31, 1985"},
+      {12, "31", "1985", "1985-12-31", "DEC 31, 1985"},
+      {3, "5", "1985", "1985-03-05", "MAR  5, 1985"},
+      {3, "15.5", "1985", "1985-03-15", "MAR 16, 1985"},
+      {6, "30.75", "1985", "1985-06-30", "JUN 31, 1985"},
+      {1, "1.4", "1985.5", "1986-01-01", "JAN  1, 1986"},
+      {2, "31", "10000", "+10000-02-29", "FEB 31, %10000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.calendar);
+    RowDates dates(sgl(c.day));
+    std::string calendar, printed;
+    dates.appendCalendar(calendar, c.month, sgl(c.year));
+    dates.appendPrinted(printed, c.month, sgl(c.year));
+    EXPECT_EQ(calendar, c.calendar);
+    EXPECT_EQ(printed, c.printed);
+    const CalendarDate single = calendarDate(c.month, sgl(c.day), sgl(c.year));
+    EXPECT_EQ(single, dates.calendar(c.month, sgl(c.year)));
+    // The screen row's date columns (6 to 17, further with a year's overflow).
+    ScheduleRow row;
+    row.paymentNumber = 1;
+    row.dueDate = {c.month, sgl(c.day), sgl(c.year)};
+    std::string line;
+    formatScreenRow(line, row);
+    EXPECT_EQ(line.substr(5, std::strlen(c.printed)), c.printed);
+  }
+  // One writer for every row: a new year is worked out again.
+  RowDates rows(sgl("31"));
+  std::string out;
+  rows.appendCalendar(out, 2, sgl("1999"));
+  rows.appendPrinted(out, 2, sgl("2000"));
+  rows.appendCalendar(out, 2, sgl("2000"));
+  EXPECT_EQ(out, "1999-02-28FEB 31, 20002000-02-29");
 }
 
 }  // namespace

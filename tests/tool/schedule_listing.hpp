@@ -4,6 +4,7 @@
 // abbreviation, day and year, amounts without grouping commas.
 #pragma once
 
+#include <cctype>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -76,31 +77,109 @@ struct Listing {
   std::optional<ListedTotals> grand;
 };
 
+// 1 for "JAN" ... 12 for "DEC", 0 for anything else.
+inline int monthNumber(std::string_view abbreviation) {
+  for (int m = 1; m <= 12; ++m)
+    if (abbreviation == kMonthAbbreviations[static_cast<std::size_t>(m - 1)]) return m;
+  return 0;
+}
+
 inline std::string trimmed(std::string_view s) {
   const std::size_t a = s.find_first_not_of(' ');
   if (a == std::string_view::npos) return {};
   return std::string(s.substr(a, s.find_last_not_of(' ') - a + 1));
 }
 
-// The listing of a CSV export.
-inline Listing listingOfCsv(std::string_view csv) {
+// A JSON export read back: the loan object's items by name, a group's items
+// as "group_key" (adjustment_amount), and the fields of each record of the
+// schedule; every value as its text (strings without quotes and escapes).
+struct JsonExport {
+  std::map<std::string, std::string> loan;
+  std::vector<std::map<std::string, std::string>> schedule;
+};
+
+// The scalars of the JSON value at `i` under their paths ("loan_borrower_name",
+// "schedule_3_kind"), for the objects, arrays, strings, numbers and null that
+// an export holds.
+inline void flattenJson(std::string_view text, std::size_t& i, const std::string& path,
+                        std::map<std::string, std::string>& out) {
+  auto skip = [&] {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  };
+  auto string = [&] {
+    std::string s;
+    for (++i; i < text.size() && text[i] != '"'; ++i) {
+      if (text[i] == '\\') ++i;
+      s += text[i];
+    }
+    ++i;
+    return s;
+  };
+  auto under = [&](const std::string& name) { return path.empty() ? name : path + "_" + name; };
+  skip();
+  if (text[i] == '{' || text[i] == '[') {
+    const bool object = text[i] == '{';
+    ++i;
+    for (int index = 0;; ++index) {
+      skip();
+      if (text[i] == '}' || text[i] == ']') break;
+      std::string name = std::to_string(index);
+      if (object) {
+        name = string();
+        skip();
+        ++i;  // the colon
+      }
+      flattenJson(text, i, under(name), out);
+      skip();
+      if (text[i] == ',') ++i;
+    }
+    ++i;
+  } else if (text[i] == '"') {
+    out[path] = string();
+  } else {
+    const std::size_t end = text.find_first_of(",}] \n", i);
+    out[path] = std::string(text.substr(i, end - i));
+    i = end;
+  }
+}
+
+inline JsonExport readJsonExport(std::string_view text) {
+  std::map<std::string, std::string> flat;
+  std::size_t i = 0;
+  flattenJson(text, i, "", flat);
+  JsonExport e;
+  for (const auto& [path, value] : flat) {
+    if (path.rfind("loan_", 0) == 0) {
+      e.loan[path.substr(5)] = value;
+    } else if (path.rfind("schedule_", 0) == 0) {
+      const std::size_t underscore = path.find('_', 9);
+      const std::size_t index = std::stoul(path.substr(9, underscore - 9));
+      if (e.schedule.size() <= index) e.schedule.resize(index + 1);
+      e.schedule[index][path.substr(underscore + 1)] = value;
+    }
+  }
+  return e;
+}
+
+// The payment records of a CSV export, with the due date as printed; and
+// the year and grand totals of a JSON export.
+inline Listing listingOf(std::string_view csv, std::string_view json) {
   Listing l;
   for (const auto& r : csvRecords(csv)) {
-    if (r.size() != 10) continue;
-    if (r[0] == "row") {
-      // YYYY-MM-DD: the day without its leading zero, as the screen's field shows it.
-      const std::string& date = r[2];
-      const std::size_t dash = date.rfind('-');
-      const int month = std::stoi(date.substr(dash - 2, 2));
-      std::string day = date.substr(dash + 1);
-      if (day.size() == 2 && day[0] == '0') day.erase(0, 1);
-      l.rows.push_back({r[1], kMonthAbbreviations.at(month - 1), day, date.substr(0, dash - 3),
-                        r[3], r[4], r[5], r[6]});
-    } else if (r[0] == "year_totals") {
-      l.years.push_back({r[7], r[3], r[4], r[5]});
-    } else if (r[0] == "grand_totals") {
-      l.grand = ListedTotals{"", r[3], r[4], r[5]};
-    }
+    if (r.size() != 8 || r[0] != "payment") continue;
+    // "FEB 31, 1985", "MAR  5, 1985"
+    const std::string& printed = r[3];
+    l.rows.push_back({r[1], printed.substr(0, 3), trimmed(printed.substr(4, 2)),
+                      trimmed(printed.substr(8)), r[4], r[5], r[6], r[7]});
+  }
+  for (const auto& record : readJsonExport(json).schedule) {
+    auto field = [&](const char* name) {
+      auto it = record.find(name);
+      return it == record.end() ? std::string() : it->second;
+    };
+    const ListedTotals t{field("year"), field("principal"), field("interest"), field("payment")};
+    if (field("kind") == "year_totals") l.years.push_back(t);
+    if (field("kind") == "grand_totals") l.grand = t;
   }
   return l;
 }

@@ -1,8 +1,9 @@
 // The exports read back by standard readers: Python's csv and json modules
-// (skipped when python3 is missing). The CSV and the JSON of one loan hold
-// the same records, and in exact decimal arithmetic every row is principal +
-// interest, every balance the one before less the principal, and the totals
-// the sums of their rows.
+// (skipped when python3 is missing). The CSV's payments are the JSON's rows
+// with their dates in the calendar, its opening records the JSON's
+// downpayment and adjustment, and in exact decimal arithmetic its amount
+// columns sum to the grand totals; every row is principal + interest and the
+// year totals are the sums of their rows.
 #include <gtest/gtest.h>
 
 #include "platform/fake.hpp"
@@ -13,7 +14,7 @@ namespace vel::tool {
 namespace {
 
 const char* const kReader = R"PY(
-import csv, json, sys
+import calendar, csv, datetime, json, sys
 from decimal import Decimal as D
 
 with open(sys.argv[1], newline='', encoding='utf-8') as f:
@@ -22,42 +23,53 @@ with open(sys.argv[2], encoding='utf-8') as f:
     document = json.load(f)
 header, records = records[0], records[1:]
 assert all(len(r) == len(header) for r in records), 'ragged records'
-loan = {r[8]: r[9] for r in records if r[0] == 'loan'}
-schedule = [dict((k, v) for k, v in zip(header, r) if v != '') for r in records if r[0] != 'loan']
-print('borrower:', loan['borrower_name'], '/', loan['borrower_city'])
-print('lender:', document['loan']['lender']['name'])
-print('kinds:', ' '.join(sorted(set(r['kind'] for r in schedule))))
+table = [dict(zip(header, r)) for r in records]
+loan = document['loan']
+print('borrower:', loan['borrower']['name'], '/', loan['borrower']['city'])
+print('lines:', ' '.join(sorted(set(r['line'] for r in table))))
 
-# The JSON holds the same records, its counts as numbers.
-for a, b in zip(schedule, document['schedule']):
-    b = {k: str(v) for k, v in b.items()}
-    assert a == b, (a, b)
-assert len(schedule) == len(document['schedule'])
-assert document['loan']['adjustment']['amount'] == loan['adjustment_amount']
-print('json: same records')
+# The opening records: the downpayment and the interest adjustment.
+opening = [r for r in table if r['line'] != 'payment']
+assert opening == [
+    {'line': 'downpayment', 'payment_number': '', 'due_date': '', 'due_date_printed': '',
+     'principal': loan['downpayment'], 'interest': '', 'payment': loan['downpayment'],
+     'balance': loan['net_amount']},
+    {'line': 'interest_payment', 'payment_number': '', 'due_date': '', 'due_date_printed': '',
+     'principal': '', 'interest': loan['adjustment']['amount'],
+     'payment': loan['adjustment']['amount'], 'balance': loan['net_amount']}], opening
 
-rows = [r for r in schedule if r['kind'] == 'row']
-balance = D(loan['net_amount'])
-for r in rows:
-    assert D(r['payment']) == D(r['principal']) + D(r['interest']), r
-    balance -= D(r['principal'])
-    assert D(r['balance']) == balance, r
-    assert len(r['principal'].split('.')[1]) == 2, r
-print('rows:', len(rows), 'last balance', rows[-1]['balance'])
+# The payments are the JSON's rows; the due date is the schedule's day in
+# the calendar (the month's last day past its end).
+payments = [r for r in table if r['line'] == 'payment']
+rows = [r for r in document['schedule'] if r['kind'] == 'row']
+assert len(payments) == len(rows)
+for p, r in zip(payments, rows):
+    for k in ('principal', 'interest', 'payment', 'balance'):
+        assert p[k] == r[k], (p, r)
+    assert int(p['payment_number']) == r['payment_number']
+    year, month, day = (int(x) for x in r['due_date'].split('-'))
+    fitted = datetime.date(year, month, min(day, calendar.monthrange(year, month)[1]))
+    assert datetime.date.fromisoformat(p['due_date']) == fitted, (p, r)
+    printed = '%s %2d, %d' % (calendar.month_abbr[month].upper(), day, year)
+    assert p['due_date_printed'] == printed, (p, printed)
+print('payments:', len(payments), 'last', payments[-1]['due_date'], payments[-1]['due_date_printed'])
 
-# Year totals: their rows' sums, the first also the downpayment and adjustment.
-opening = [D(loan['downpayment']), D(loan['adjustment_amount'])]
-sums, years = [opening[0], opening[1]], 0
-for r in schedule:
+# Each amount column sums to the grand totals; the JSON's year totals are
+# the sums of their rows, the first also the downpayment and adjustment.
+grand = document['schedule'][-1]
+assert grand['kind'] == 'grand_totals'
+for k in ('principal', 'interest', 'payment'):
+    assert sum(D(r[k]) for r in table if r[k]) == D(grand[k]), k
+sums, years = [D(loan['downpayment']), D(loan['adjustment']['amount'])], 0
+for r in document['schedule']:
     if r['kind'] == 'row':
+        assert D(r['payment']) == D(r['principal']) + D(r['interest']), r
         sums[0] += D(r['principal'])
         sums[1] += D(r['interest'])
     elif r['kind'] == 'year_totals':
         assert [D(r['principal']), D(r['interest'])] == sums, (r, sums)
         assert D(r['payment']) == sums[0] + sums[1], r
         sums, years = [D(0), D(0)], years + 1
-grand = schedule[-1]
-assert grand['kind'] == 'grand_totals'
 assert D(grand['principal']) == D(loan['total_loan_amount'])
 print('years:', years, 'grand interest', grand['interest'])
 )PY";
@@ -72,10 +84,9 @@ TEST(ScheduleReaders, PythonsCsvAndJsonReadersReadTheSameExactSchedule) {
                                       "--years",         "30",
                                       "--balloon-years", "5.5",
                                       "--loan-date",     "1984-12-01",
-                                      "--first-due",     "1985-01-15",
+                                      "--first-due",     "1985-01-31",
                                       "--borrower-name", "O'HARA, \"SCARLETT\"",
-                                      "--borrower-city", "K\xC3\x96LN",
-                                      "--lender-name",   "TARA SAVINGS"};
+                                      "--borrower-city", "K\xC3\x96LN"};
   for (const char* format : {"csv", "json"}) {
     std::vector<std::string> args{"schedule", "--format", format, "-o",
                                   scratch.path() + "/loan." + format};
@@ -88,11 +99,9 @@ TEST(ScheduleReaders, PythonsCsvAndJsonReadersReadTheSameExactSchedule) {
   EXPECT_EQ(read.err, "");
   EXPECT_EQ(read.out,
             "borrower: O'HARA, \"SCARLETT\" / K\xC3\x96LN\n"
-            "lender: TARA SAVINGS\n"
-            "kinds: grand_totals row year_totals\n"
-            "json: same records\n"
-            "rows: 66 last balance 0.00\n"
-            "years: 7 grand interest 40183.79\n");
+            "lines: downpayment interest_payment payment\n"
+            "payments: 66 last 1990-06-30 JUN 31, 1990\n"
+            "years: 7 grand interest 40507.30\n");
 }
 
 }  // namespace
