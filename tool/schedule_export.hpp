@@ -1,20 +1,22 @@
-// A loan's payment schedule as a CSV or JSON file for other tools: the loan
-// first, then every row, year total and grand total as the schedule producer
-// hands it over, with the figures as exact decimal text (schedule_figures.hpp).
+// A loan's payment schedule as a file for other tools, with the figures as
+// exact decimal text (schedule_figures.hpp).
 //
-// CSV (RFC 4180, CR LF line ends), one header line and then one record per
-// line, its kind first:
+// CSV (RFC 4180, UTF-8, CR LF line ends): one table that a spreadsheet sums,
+// a header line, the opening lines the screen shows above the first payment,
+// and a record per payment, so that each amount column sums to the grand
+// totals:
 //
-//   kind,payment_number,due_date,principal,interest,payment,balance,year,item,value
-//   loan,,,,,,,,<item>,<value>           one per loan item (below)
-//   row,<n>,<due date>,<principal>,<interest>,<payment>,<balance>,,,
-//   year_totals,,,<principal>,<interest>,<payment>,,<year>,,
-//   grand_totals,,,<principal>,<interest>,<payment>,,,,
+//   line,payment_number,due_date,due_date_printed,principal,interest,payment,balance
+//   downpayment,,,,<downpayment>,,<downpayment>,<net amount>
+//   interest_payment,,,,,<adjustment>,<adjustment>,<net amount>
+//   interest_refund,,,,,<adjustment>,<adjustment>,<net amount>   (negative)
+//   payment,<n>,<calendar date>,"<printed date>",<principal>,<interest>,<payment>,<balance>
 //
-// JSON, one object: {"loan": {the loan items}, "schedule": [the records in
-// the same order, each {"kind": ...} with the fields of its CSV columns]}.
-// The borrower's and the lender's texts are the objects "borrower" and
-// "lender" there, the adjustment the object "adjustment".
+// JSON, one object: {"loan": {the loan items}, "schedule": [every row, year
+// total and grand total as the schedule producer hands it over, each
+// {"kind": ...} with its fields]}. The borrower's and the lender's texts are
+// the objects "borrower" and "lender" there, the adjustment the object
+// "adjustment"; dates have the schedule's own day (1985-02-31).
 #pragma once
 
 #include <cstdint>

@@ -65,7 +65,7 @@ for program in MERIVTTL MERIVALC MERIVSCH Keystrel; do
 done
 VELLANTORO_HOME=$scratch/home "$bin/vellantoro" schedule --amount 10000 --rate 12 --years 1 \
   --loan-date 1985-01-15 --first-due 1985-02-15 -o "$scratch/loan.csv"
-rows=$(grep -c '^row,' "$scratch/loan.csv")
-[ "$rows" -eq 12 ] || { echo "the schedule has $rows rows, not 12" >&2; exit 1; }
-grep '^grand_totals,' "$scratch/loan.csv"
+rows=$(grep -c '^payment,' "$scratch/loan.csv")
+[ "$rows" -eq 12 ] || { echo "the schedule has $rows payments, not 12" >&2; exit 1; }
+tail -n 1 "$scratch/loan.csv"
 echo "package $deb checked"

@@ -104,7 +104,7 @@ TEST_F(Install, TheProgramsAreStrippedAndRunFromThere) {
       "", {{"VELLANTORO_HOME", data.path()}});
   EXPECT_EQ(schedule.status, 0) << schedule.err;
   int rows = 0;
-  for (const std::string& line : helpLines(schedule.out)) rows += line.rfind("row,", 0) == 0;
+  for (const std::string& line : helpLines(schedule.out)) rows += line.rfind("payment,", 0) == 0;
   EXPECT_EQ(rows, 12) << schedule.out;
 }
 

@@ -81,7 +81,7 @@ class OutputTargets : public ::testing::Test {
         {"schedule",
          {"schedule", "--amount", "1000", "--rate", "12", "--years", "1", "--loan-date",
           "1985-01-15", "--first-due", "1985-02-15"},
-         "kind,"},
+         "line,"},
     };
   }
   std::string at(const std::string& name) const { return scratch.path() + "/" + name; }
