@@ -16,6 +16,7 @@
 #include "tool/fx_printer.hpp"
 #include "tool/output_file.hpp"
 #include "tool/pdf_printout.hpp"
+#include "tool/subcommand_options.hpp"
 #include "tool/subcommands.hpp"
 
 namespace vel::tool {
@@ -63,65 +64,38 @@ struct Options {
   bool help = false;
 };
 
-// Parses the words after "print"; false with the reason in `why` for a wrong one.
-bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& why) {
-  bool onlyFiles = false;
-  for (std::size_t k = 0; k < args.size(); ++k) {
-    const std::string& a = args[k];
-    auto value = [&](const std::string& option, std::string& into) {
-      if (a.size() > option.size() && a.compare(0, option.size() + 1, option + "=") == 0) {
-        into = a.substr(option.size() + 1);
-        return true;
-      }
-      if (a != option) return false;
-      if (k + 1 >= args.size()) {
-        why = option + " needs a value";
-        return true;
-      }
-      into = args[++k];
-      return true;
-    };
-    std::string v;
-    if (onlyFiles || a == "-" || a.empty() || a[0] != '-') {
-      if (o.input) {
-        why = "one printer stream at a time (" + *o.input + ", " + a + ")";
-        return false;
-      }
-      o.input = a;
-    } else if (a == "--") {
-      onlyFiles = true;
-    } else if (a == "-h" || a == "--help") {
+// The words after "print". UsageError for a wrong one.
+Options parseOptions(const std::vector<std::string>& args) {
+  Options o;
+  OptionScanner words(args, true);
+  while (words.next()) {
+    if (words.isOperand()) {
+      if (o.input)
+        throw UsageError("one printer stream at a time (" + *o.input + ", " + words.word() + ")");
+      o.input = words.word();
+    } else if (words.isFlag("-h") || words.isFlag("--help")) {
       o.help = true;
-    } else if (a == "--take") {
+    } else if (words.isFlag("--take")) {
       o.take = true;
-    } else if (a.size() > 2 && a.compare(0, 2, "-o") == 0) {
-      o.output = a.substr(2);
-    } else if (value("-o", o.output) || value("--output", o.output)) {
-      if (!why.empty()) return false;
-    } else if (value("--paper", v)) {
-      if (!why.empty()) return false;
-      if (v == "letter" || v == "Letter") {
+    } else if (words.isOption("-o") || words.isOption("--output")) {
+      o.output = words.value();
+    } else if (words.isOption("--paper")) {
+      const std::string v = words.value();
+      if (v == "letter" || v == "Letter")
         o.paper = Paper::Letter;
-      } else if (v == "a4" || v == "A4") {
+      else if (v == "a4" || v == "A4")
         o.paper = Paper::A4;
-      } else {
-        why = "--paper takes letter or a4, not " + v;
-        return false;
-      }
+      else
+        throw UsageError("--paper takes letter or a4, not " + v);
     } else {
-      why = "unknown option " + a;
-      return false;
+      words.unknown();
     }
   }
-  if (o.output.empty()) {
-    why = "the PDF needs a file name (-o PDF, or - for standard output)";
-    return false;
-  }
-  if (o.take && o.input == "-") {
-    why = "--take empties a printer file; standard input cannot be taken";
-    return false;
-  }
-  return true;
+  if (o.output.empty())
+    throw UsageError("the PDF needs a file name (-o PDF, or - for standard output)");
+  if (o.take && o.input == "-")
+    throw UsageError("--take empties a printer file; standard input cannot be taken");
+  return o;
 }
 
 std::string errorText(int error) { return std::strerror(error); }
@@ -299,17 +273,7 @@ int print(const Options& o, ToolIo& io) {
 }  // namespace
 
 int runPrint(const std::vector<std::string>& args, ToolIo& io) {
-  Options o;
-  std::string why;
-  if (!parseOptions(args, o, why)) {
-    io.err << "vellantoro print: " << why << "\n'vellantoro print --help' tells what it takes\n";
-    return kExitUsage;
-  }
-  if (o.help) {
-    io.out << kHelp;
-    return kExitOk;
-  }
-  return print(o, io);
+  return runSubcommand<Options>("print", kHelp, args, io, parseOptions, print);
 }
 
 }  // namespace vel::tool

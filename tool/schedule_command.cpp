@@ -13,6 +13,7 @@
 #include "tool/loan_options.hpp"
 #include "tool/output_file.hpp"
 #include "tool/schedule_export.hpp"
+#include "tool/subcommand_options.hpp"
 #include "tool/subcommands.hpp"
 
 namespace vel::tool {
@@ -126,75 +127,41 @@ bool isLoanOption(std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// Parses the words after "schedule"; false with the reason in `why`.
-bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& why) {
-  bool onlyFiles = false;
-  for (std::size_t k = 0; k < args.size(); ++k) {
-    const std::string& a = args[k];
-    // "--name=value" or "--name value".
-    std::string name = a;
-    std::optional<std::string> value;
-    if (const std::size_t eq = a.find('='); a.compare(0, 2, "--") == 0 && eq != std::string::npos) {
-      name = a.substr(0, eq);
-      value = a.substr(eq + 1);
-    }
-    auto take = [&]() -> std::optional<std::string> {
-      if (value) return value;
-      if (k + 1 >= args.size()) {
-        why = shownText(name) + " needs a value";
-        return std::nullopt;
-      }
-      return args[++k];
-    };
-    if (onlyFiles || a.empty() || a[0] != '-') {
-      if (o.loanFile) {
-        why = "one loan file at a time (" + shownText(*o.loanFile) + ", " + shownText(a) + ")";
-        return false;
-      }
-      o.loanFile = a;
-    } else if (a == "--") {
-      onlyFiles = true;
-    } else if (a == "-h" || a == "--help") {
+// The words after "schedule". UsageError for a wrong one.
+Options parseOptions(const std::vector<std::string>& args) {
+  Options o;
+  OptionScanner words(args, false);
+  while (words.next()) {
+    if (words.isOperand()) {
+      if (o.loanFile)
+        throw UsageError("one loan file at a time (" + shownText(*o.loanFile) + ", " +
+                         shownText(words.word()) + ")");
+      o.loanFile = words.word();
+    } else if (words.isFlag("-h") || words.isFlag("--help")) {
       o.help = true;
-    } else if (a.size() > 2 && a.compare(0, 2, "-o") == 0) {
-      o.output = a.substr(2);
-    } else if (name == "-o" || name == "--output") {
-      std::optional<std::string> v = take();
-      if (!v) return false;
-      o.output = *v;
-    } else if (name == "--format") {
-      std::optional<std::string> v = take();
-      if (!v) return false;
-      if (*v == "csv" || *v == "CSV") {
+    } else if (words.isOption("-o") || words.isOption("--output")) {
+      o.output = words.value();
+    } else if (words.isOption("--format")) {
+      const std::string v = words.value();
+      if (v == "csv" || v == "CSV")
         o.format = ExportFormat::Csv;
-      } else if (*v == "json" || *v == "JSON") {
+      else if (v == "json" || v == "JSON")
         o.format = ExportFormat::Json;
-      } else {
-        why = "--format takes csv or json, not " + shownText(*v);
-        return false;
-      }
-    } else if (isLoanOption(name)) {
-      std::optional<std::string> v = take();
-      if (!v) return false;
-      if (!o.loan.emplace(name, *v).second) {
-        why = name + " is given twice";
-        return false;
-      }
+      else
+        throw UsageError("--format takes csv or json, not " + shownText(v));
+    } else if (isLoanOption(words.name())) {
+      const std::string name(words.name());
+      if (!o.loan.emplace(name, words.value()).second) throw UsageError(name + " is given twice");
     } else {
-      why = "unknown option " + shownText(a);
-      return false;
+      words.unknown();
     }
   }
-  if (!o.help && o.loanFile && !o.loan.empty()) {
-    why = "a saved loan file or the options of a new loan, not both (" + o.loan.begin()->first +
-          " with " + shownText(*o.loanFile) + ")";
-    return false;
-  }
-  if (!o.help && !o.loanFile && o.loan.empty()) {
-    why = "no loan: name a saved loan file (B:LOAN1) or give a new loan's options";
-    return false;
-  }
-  return true;
+  if (!o.help && o.loanFile && !o.loan.empty())
+    throw UsageError("a saved loan file or the options of a new loan, not both (" +
+                     o.loan.begin()->first + " with " + shownText(*o.loanFile) + ")");
+  if (!o.help && !o.loanFile && o.loan.empty())
+    throw UsageError("no loan: name a saved loan file (B:LOAN1) or give a new loan's options");
+  return o;
 }
 
 class StreamOutput : public ExportOutput {
@@ -271,18 +238,7 @@ int schedule(const Options& o, ToolIo& io) {
 }  // namespace
 
 int runSchedule(const std::vector<std::string>& args, ToolIo& io) {
-  Options o;
-  std::string why;
-  if (!parseOptions(args, o, why)) {
-    io.err << "vellantoro schedule: " << why
-           << "; 'vellantoro schedule --help' tells what it takes\n";
-    return kExitUsage;
-  }
-  if (o.help) {
-    io.out << kHelp;
-    return kExitOk;
-  }
-  return schedule(o, io);
+  return runSubcommand<Options>("schedule", kHelp, args, io, parseOptions, schedule);
 }
 
 }  // namespace vel::tool

@@ -245,19 +245,20 @@ TEST_F(PrintCommand, WrongCommandLinesAreRefused) {
     std::string message;
   };
   const Case cases[] = {
-      {{"print", "--bogus"}, "vellantoro print: unknown option --bogus\n"},
-      {{"print", "a", "b"}, "vellantoro print: one printer stream at a time (a, b)\n"},
-      {{"print", "--paper", "legal"}, "vellantoro print: --paper takes letter or a4, not legal\n"},
-      {{"print", "-o"}, "vellantoro print: -o needs a value\n"},
+      {{"print", "--bogus"}, "vellantoro print: unknown option --bogus"},
+      {{"print", "--take=yes"}, "vellantoro print: unknown option --take=yes"},
+      {{"print", "a", "b"}, "vellantoro print: one printer stream at a time (a, b)"},
+      {{"print", "--paper", "legal"}, "vellantoro print: --paper takes letter or a4, not legal"},
+      {{"print", "-o"}, "vellantoro print: -o needs a value"},
       {{"print", "-", "--take"},
-       "vellantoro print: --take empties a printer file; standard input cannot be taken\n"},
+       "vellantoro print: --take empties a printer file; standard input cannot be taken"},
       {{"print", "-o", ""},
-       "vellantoro print: the PDF needs a file name (-o PDF, or - for standard output)\n"},
+       "vellantoro print: the PDF needs a file name (-o PDF, or - for standard output)"},
   };
   for (const Case& c : cases) {
     ToolRun r = run(c.args);
     EXPECT_EQ(r.code, kExitUsage) << c.message;
-    EXPECT_EQ(r.err, c.message + "'vellantoro print --help' tells what it takes\n");
+    EXPECT_EQ(r.err, c.message + "; 'vellantoro print --help' tells what it takes\n");
   }
   ToolRun r = run({"nonsense"});
   EXPECT_EQ(r.code, kExitUsage);
