@@ -237,10 +237,8 @@ void FxPrinter::control(std::uint8_t b) {
       carriageReturn();
       return;
     case 0x0e:
-      enlargedLine_ = true;
-      return;
     case 0x0f:
-      compressed_ = true;
+      shift(b);
       return;
     case 0x12:
       compressed_ = false;
@@ -255,6 +253,13 @@ void FxPrinter::control(std::uint8_t b) {
       ++unknown_;
       return;
   }
+}
+
+void FxPrinter::shift(std::uint8_t code) {
+  if (code == 0x0e)
+    enlargedLine_ = true;
+  else
+    compressed_ = true;
 }
 
 void FxPrinter::escape(std::uint8_t b) {
@@ -327,10 +332,8 @@ void FxPrinter::parametersDone() {
   }
   switch (command_) {
     case 0x0e:
-      enlargedLine_ = true;
-      return;
     case 0x0f:
-      compressed_ = true;
+      shift(command_);
       return;
     case '!':
       elite_ = p[0] & 0x01;

@@ -86,6 +86,9 @@ class FxPrinter {
 
   void byte(std::uint8_t b);
   void control(std::uint8_t b);
+  // SO (0x0E) and SI (0x0F), alone or after ESC: enlarged print for the rest
+  // of the line, compressed print.
+  void shift(std::uint8_t code);
   void escape(std::uint8_t b);
   void parametersDone();
   void untilNulDone();

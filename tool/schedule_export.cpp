@@ -251,13 +251,9 @@ class JsonWriter : public Writer {
     appendWhole(out_, row.paymentNumber);
     out_ += ", \"due_date\": \"";
     dates_.append(out_, row.dueDate.month, row.dueDate.year);
-    out_ += "\", \"principal\": \"";
-    appendAmount(out_, row.principal);
-    out_ += "\", \"interest\": \"";
-    appendAmount(out_, row.interest);
-    out_ += "\", \"payment\": \"";
-    appendAmount(out_, row.payment);
-    out_ += "\", \"balance\": \"";
+    out_ += '"';
+    amountFields({row.principal, row.interest, row.payment});
+    out_ += ", \"balance\": \"";
     appendAmount(out_, row.balance);
     out_ += "\"}";
     spill();
@@ -281,14 +277,19 @@ class JsonWriter : public Writer {
     ++records_;
     out_ += opening;
   }
-  void totalsFields(const ScheduleTotals& totals) {
+  // ", "principal": "P", "interest": "I", "payment": "A"" of a row or totals.
+  void amountFields(const ScheduleTotals& t) {
     out_ += ", \"principal\": \"";
-    appendAmount(out_, totals.principal);
+    appendAmount(out_, t.principal);
     out_ += "\", \"interest\": \"";
-    appendAmount(out_, totals.interest);
+    appendAmount(out_, t.interest);
     out_ += "\", \"payment\": \"";
-    appendAmount(out_, totals.payment);
-    out_ += "\"}";
+    appendAmount(out_, t.payment);
+    out_ += '"';
+  }
+  void totalsFields(const ScheduleTotals& totals) {
+    amountFields(totals);
+    out_ += '}';
   }
   void string(std::string_view text) {
     out_ += '"';
