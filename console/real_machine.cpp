@@ -48,6 +48,7 @@ int runOnRealMachine(const std::function<int(Console&)>& program) {
     const platform::Dialect dialect = platform::dialectFromEnvironment();
     const std::string folder = platform::resolveDataFolder();
     platform::prepareDataFolder(folder);
+    platform::removeAbandonedReplacements(folder);
     platform::RealTerminal terminal(dialect);
     // A printer file gets many lines in one write; the console has it write
     // them before every key wait, pause, hand-off and end.

@@ -10,6 +10,7 @@
 
 #include "platform/pc_text.hpp"
 #include "platform/screen.hpp"
+#include "platform/temporary_files.hpp"
 
 namespace vel::platform {
 
@@ -122,13 +123,18 @@ std::string joinPath(const std::string& folder, const std::string& name) {
   return (fs::path(folder) / name).string();
 }
 
-// An open host file. A Replace file is written under a hidden name beside
-// its target (a name that is no DOS name, so no listing shows it) and renamed
-// over the target at commit().
+// An open host file. A Replace file is written under a hidden temporary name
+// beside its target (a name that is no DOS name, so no listing shows it) and
+// renamed over the target at commit().
 class HostDriveFile : public DriveFile {
  public:
-  HostDriveFile(int fd, bool readOnly, std::string path, std::string replaceTarget)
-      : fd_(fd), readOnly_(readOnly), path_(std::move(path)), target_(std::move(replaceTarget)) {}
+  HostDriveFile(int fd, bool readOnly, std::string path, std::string replaceTarget = {},
+                std::unique_ptr<RemovedAtEndSignal> removed = nullptr)
+      : fd_(fd),
+        readOnly_(readOnly),
+        path_(std::move(path)),
+        target_(std::move(replaceTarget)),
+        removed_(std::move(removed)) {}
   ~HostDriveFile() override {
     ::close(fd_);
     if (!target_.empty()) ::unlink(path_.c_str());
@@ -175,6 +181,7 @@ class HostDriveFile : public DriveFile {
     if (::fsync(fd_) != 0) return driveStatusOf(errno, true);
     if (target_.empty()) return DriveStatus::Ok;
     if (::rename(path_.c_str(), target_.c_str()) != 0) return driveStatusOf(errno, true);
+    removed_.reset();
     path_ = std::move(target_);
     target_.clear();
     return DriveStatus::Ok;
@@ -184,7 +191,8 @@ class HostDriveFile : public DriveFile {
   int fd_;
   bool readOnly_;
   std::string path_;
-  std::string target_;  // a Replace file's final path until commit()
+  std::string target_;                           // a Replace file's final path until commit()
+  std::unique_ptr<RemovedAtEndSignal> removed_;  // until then, by the end-signal handlers too
 };
 
 // Permissions of a new file: what the user's file creation mask leaves of rw-rw-rw-.
@@ -270,12 +278,22 @@ DriveStatus FolderDrives::open(char drive, std::string_view name, OpenMode mode,
     // A file that cannot be written is not replaced either, though its folder
     // would let a new file take its name.
     if (!hosts.empty() && !fileWritable(path)) return DriveStatus::WriteProtected;
-    std::string temp = joinPath(folder, ".vellantoro-new-XXXXXX");
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return driveStatusOf(errno, true);
+    // The name tells which process writes it, so that one left by a process
+    // that was killed can be told and removed (removeAbandonedReplacements).
+    std::string temp;
+    std::unique_ptr<RemovedAtEndSignal> removed;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+      temp = temporaryPathBeside(path, attempt);
+      // Registered before it exists, so that no moment leaves it behind.
+      removed = std::make_unique<RemovedAtEndSignal>(temp);
+      fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd < 0 && errno != EEXIST) return driveStatusOf(errno, true);
+    }
+    if (fd < 0) return DriveStatus::IoError;
     struct stat old {};
     ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode());
-    file = std::make_unique<HostDriveFile>(fd, false, temp, path);
+    file = std::make_unique<HostDriveFile>(fd, false, temp, path, std::move(removed));
     return DriveStatus::Ok;
   }
   int fd = -1;
@@ -310,6 +328,14 @@ DriveStatus FolderDrives::remove(char drive, std::string_view name) {
   for (const std::string& host : hosts)
     if (::unlink(joinPath(folder, host).c_str()) != 0) return driveStatusOf(errno, true);
   return DriveStatus::Ok;
+}
+
+void removeAbandonedReplacements(const std::string& dataFolder) {
+  for (char drive : {'A', 'B', 'C', 'D'}) {
+    std::string folder;
+    if (readyFolder(dataFolder, drive, folder) == DriveStatus::Ok)
+      removeAbandonedTemporaries(folder);
+  }
 }
 
 }  // namespace vel::platform

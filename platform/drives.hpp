@@ -30,6 +30,7 @@ enum class OpenMode : std::uint8_t {
   Existing,  // an existing file; NotFound when there is none
   Create,    // an existing file, or a new empty one
   Replace,   // a new empty file beside the old one, which it replaces at commit()
+             // (removed by the end-signal handlers until then)
 };
 
 // An open file of a drive, read and written at byte offsets.
@@ -85,6 +86,13 @@ bool isDosFileName(std::string_view name);
 bool isDeviceName(std::string_view name);
 // DOS upper-casing of a name (letters a-z only).
 std::string dosUpper(std::string_view text);
+
+// Removes from the drive folders of `dataFolder` the new files that saves left
+// beside the files they were to replace when their process ended without
+// removing them (SIGKILL, the machine stopped): each is named for the process
+// that wrote it (temporary_files.hpp), and only those of a process that no
+// longer runs go. For the start of a program.
+void removeAbandonedReplacements(const std::string& dataFolder);
 
 // The status a failed host call (errno) gives: a refused write is write
 // protection, a refused read a disk failure; a file past the host's size

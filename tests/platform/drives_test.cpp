@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
 #include "platform/fake.hpp"
+#include "platform/temporary_files.hpp"
 
 namespace vel::platform {
 namespace {
@@ -163,6 +165,51 @@ TEST_F(FolderDrivesTest, AReplacementTakesTheOldFilesPlaceOnlyAtCommit) {
   auto fresh = open('A', "LOAN2", OpenMode::Replace);
   EXPECT_EQ(fresh->commit(), DriveStatus::Ok);
   EXPECT_TRUE(fs::exists(host('A', "LOAN2"))) << "a replacement of no file makes one";
+}
+
+// The names in a drive folder, hidden ones too, sorted.
+std::vector<std::string> hostNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The new file of a save is named for the process writing it: one that a
+// process left when it ended without a word (here a child that exits in the
+// middle of the save, as SIGKILL would end it) is removed at a program's start,
+// and one that a running process writes stays.
+TEST_F(FolderDrivesTest, NewFilesLeftByAProcessThatEndedInTheMiddleOfASaveAreRemoved) {
+  data.write('A', "LOAN1", "old A");
+  data.write('B', "LOAN1", "old B");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::unique_ptr<DriveFile> file;
+    if (drives.open('B', "LOAN1", OpenMode::Replace, file) != DriveStatus::Ok) _exit(1);
+    if (file->write(0, "half a new file") != DriveStatus::Ok) _exit(1);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::vector<std::string> left = hostNames(data.drive('B'));
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_TRUE(left[0].starts_with(".~LOAN1.vellantoro-")) << left[0];
+  EXPECT_TRUE(isAbandonedTemporary(left[0]));
+  EXPECT_EQ(list('B'), std::vector<std::string>{"LOAN1"}) << "no listing shows it";
+
+  auto running = open('A', "LOAN1", OpenMode::Replace);
+  ASSERT_EQ(hostNames(data.drive('A')).size(), 2u);
+  fs::remove(data.drive('C'));  // a drive without a disk is passed over
+  removeAbandonedReplacements(data.path());
+  EXPECT_EQ(hostNames(data.drive('B')), std::vector<std::string>{"LOAN1"});
+  EXPECT_EQ(hostContent(host('B', "LOAN1")), "old B");
+  EXPECT_EQ(hostNames(data.drive('A')).size(), 2u) << "the file this process writes stays";
+  EXPECT_EQ(running->write(0, "new A"), DriveStatus::Ok);
+  EXPECT_EQ(running->commit(), DriveStatus::Ok);
+  EXPECT_EQ(hostNames(data.drive('A')), std::vector<std::string>{"LOAN1"});
+  EXPECT_EQ(hostContent(host('A', "LOAN1")), "new A");
 }
 
 // How a file that cannot be written fares: its replacement at commit() and a

@@ -1,14 +1,21 @@
 // MERIVSCH on a real terminal against what the host does to its files: a
-// file-size limit on the printer file and on the drive, a read-only loan file.
+// file-size limit on the printer file and on the drive, a save ended by a
+// signal, a read-only loan file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "loan/loan_file.hpp"
@@ -16,6 +23,8 @@
 #include "schedule/merivsch_terminal.hpp"
 #include "schedule/printed_golden.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/loan_file_fixture.hpp"
+#include "support/process.hpp"
 #include "support/screen_golden.hpp"
 #include "support/tmux.hpp"
 
@@ -113,6 +122,68 @@ TEST_F(MerivschHostFaults, ASaveAtTheFileSizeLimitIsToldAndTheLoanIsKept) {
   EXPECT_EQ(saved.size(), 5000u) << "the record over the old bytes, which it keeps after it";
   EXPECT_TRUE(decodeLoanRecord(saved.substr(0, 457)).isLoanFile());
   EXPECT_EQ(driveB(), std::vector<std::string>{"LOAN1"});
+}
+
+// A save ended from outside in the middle of copying a large old file (the
+// loan record, then a hole up to 1 GiB): SIGTERM's handler removes the new
+// file being written; after SIGKILL, which has none, the next program to start
+// removes it. The old file stays as it was either way.
+TEST_F(MerivschHostFaults, ASaveEndedBySigtermOrSigkillLeavesNoFileAfterTheNextStart) {
+  constexpr std::uintmax_t kOldSize = std::uintmax_t{1} << 30;
+  const fs::path loan1 = fs::path(data.drive('B')) / "LOAN1";
+  const std::string record = testing::loanFileFixture();
+  data.write('B', "LOAN1", record);
+  fs::resize_file(loan1, kOldSize);
+  struct stat before {};
+  ASSERT_EQ(stat(loan1.c_str(), &before), 0);
+
+  for (int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(strsignal(sig));
+    auto t = start();
+    ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(*t));
+    ASSERT_NO_FATAL_FAILURE(saveFromTheScreenSchedule(*t, "B", "LOAN1"));
+    // Stopped as soon as the new file has bytes, so that the signal comes in
+    // the middle of the copy.
+    const pid_t pid = t->programPid();
+    ASSERT_GT(pid, 0);
+    fs::path replacement;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (replacement.empty() && std::chrono::steady_clock::now() < deadline) {
+      for (const auto& e : fs::directory_iterator(data.drive('B'))) {
+        std::error_code ec;
+        if (e.path().filename() != "LOAN1" && fs::file_size(e.path(), ec) > 0 && !ec)
+          replacement = e.path();
+      }
+      if (replacement.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(replacement.empty()) << t->capture();
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    ASSERT_LT(fs::file_size(replacement), kOldSize) << "stopped before the copy was done";
+    ASSERT_EQ(kill(pid, sig), 0);
+    kill(pid, SIGCONT);
+    ASSERT_TRUE(t->waitForExit()) << t->capture();
+    EXPECT_EQ(t->exitStatus(), 128 + sig);
+    if (sig == SIGTERM) {
+      EXPECT_EQ(driveB(), std::vector<std::string>{"LOAN1"}) << "removed as the program ended";
+    } else {
+      EXPECT_TRUE(fs::exists(replacement)) << "nothing runs at SIGKILL";
+    }
+
+    const testing::ProgramRun next = testing::runProgram(
+        {program("MERIVSCH")}, "", {{"VELLANTORO_HOME", data.path()}, {"VELLANTORO_STEP_US", "0"}});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(driveB(), std::vector<std::string>{"LOAN1"}) << "nothing left after the next start";
+    struct stat after {};
+    ASSERT_EQ(stat(loan1.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    std::ifstream in(loan1, std::ios::binary);
+    std::string start(record.size(), '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    EXPECT_EQ(start, record);
+  }
 }
 
 // Saving over a loan file whose mode makes it read-only, in a drive folder
