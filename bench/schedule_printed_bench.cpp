@@ -67,14 +67,14 @@ void printWholeSchedule(const LoanRecord& record, platform::Printer& printer) {
   platform::FakeDrives drives;
   Console con(platform::Devices{terminal, printer, clock, launcher, drives});
   Merivsch p(con);
-  p.loan = record;
-  p.setup = setupSchedule(p.loan, p.adjustment);
+  p.record = record;
+  p.setup = setupSchedule(p.record, p.adjustment);
   p.print.pageOffset = Single::fromInteger(9);
   p.print.offsetPadding = std::string(9, ' ');
   p.copiesRemaining = Single::fromInteger(1);
   PrintedSchedule printed(p);
   printScheduleHeader(p);
-  ScheduleProducer(p.loan, p.setup).run(printed);
+  ScheduleProducer(p.record, p.setup).run(printed);
 }
 
 std::string temporaryFile() {

@@ -53,8 +53,8 @@ bool balloonYearsAccepted(Single years, Single termYears) {
   return years >= entryLimits().leastBalloon && years < termYears;
 }
 
-bool firstDuePasses(const LoanRecord& loan) {
-  const std::optional<Single> count = dayCountToFirstDue(loan.loanDate, loan.firstDueDate);
+bool firstDuePasses(const LoanRecord& record) {
+  const std::optional<Single> count = dayCountToFirstDue(record.loanDate, record.firstDueDate);
   return count && *count >= Single::fromInteger(1);
 }
 

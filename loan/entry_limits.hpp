@@ -49,6 +49,6 @@ bool balloonYearsAccepted(Single years, Single termYears);
 
 // Whether the first payment falls due at least one day after the loan date
 // (the day count of dayCountToFirstDue).
-bool firstDuePasses(const LoanRecord& loan);
+bool firstDuePasses(const LoanRecord& record);
 
 }  // namespace vel

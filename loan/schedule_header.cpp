@@ -61,9 +61,9 @@ const char* paymentTypeText(PaymentType type) {
   return "PYMT TYPE: SPECIFIED LEVEL PAYMENT";
 }
 
-Double headerPayment(const LoanRecord& loan) {
-  if (loan.loan.paymentType == PaymentType::Decreasing) return decreasingInitialPayment(loan);
-  return loan.loan.payment;
+Double headerPayment(const LoanRecord& record) {
+  if (record.loan.paymentType == PaymentType::Decreasing) return decreasingInitialPayment(record);
+  return record.loan.payment;
 }
 
 }  // namespace vel

@@ -22,6 +22,6 @@ const char* paymentLineLabel(PaymentFrequency frequency, PaymentType type);
 const char* paymentTypeText(PaymentType type);
 // The amount the payment line shows: the payment, or the initial payment of
 // a decreasing-payment loan (error 11 for a loan of no payments).
-Double headerPayment(const LoanRecord& loan);
+Double headerPayment(const LoanRecord& record);
 
 }  // namespace vel

@@ -97,7 +97,7 @@ void enterParty(Console& con, int firstRow, PartyAddress& party) {
 
 void chooseFrequency(Merivsch& p) {
   Console& con = p.con;
-  LoanParameters& loan = p.loan.loan;
+  LoanParameters& loan = p.record.loan;
   con.writeAt(kFrequencyMenu);
   loan.frequencyCode = *frequencyFromCode(askLetter(con, kFrequencyPrompt, "MQSA"));
   con.clearScreen();
@@ -106,7 +106,7 @@ void chooseFrequency(Merivsch& p) {
 
 void choosePaymentType(Merivsch& p) {
   Console& con = p.con;
-  LoanParameters& loan = p.loan.loan;
+  LoanParameters& loan = p.record.loan;
   const std::string& n = loan.frequencyName;
   con.writeAt(4, 15, "WHICH TYPE OF " + n + " PAYMENT DO YOU WANT COMPUTED?");
   con.writeAt(7, 22, "L = LEVEL " + n + " PAYMENT AMOUNT OVER");
@@ -121,7 +121,7 @@ void choosePaymentType(Merivsch& p) {
 
 void enterAmounts(Merivsch& p) {
   Console& con = p.con;
-  LoanParameters& loan = p.loan.loan;
+  LoanParameters& loan = p.record.loan;
   loan.grossAmount =
       askNumber<Double>(con, kGrossPrompt, [](Double v) { return !grossAmountAccepted(v); });
   loan.annualRate =
@@ -142,13 +142,13 @@ void enterAmounts(Merivsch& p) {
 void deriveQuantities(Merivsch& p) {
   Console& con = p.con;
   LoanOutcome outcome = LoanOutcome::Done;
-  con.statement([&] { outcome = deriveLoanQuantities(p.loan); });
+  con.statement([&] { outcome = deriveLoanQuantities(p.record); });
   while (outcome == LoanOutcome::PaymentTooSmall) {
-    p.loan.loan.payment = askPaymentAboveInterest(con, p.loan.loan, kNextLine);
+    p.record.loan.payment = askPaymentAboveInterest(con, p.record.loan, kNextLine);
     con.print("");
     con.print("");
     con.clearScreen();
-    con.statement([&] { outcome = deriveLoanQuantities(p.loan); });
+    con.statement([&] { outcome = deriveLoanQuantities(p.record); });
   }
 }
 
@@ -180,8 +180,8 @@ void enterNamesAndAddresses(Merivsch& p) {
                                   character(27), " KEYS TO CORRECT"});
   con.writeAt(23, 1,
               "IF YOU MADE AN ERROR AND ENTERED IT: HIT F1 KEY + <RETURN/ENTER> KEY TO RESTART");
-  enterParty(con, 7, p.loan.borrower);
-  enterParty(con, 14, p.loan.lender);
+  enterParty(con, 7, p.record.borrower);
+  enterParty(con, 14, p.record.lender);
 }
 
 void enterLoanParameters(Merivsch& p) {
@@ -195,19 +195,19 @@ void enterLoanParameters(Merivsch& p) {
 
 void enterDates(Merivsch& p) {
   Console& con = p.con;
-  LoanRecord& loan = p.loan;
+  LoanRecord& record = p.record;
   for (;;) {
-    enterDate(con, kLoanDateRows, loan.loanDate);
+    enterDate(con, kLoanDateRows, record.loanDate);
     con.writeAt(15, 1,
                 "NOTE: The Program will take any Date you enter but since you have specified");
     printUsingAt(con, 16, 1, "& Payments the Date when the 1st Payment is Due would typically be",
-                 {loan.loan.frequencyName});
+                 {record.loan.frequencyName});
     printUsingAt(con, 17, 1, "& after the Date the Loan was made.",
-                 {intervalInfo(loan.loan.frequencyCode).entryText});
-    enterDate(con, kFirstDueRows, loan.firstDueDate);
+                 {intervalInfo(record.loan.frequencyCode).entryText});
+    enterDate(con, kFirstDueRows, record.firstDueDate);
     con.print("");
-    loan.loanDate.monthText = std::string(monthName(loan.loanDate.month));
-    if (firstDuePasses(loan)) return;
+    record.loanDate.monthText = std::string(monthName(record.loanDate.month));
+    if (firstDuePasses(record)) return;
     con.print("THE 1ST PAYMENT DUE DATE CANNOT BE A DATE BEFORE THE DATE THE LOAN WAS MADE." +
               blanks(40) + "TRY AGAIN!");
     con.print("");
@@ -220,7 +220,7 @@ void enterDates(Merivsch& p) {
 
 void askBalloon(Merivsch& p) {
   Console& con = p.con;
-  LoanRecord& loan = p.loan;
+  LoanRecord& record = p.record;
   con.print("");
   for (;;) {
     const std::string answer =
@@ -233,8 +233,8 @@ void askBalloon(Merivsch& p) {
   for (;;) {
     con.print("ENTER NUMBER OF YEARS BEFORE BALLOON PAYMENT");
     const Single years = con.inputSingle("IS DUE (Example 4, 5.5 or 7.75): ", kNextLine);
-    if (balloonYearsAccepted(years, loan.loan.termYears)) {
-      loan.balloonYears = years;
+    if (balloonYearsAccepted(years, record.loan.termYears)) {
+      record.balloonYears = years;
       return;
     }
     con.beep();

@@ -178,7 +178,7 @@ int writeLoanFile(Merivsch& p, const std::string& spec) {
     return Resume::next();
   });
   openRandomFile(con, "R", kChannel, spec, kLoanRecordLength, RandomOpen::Replacement);
-  if (failure == 0) putLoanRecord(con, kChannel, p.loan);
+  if (failure == 0) putLoanRecord(con, kChannel, p.record);
   if (failure == 0) closeFile(con, kChannel);
   // Only a record that could not be encoded leaves the channel open; the
   // program uses no other channel, and closing them all drops a replacement.
@@ -238,13 +238,13 @@ void retrieveLoanFile(Merivsch& p) {
     } else {
       con.pause(2000);
       if (read.isLoanFile()) {
-        p.loan = read.record;
+        p.record = read.record;
         con.clearScreen();
         con.playTone(1047, 1);
         printUsingAt(con, 15, 17, "THE DATA FROM THE FILE <&> HAS BEEN RETRIEVED.", {name});
         con.pause(20 * kStepsPerWrite);
-        con.statement([&] { deriveLoanQuantities(p.loan); });
-        trimRetrievedTexts(p.loan);
+        con.statement([&] { deriveLoanQuantities(p.record); });
+        trimRetrievedTexts(p.record);
         return;
       }
       tellNotRetrieved(con, file + " ON THE <" + drive + "> DRIVE IS NOT A LOAN FILE-TRY AGAIN!");

@@ -11,7 +11,7 @@ namespace vel::schedule {
 
 // The retrieve dialogue: drive (kept as typed), directory listing
 // (listingRecovery in force while it lists, no recovery from then until the
-// data is prepared), file name, the record read into p.loan with its derived
+// data is prepared), file name, the record read into p.record with its derived
 // quantities and trimmed texts. A name the drive does not hold, or a file that
 // is not a loan file, is told and the file name is asked again below the
 // listing drawn anew; nothing is created on the drive. Any other error of the

@@ -89,7 +89,7 @@ void enterLoanData(Merivsch& p) {
   selectRecovery(p, Recovery::General);
   // Retrieved dates that fail the first-due test are entered again; the
   // balloon stays as retrieved.
-  if (!firstDuePasses(p.loan)) {
+  if (!firstDuePasses(p.record)) {
     con.clearScreen();
     enterDates(p);
   }
@@ -104,10 +104,10 @@ void schedulePasses(Merivsch& p, bool resumed) {
   for (;;) {
     ScheduleSink* sink = &printed;
     if (!resumed) {
-      con.statement([&] { p.setup = setupSchedule(p.loan, p.adjustment); });
+      con.statement([&] { p.setup = setupSchedule(p.record, p.adjustment); });
       p.output.screenPauseCount = 0;
-      if (!p.loan.loan.annualRate.isZero() && !p.adjustmentShown)
-        computeInterestAdjustment(con, p.loan, p.adjustment, p.setup);
+      if (!p.record.loan.annualRate.isZero() && !p.adjustmentShown)
+        computeInterestAdjustment(con, p.record, p.adjustment, p.setup);
       if (p.copiesRemaining > Single())
         startPrintedCopy(p, false);
       else
@@ -115,7 +115,7 @@ void schedulePasses(Merivsch& p, bool resumed) {
       // A printed copy without payments is finished as after a last row.
       const auto emptyPass = sink == &printed ? ScheduleProducer::EmptyPass::AsAfterAFinalRow
                                               : ScheduleProducer::EmptyPass::Nothing;
-      con.statement([&] { p.producer.emplace(p.loan, p.setup, emptyPass); });
+      con.statement([&] { p.producer.emplace(p.record, p.setup, emptyPass); });
     }
     resumed = false;
     while (p.producer->step(*sink)) {
@@ -207,11 +207,11 @@ ScheduleSink& chooseOutput(Merivsch& p, ScheduleSink& screen, ScheduleSink& prin
   con.clearScreen();
   con.writeAt(kDestinationScreen);
   if (askLetter(con, kDestinationPrompt, "SP") == 'S') {
-    p.output.outputDestination = 'S';
+    p.output.outputDestination = Destination::Screen;
     showScheduleHeader(p);
     return screen;
   }
-  p.output.outputDestination = 'P';
+  p.output.outputDestination = Destination::Printer;
   startPrintedCopy(p, true);
   return printed;
 }

@@ -27,14 +27,15 @@ enum Place : int {
 // Which error recovery is in force.
 enum class Recovery : std::uint8_t { None, General, Listing };
 
-// Where a schedule pass goes.
-enum class Destination : std::uint8_t { Screen, Printer };
+// Where a schedule pass goes: the answer of the destination screen (None
+// before it).
+enum class Destination : char { None = ' ', Screen = 'S', Printer = 'P' };
 
 // The paging state of the screen and printed schedules.
 struct OutputState {
   int lineCount = 0;         // lines since the last pause (screen) or page top (printer)
   int screenPauseCount = 0;  // screen pauses since the column headings were last shown
-  char outputDestination = ' ';
+  Destination outputDestination = Destination::None;
 };
 
 // A print job: the paper, the left margin, and where the output step being
@@ -52,7 +53,7 @@ struct PrintJob {
 // Everything one run of the program holds; the program start sets it all
 // back to zeros and empty texts.
 struct ProgramState {
-  LoanRecord loan;
+  LoanRecord record;  // the current loan
   PreparerLines preparer;
   std::string sourceChoice;  // the data-source answer as typed
   Single copiesRemaining;    // printed copies still to produce; 0 for the screen

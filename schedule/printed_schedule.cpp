@@ -253,7 +253,7 @@ void resumeAfterPrinterError(Merivsch& p) {
   printScheduleHeader(p);
   if (!p.producer) {
     con.statement([&] {
-      p.producer.emplace(p.loan, p.setup, ScheduleProducer::EmptyPass::AsAfterAFinalRow);
+      p.producer.emplace(p.record, p.setup, ScheduleProducer::EmptyPass::AsAfterAFinalRow);
     });
   }
 }

@@ -63,7 +63,7 @@ ScheduleLayout screenLayout() {
 
 void printTitleLines(Merivsch& p, const ScheduleLayout& layout) {
   Console& con = p.con;
-  const ScheduleTitle& title = scheduleTitle(p.loan.loan.frequencyCode);
+  const ScheduleTitle& title = scheduleTitle(p.record.loan.frequencyCode);
   const std::string_view titleText = title.title;
   // The screen columns of the titles are 22 to 20 right of the labels.
   const int at = layout.column(title.column - 5);
@@ -75,7 +75,7 @@ void printTitleLines(Merivsch& p, const ScheduleLayout& layout) {
 void printHeaderBlock(Merivsch& p, const ScheduleLayout& layout) {
   Console& con = p.con;
   const Target to = layout.target;
-  const LoanRecord& r = p.loan;
+  const LoanRecord& r = p.record;
   const LoanParameters& loan = r.loan;
   const PartyAddress& b = r.borrower;
   const PartyAddress& l = r.lender;
@@ -112,7 +112,7 @@ void printHeaderBlock(Merivsch& p, const ScheduleLayout& layout) {
 
 int printOpeningLines(Merivsch& p, const ScheduleLayout& layout) {
   Console& con = p.con;
-  const LoanParameters& loan = p.loan.loan;
+  const LoanParameters& loan = p.record.loan;
   int printed = 0;
   if (!loan.downpayment.isZero()) {
     marginLine(con, layout, kDownpaymentLine, {loan.downpayment, loan.downpayment, loan.netAmount});
@@ -215,7 +215,7 @@ void ScreenSchedule::afterRow(const ScheduleRow& row, bool finalRow) {
     return;
   }
   const int month = row.dueDate.month;
-  const PaymentFrequency frequency = p_.loan.loan.frequencyCode;
+  const PaymentFrequency frequency = p_.record.loan.frequencyCode;
   bool pause = false;
   switch (frequency) {
     case PaymentFrequency::Monthly:

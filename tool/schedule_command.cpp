@@ -195,19 +195,19 @@ int schedule(const Options& o, ToolIo& io) {
     return kExitUsage;
   };
   ExportedSchedule prepared;
-  LoanRecord loan;
+  LoanRecord record;
   try {
     if (o.loanFile) {
       const std::string folder = platform::resolveDataFolder();
       platform::FolderDrives drives(folder);
-      loan = loanFromFile(*o.loanFile, drives,
-                          [&](char drive) { return platform::drivePath(folder, drive); });
+      record = loanFromFile(*o.loanFile, drives,
+                            [&](char drive) { return platform::drivePath(folder, drive); });
     } else {
-      loan = loanFromOptions(o.loan);
+      record = loanFromOptions(o.loan);
     }
-    prepared = prepareExport(loan);
+    prepared = prepareExport(record);
   } catch (const RunError& e) {
-    return refused(unschedulable(e, loan.loan));
+    return refused(unschedulable(e, record.loan));
   } catch (const std::exception& e) {
     return refused(e.what());
   }

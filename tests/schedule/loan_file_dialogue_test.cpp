@@ -107,7 +107,7 @@ class LoanFileDialogueTest : public testing::MerivschTest {
     });
   }
   RunResult saveDialogue(const LoanRecord& loan) {
-    p.loan = loan;
+    p.record = loan;
     return dialogue([this] { saved = saveLoanFile(p); });
   }
 
@@ -234,7 +234,7 @@ TEST_F(LoanFileDialogueTest, RetrievedTextsAreTrimmedAtTheirFirstDoubleSpace) {
   m.drives.put('A', "TRIM", bytes);
   script({{kRetrieveDrive, "a<ret>"}, {kListed, "y<ret>"}, {kFileName, "TRIM<ret>"}});
   EXPECT_EQ(dialogue([this] { retrieveLoanFile(p); }).exitCode, 0);
-  const LoanRecord& r = p.loan;
+  const LoanRecord& r = p.record;
   EXPECT_EQ(r.borrower.name, "JOHN Q. PUBLIC") << "one space between its words: unpadded";
   EXPECT_EQ(r.lender.name, "ANN") << "two spaces: cut to its first word";
   EXPECT_EQ(r.borrower.street, pad("12 ELM STREET", 26)) << "a street keeps its padding";
@@ -271,7 +271,7 @@ TEST_F(LoanFileDialogueTest, RetrieveKeepsTheDriveAsTypedAndTakesNamesOfUpToEigh
   EXPECT_EQ(m.terminal.bells, 4 + 1) << "four refusals and the tone";
   EXPECT_EQ(screenRow(held[0].screen, 10),
             "         THE COMPUTER IS RETRIEVING THE FILE <LOAN.DAT> FROM THE <b> DRIVE.");
-  EXPECT_EQ(p.loan.loan.grossAmount, dbl("10000")) << "opened as b:LOAN.DAT, no extension added";
+  EXPECT_EQ(p.record.loan.grossAmount, dbl("10000")) << "opened as b:LOAN.DAT, no extension added";
   EXPECT_EQ(m.drives.names('B'), std::vector<std::string>{"LOAN.DAT"});
 }
 
@@ -314,7 +314,7 @@ TEST_F(LoanFileDialogueTest, NotOnTheDriveOrNotALoanFileIsToldAndTheNameAskedAga
   EXPECT_EQ(m.terminal.bells, 3 + 1) << "a beep with each message, and the tone";
   EXPECT_EQ(m.drives.names('B'), (std::vector<std::string>{"EMPTY", "LOAN1", "TEXT"}))
       << "a name not on the drive is not created";
-  EXPECT_EQ(p.loan.borrower.name, "JOHN Q. PUBLIC");
+  EXPECT_EQ(p.record.borrower.name, "JOHN Q. PUBLIC");
 }
 
 // A typed name that is no file name, and a file that cannot be opened or
@@ -388,7 +388,7 @@ TEST_F(LoanFileDialogueTest, AMissingDriveIsToldAndNAsksForTheDriveAgain) {
             "               ENTER DISK DRIVE WHERE FILE IS LOCATED (A,B,C,or D):")
       << "N starts the dialogue again on a cleared screen";
   EXPECT_EQ(screenRow(shots[2], 10), "");
-  EXPECT_EQ(p.loan.loan.grossAmount, dbl("10000"));
+  EXPECT_EQ(p.record.loan.grossAmount, dbl("10000"));
 }
 
 TEST_F(LoanFileDialogueTest, ALongListingHasItsClosingLineOnRow23) {
@@ -469,14 +469,14 @@ TEST_F(LoanFileDialogueTest, SaveScreensAndTheFileWritten) {
 
 TEST_F(LoanFileDialogueTest, SavingOverAFileReplacesRecordOneAndKeepsTheBytesAfterIt) {
   m.drives.put('B', "LOAN1", loanFileFixture() + kTrailer);
-  LoanRecord loan = fixtureLoan();
-  loan.borrower.name = "MARY DOE";
-  loan.loan.grossAmount = dbl("20000");
-  ASSERT_EQ(deriveLoanQuantities(loan), LoanOutcome::Done);
+  LoanRecord record = fixtureLoan();
+  record.borrower.name = "MARY DOE";
+  record.loan.grossAmount = dbl("20000");
+  ASSERT_EQ(deriveLoanQuantities(record), LoanOutcome::Done);
   script({{kSaveDrive, "<ret>"}, {kFileName, "LOAN1<ret>"}});
-  EXPECT_EQ(saveDialogue(loan).exitCode, 0);
+  EXPECT_EQ(saveDialogue(record).exitCode, 0);
   EXPECT_TRUE(saved);
-  EXPECT_EQ(m.drives.content('B', "LOAN1"), encodeLoanRecord(loan) + kTrailer);
+  EXPECT_EQ(m.drives.content('B', "LOAN1"), encodeLoanRecord(record) + kTrailer);
   EXPECT_EQ(m.drives.names('B'), std::vector<std::string>{"LOAN1"});
 }
 

@@ -408,7 +408,7 @@ TEST_F(PrintedTest, PreparerLinesAreCentredAndALongFirstOneMovesDown) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
     schedule::Merivsch p(con);
-    p.loan.loan.frequencyCode = PaymentFrequency::Monthly;
+    p.record.loan.frequencyCode = PaymentFrequency::Monthly;
     p.preparer.lines = {std::string(c.length, 'A'), "B", "CC"};
     p.print.pageOffset = Single::fromInteger(9);
     p.print.offsetPadding = std::string(9, ' ');
