@@ -2,6 +2,8 @@
 // stopped and continued as a shell user does it (Ctrl-Z, then fg).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -27,10 +29,22 @@ class ShellJob {
     session.sendKeys("Enter");
   }
 
-  // Types Ctrl-Z; true once the program's process has stopped.
-  bool suspend() {
+  // Types Ctrl-Z: success once the program's process has stopped, with the
+  // terminal in its modes from before the program started and the shell's
+  // "Stopped" on the screen.
+  ::testing::AssertionResult suspend() {
     session.sendKeys("C-z");
-    return until([&] { return session.programState(name_) == 'T'; });
+    if (!until([&] { return session.programState(name_) == 'T'; }))
+      return ::testing::AssertionFailure() << "the program did not stop:\n" << session.capture();
+    const std::string modes = session.sttyNow();
+    if (modes != sttyBefore)
+      return ::testing::AssertionFailure() << "the terminal is not as it was:\n"
+                                           << modes << "\nbefore:\n"
+                                           << sttyBefore;
+    if (!session.waitFor("Stopped"))
+      return ::testing::AssertionFailure() << "the shell does not have the terminal:\n"
+                                           << session.capture();
+    return ::testing::AssertionSuccess();
   }
 
   // Continues the job in the foreground (fg); true once the window shows
