@@ -14,7 +14,7 @@
 
 #include "fuzz/fuzz_check.hpp"
 #include "tool/fx_printer.hpp"
-#include "tool/pdf_printout.hpp"
+#include "tool/pdf_writer.hpp"
 
 namespace {
 
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Paper paper = static_cast<Paper>(((data[0] >> 4) & 3) % 3);
   std::string_view stream(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  PdfPrintout pdf;
+  const std::unique_ptr<PdfPrintout> pdf = makeQpdfPrintout();
   long forms = 0;
   FxPrinter printer([&](const Form& form) {
     ++forms;
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(form.wide || run.x + static_cast<std::int64_t>(run.text.size()) * run.style.advance <=
                              kNarrowCarriage);
     }
-    pdf.addPage(form);
+    pdf->addPage(form);
   });
   for (std::size_t at = 0; at < stream.size(); at += chunk) printer.feed(stream.substr(at, chunk));
   printer.finish();
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(printer.unknownBytes() + printer.imageBytes() <= static_cast<long>(stream.size()));
   if (forms == 0) return 0;
 
-  const std::string file = pdf.writeToString(paper);
+  const std::string file = pdf->writeToString(paper);
   QPDF back;
   back.setSuppressWarnings(true);
   back.setAttemptRecovery(false);

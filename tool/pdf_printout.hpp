@@ -1,9 +1,16 @@
 // The printout as a PDF: each form of the printer becomes a page, its text drawn
 // in the standard Courier faces at the exact pitch of each cell, so that it can
-// be selected and searched. Only the compressed pages are held until the file is
-// written.
+// be selected and searched.
+//
+// The writer (pdf_writer.hpp) needs the QPDF library, which with the TLS
+// libraries it brings takes the dynamic loader milliseconds to load: it is a
+// module of its own that `vellantoro print` loads when it makes a PDF, so
+// that every other command starts without it. A module rather than a helper
+// program: the forms pass as they are, in one process, and the command's
+// messages, exit codes and signals stay its own.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -18,46 +25,31 @@ enum class Paper : std::uint8_t {
   A4,      // each form scaled to fit an A4 sheet, whole
 };
 
-// Where a form lands on the page: the page size and the placement of the form's
-// carriage frame (x from the carriage's left end, y from the bottom of the form,
-// in points).
-struct Sheet {
-  double width = 0;
-  double height = 0;
-  double scale = 1;
-  double left = 0;
-  double bottom = 0;
-};
-
-// The page for `paper` and a job on the narrow or the wide carriage; the carriage
-// is centred on its form.
-Sheet sheetFor(Paper paper, bool wide);
-
 class PdfPrintout {
  public:
-  PdfPrintout();
-  ~PdfPrintout();
-  PdfPrintout(const PdfPrintout&) = delete;
-  PdfPrintout& operator=(const PdfPrintout&) = delete;
+  virtual ~PdfPrintout() = default;
 
-  // Adds the form as the next page (its drawing compressed at once).
-  void addPage(const Form& form);
-  long pages() const;
+  // Adds the form as the next page (its drawing compressed at once, so that
+  // only the compressed pages are held until the file is written).
+  virtual void addPage(const Form& form) = 0;
+  virtual long pages() const = 0;
 
   // Writes the PDF, each page laid out on the sheet of `paper` for its form's
   // carriage. The same pages give the same bytes. Throws std::runtime_error
   // (QPDF's message) when writing fails.
-  void write(Paper paper, std::FILE* file, const std::string& description);
-  std::string writeToString(Paper paper);
-
- private:
-  struct Document;
-  void prepare(Paper paper);
-  std::unique_ptr<Document> doc_;
+  virtual void write(Paper paper, std::FILE* file, const std::string& description) = 0;
+  virtual std::string writeToString(Paper paper) = 0;
 };
 
-// The drawing of one form in its carriage frame: the content stream of its page,
-// uncompressed.
-std::string formContent(const Form& form);
+// A new printout from the PDF writer module, which lies at
+// kPdfModuleFromPrograms from the folder of the running program (as built
+// and as installed). Throws std::runtime_error saying what is wrong when it
+// is missing or of another version.
+std::unique_ptr<PdfPrintout> loadPdfPrintout();
+
+// The module's one entry, with C linkage: a new printout, or nullptr when
+// `version` is not the package version the module was built with.
+inline constexpr const char* kPdfModuleEntry = "vellantoro_pdf_printout";
+using PdfModuleEntry = PdfPrintout* (*)(const char* version);
 
 }  // namespace vel::tool

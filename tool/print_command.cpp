@@ -195,10 +195,15 @@ int print(const Options& o, ToolIo& io) {
       return fail("the PDF " + o.output + " would replace the printer stream it is made from");
   }
 
-  PdfPrintout pdf;
+  std::unique_ptr<PdfPrintout> pdf;
+  try {
+    pdf = loadPdfPrintout();
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
   long narrowPages = 0, widePages = 0;
   FxPrinter printer([&](const Form& form) {
-    pdf.addPage(form);
+    pdf->addPage(form);
     ++(form.wide ? widePages : narrowPages);
   });
   std::uint64_t taken = 0;
@@ -209,7 +214,7 @@ int print(const Options& o, ToolIo& io) {
     return fail(e.what());
   }
   if (taken == 0) return fail("nothing to print: " + name + " is empty");
-  if (pdf.pages() == 0)
+  if (pdf->pages() == 0)
     return fail("nothing to print: " + name + " holds no printable text (" +
                 plural(static_cast<long>(taken), "byte", "bytes") + ")");
 
@@ -221,13 +226,13 @@ int print(const Options& o, ToolIo& io) {
   }
   try {
     if (toStdout) {
-      const std::string bytes = pdf.writeToString(o.paper);
+      const std::string bytes = pdf->writeToString(o.paper);
       io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       io.out.flush();
       if (!io.out) throw std::runtime_error("cannot write the standard output");
     } else {
       OutputFile file(o.output);
-      pdf.write(o.paper, file.file(), o.output);
+      pdf->write(o.paper, file.file(), o.output);
       file.commit();
     }
   } catch (const OutputRefused& e) {

@@ -20,7 +20,7 @@ echo "== $deb: $(stat -c %s "$deb") bytes, installed $(dpkg-deb -f "$deb" Instal
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 case $(dpkg-deb -f "$deb" Depends) in
   *libqpdf*) ;;
-  *) echo "the package does not depend on the QPDF library the tool links" >&2; exit 1 ;;
+  *) echo "the package does not depend on the QPDF library its PDF writer links" >&2; exit 1 ;;
 esac
 
 echo "== contents (dpkg-deb -c)"
@@ -28,6 +28,7 @@ listing=$(dpkg-deb -c "$deb")
 printf '%s\n' "$listing"
 expected=(
   ./usr/bin/MERIVTTL ./usr/bin/MERIVALC ./usr/bin/MERIVSCH ./usr/bin/Keystrel ./usr/bin/vellantoro
+  ./usr/lib/vellantoro/vellantoro-pdf.so
   ./usr/share/man/man1/MERIVTTL.1.gz ./usr/share/man/man1/MERIVALC.1.gz
   ./usr/share/man/man1/MERIVSCH.1.gz ./usr/share/man/man1/Keystrel.1.gz
   ./usr/share/man/man1/vellantoro.1.gz ./usr/share/man/man7/vellantoro.7.gz
@@ -57,6 +58,10 @@ for program in MERIVTTL MERIVALC MERIVSCH Keystrel vellantoro; do
     *) echo "$program is not a stripped program: $(file -b "$bin/$program")" >&2; exit 1 ;;
   esac
 done
+case $(file -b "$scratch/root/usr/lib/vellantoro/vellantoro-pdf.so") in
+  *ELF*"shared object"*", stripped"*) ;;
+  *) echo "the PDF writer is not a stripped module" >&2; exit 1 ;;
+esac
 "$bin/vellantoro" --version
 [ "$("$bin/vellantoro" --version)" = "vellantoro $version" ]
 [ "$("$bin/vellantoro" -V)" = "vellantoro $version" ]
@@ -68,4 +73,6 @@ VELLANTORO_HOME=$scratch/home "$bin/vellantoro" schedule --amount 10000 --rate 1
 rows=$(grep -c '^payment,' "$scratch/loan.csv")
 [ "$rows" -eq 12 ] || { echo "the schedule has $rows payments, not 12" >&2; exit 1; }
 tail -n 1 "$scratch/loan.csv"
+printf 'PRINTED\r\n' | "$bin/vellantoro" print - -o "$scratch/printout.pdf"
+[ "$(head -c 5 "$scratch/printout.pdf")" = "%PDF-" ] || { echo "print made no PDF" >&2; exit 1; }
 echo "package $deb checked"

@@ -1,6 +1,7 @@
 // `cmake --install <build> --strip` into a scratch prefix: the five programs
-// stripped, the manual pages, the completion and the README, nothing else; and
-// the package works from there, the title program handing off to the main menu.
+// and the PDF writer module stripped, the manual pages, the completion and
+// the README, nothing else; and the package works from there, the tool making
+// a PDF and a schedule, the title program handing off to the main menu.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,6 +59,7 @@ TEST_F(Install, PutsTheProgramsManualsCompletionAndReadmeInTheirPlaces) {
   for (const char* page : {"MERIVTTL.1", "MERIVALC.1", "MERIVSCH.1", "Keystrel.1", "vellantoro.1"})
     expected.insert(std::string("share/man/man1/") + page + ".gz");
   expected.insert("share/man/man7/vellantoro.7.gz");
+  expected.insert("lib/vellantoro/vellantoro-pdf.so");
   expected.insert("share/bash-completion/completions/vellantoro");
   expected.insert("share/doc/vellantoro/README.md");
   expected.insert("share/doc/vellantoro/docs/printout.png");
@@ -96,6 +98,17 @@ TEST_F(Install, TheProgramsAreStrippedAndRunFromThere) {
         version.out,
         vel::testing::runProgram({vel::testing::TmuxSession::programDir() + p, "--version"}).out);
   }
+  ProgramRun module = vel::testing::runProgram(
+      {"readelf", "-S", "-W", prefix() + "/lib/vellantoro/vellantoro-pdf.so"});
+  ASSERT_EQ(module.status, 0);
+  EXPECT_EQ(module.out.find(" .debug_info "), std::string::npos) << "the PDF writer is stripped";
+  // A PDF from the installed tool, which finds its PDF writer there.
+  platform::TempDataFolder pdfFolder;
+  ProgramRun print = vel::testing::runProgram(
+      {prefix() + "/bin/vellantoro", "print", "-", "-o", pdfFolder.path() + "/out.pdf"},
+      "INSTALLED\r\n");
+  EXPECT_EQ(print.status, 0) << print.err;
+  EXPECT_EQ(print.out, pdfFolder.path() + "/out.pdf: 1 page on 8.5 x 11 in forms\n");
   // A schedule from the installed tool.
   platform::TempDataFolder data;
   ProgramRun schedule = vel::testing::runProgram(

@@ -1,4 +1,4 @@
-#include "tool/pdf_printout.hpp"
+#include "tool/pdf_writer.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -144,52 +144,65 @@ std::string formContent(const Form& form) {
   return out;
 }
 
-struct PdfPrintout::Document {
-  QPDF pdf;
-  QPDFObjectHandle resources;
+namespace {
+
+class QpdfPrintout : public PdfPrintout {
+ public:
+  QpdfPrintout();
+  void addPage(const Form& form) override;
+  long pages() const override;
+  void write(Paper paper, std::FILE* file, const std::string& description) override;
+  std::string writeToString(Paper paper) override;
+
+ private:
+  void prepare(Paper paper);
+
+  QPDF pdf_;
+  QPDFObjectHandle resources_;
   // The streams that lay a narrow and a wide form on its sheet, shared by the
   // pages of each.
-  QPDFObjectHandle placement[2];
-  std::vector<bool> wide;  // of each page
+  QPDFObjectHandle placement_[2];
+  std::vector<bool> wide_;  // of each page
 };
 
-PdfPrintout::PdfPrintout() : doc_(std::make_unique<Document>()) {
-  QPDF& pdf = doc_->pdf;
-  pdf.emptyPDF();
-  QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-  fonts.replaceKey("/F1", font(pdf, "/Courier"));
-  fonts.replaceKey("/F2", font(pdf, "/Courier-Bold"));
-  QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-  resources.replaceKey("/Font", fonts);
-  doc_->resources = pdf.makeIndirectObject(resources);
-  for (QPDFObjectHandle& placement : doc_->placement)
-    placement = QPDFObjectHandle::newStream(&pdf, std::string());
+void configure(QPDFWriter& w) {
+  w.setDeterministicID(true);
+  w.setObjectStreamMode(qpdf_o_generate);
+  w.setCompressStreams(true);
 }
 
-PdfPrintout::~PdfPrintout() = default;
+QpdfPrintout::QpdfPrintout() {
+  pdf_.emptyPDF();
+  QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+  fonts.replaceKey("/F1", font(pdf_, "/Courier"));
+  fonts.replaceKey("/F2", font(pdf_, "/Courier-Bold"));
+  QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+  resources.replaceKey("/Font", fonts);
+  resources_ = pdf_.makeIndirectObject(resources);
+  for (QPDFObjectHandle& placement : placement_)
+    placement = QPDFObjectHandle::newStream(&pdf_, std::string());
+}
 
-long PdfPrintout::pages() const { return static_cast<long>(doc_->pdf.getAllPages().size()); }
+long QpdfPrintout::pages() const { return static_cast<long>(wide_.size()); }
 
-void PdfPrintout::addPage(const Form& form) {
-  QPDF& pdf = doc_->pdf;
+void QpdfPrintout::addPage(const Form& form) {
   QPDFObjectHandle contents = QPDFObjectHandle::newArray();
-  contents.appendItem(doc_->placement[form.wide ? 1 : 0]);
-  doc_->wide.push_back(form.wide);
+  contents.appendItem(placement_[form.wide ? 1 : 0]);
   if (!form.runs.empty()) {
-    QPDFObjectHandle body = QPDFObjectHandle::newStream(&pdf);
+    QPDFObjectHandle body = QPDFObjectHandle::newStream(&pdf_);
     body.replaceStreamData(deflate(formContent(form)), QPDFObjectHandle::newName("/FlateDecode"),
                            QPDFObjectHandle::newNull());
     contents.appendItem(body);
   }
   QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
   page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-  page.replaceKey("/Resources", doc_->resources);
+  page.replaceKey("/Resources", resources_);
   page.replaceKey("/Contents", contents);
-  pdf.addPage(pdf.makeIndirectObject(page), false);
+  pdf_.addPage(pdf_.makeIndirectObject(page), false);
+  wide_.push_back(form.wide);
 }
 
-void PdfPrintout::prepare(Paper paper) {
-  QPDF& pdf = doc_->pdf;
+void QpdfPrintout::prepare(Paper paper) {
   QPDFObjectHandle boxes[2];
   for (int wide = 0; wide < 2; ++wide) {
     const Sheet sheet = sheetFor(paper, wide == 1);
@@ -199,8 +212,8 @@ void PdfPrintout::prepare(Paper paper) {
       place += ' ';
     }
     place += "cm\n";
-    doc_->placement[wide].replaceStreamData(place, QPDFObjectHandle::newNull(),
-                                            QPDFObjectHandle::newNull());
+    placement_[wide].replaceStreamData(place, QPDFObjectHandle::newNull(),
+                                       QPDFObjectHandle::newNull());
     boxes[wide] = QPDFObjectHandle::newArray();
     boxes[wide].appendItem(QPDFObjectHandle::newInteger(0));
     boxes[wide].appendItem(QPDFObjectHandle::newInteger(0));
@@ -208,31 +221,21 @@ void PdfPrintout::prepare(Paper paper) {
     boxes[wide].appendItem(QPDFObjectHandle::newReal(sheet.height, 3));
   }
   // Each form on the sheet for its own carriage.
-  const std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+  const std::vector<QPDFObjectHandle> pages = pdf_.getAllPages();
   for (std::size_t k = 0; k < pages.size(); ++k) {
     QPDFObjectHandle page = pages[k];
-    page.replaceKey("/MediaBox", boxes[doc_->wide[k] ? 1 : 0]);
+    page.replaceKey("/MediaBox", boxes[wide_[k] ? 1 : 0]);
   }
   QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
   info.replaceKey("/Title", QPDFObjectHandle::newString("Vellantoro printout"));
   info.replaceKey("/Producer", QPDFObjectHandle::newString("vellantoro print"));
-  pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(info));
+  pdf_.getTrailer().replaceKey("/Info", pdf_.makeIndirectObject(info));
 }
 
-namespace {
-
-void configure(QPDFWriter& w) {
-  w.setDeterministicID(true);
-  w.setObjectStreamMode(qpdf_o_generate);
-  w.setCompressStreams(true);
-}
-
-}  // namespace
-
-void PdfPrintout::write(Paper paper, std::FILE* file, const std::string& description) {
+void QpdfPrintout::write(Paper paper, std::FILE* file, const std::string& description) {
   try {
     prepare(paper);
-    QPDFWriter w(doc_->pdf, description.c_str(), file, false);
+    QPDFWriter w(pdf_, description.c_str(), file, false);
     configure(w);
     w.write();
   } catch (const std::exception& e) {
@@ -240,15 +243,19 @@ void PdfPrintout::write(Paper paper, std::FILE* file, const std::string& descrip
   }
 }
 
-std::string PdfPrintout::writeToString(Paper paper) {
+std::string QpdfPrintout::writeToString(Paper paper) {
   prepare(paper);
   std::string out;
   Pl_String sink("pdf", nullptr, out);
-  QPDFWriter w(doc_->pdf);
+  QPDFWriter w(pdf_);
   w.setOutputPipeline(&sink);
   configure(w);
   w.write();
   return out;
 }
+
+}  // namespace
+
+std::unique_ptr<PdfPrintout> makeQpdfPrintout() { return std::make_unique<QpdfPrintout>(); }
 
 }  // namespace vel::tool
