@@ -3,9 +3,12 @@
 
 #include "calculator/merivalc_fixture.hpp"
 #include "console/files.hpp"
+#include "support/files.hpp"
 
 namespace vel {
 namespace {
+
+using vel::testing::readFile;
 
 class RecoveryTest : public testing::ConsoleTest {
  protected:
@@ -132,11 +135,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 const std::vector<std::string> kOneMessage = {
     "THE PRINTER IS EITHER NOT TURNED ON OR IS OUT OF PAPER-CHECK PRINTER-TRY AGAIN!"};
 
@@ -157,7 +155,7 @@ TEST(RecoveryWithTheFilePrinter, ParameterSheetOutOfPaperThenPrinterBack) {
   });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.messages, kOneMessage);
-  EXPECT_EQ(contents(paper), testing::referenceSheet()) << "the failed line printed whole, once";
+  EXPECT_EQ(readFile(paper), testing::referenceSheet()) << "the failed line printed whole, once";
 }
 
 // The spooler reading the FIFO goes away after the second line of the sheet
@@ -250,7 +248,7 @@ TEST(RecoveryWithTheFilePrinter, ParameterSheetOnADiskThatFillsUpMidLine) {
     }
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.messages, kOneMessage);
-    EXPECT_EQ(contents(lpt1), before + testing::referenceSheet());
+    EXPECT_EQ(readFile(lpt1), before + testing::referenceSheet());
   }
 }
 

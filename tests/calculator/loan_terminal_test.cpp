@@ -9,17 +9,15 @@
 
 #include "calculator/merivalc_fixture.hpp"
 #include "platform/fake.hpp"
+#include "support/files.hpp"
 #include "support/tmux.hpp"
 
 namespace vel {
 namespace {
 
-using testing::TmuxSession;
+using vel::testing::readFile;
 
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::TmuxSession;
 
 TEST(LoanCalculatorTerminal, LevelLoanRateChangeAndReturnToTheMainMenu) {
   const std::string program = TmuxSession::programDir() + "MERIVALC";
@@ -91,14 +89,14 @@ TEST(LoanCalculatorTerminal, TheParameterSheetIsInLpt1WhileTheProgramWaitsAfterP
   // next answer there, after the sheet.
   t.sendLiteral("9");
   ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION: 9")) << t.capture();
-  EXPECT_EQ(contents(lpt1), testing::referenceSheet());
+  EXPECT_EQ(readFile(lpt1), testing::referenceSheet());
   t.sendKeys("BSpace");
   t.sendLiteral("15");
   t.sendKeys("Enter");
   ASSERT_TRUE(t.waitFor(prompts.front())) << t.capture();
   t.sendKeys("x Enter");
   ASSERT_TRUE(t.waitForExit()) << t.capture();
-  EXPECT_EQ(contents(lpt1), testing::referenceSheet()) << "nothing more at the end";
+  EXPECT_EQ(readFile(lpt1), testing::referenceSheet()) << "nothing more at the end";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/fake.hpp"
+#include "support/files.hpp"
 #include "support/process.hpp"
 #include "support/shell_job.hpp"
 #include "support/tmux.hpp"
@@ -149,8 +150,7 @@ TEST_F(MerivalcTerminal, KeysTypedWhileItLoadsAfterAHandOffAreItsOwn) {
       if (!loaded) usleep(10000);
     }
     ASSERT_TRUE(loaded) << t.capture();
-    std::ifstream modes(loading);
-    const std::string stty((std::istreambuf_iterator<char>(modes)), {});
+    const std::string stty = testing::readFile(loading);
     for (const char* flag : {"icanon", "echo", "isig"})
       EXPECT_FALSE(TmuxSession::sttyHas(stty, flag)) << flag << " on during the load:\n" << stty;
     t.sendKeys(c.keys);

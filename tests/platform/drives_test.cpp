@@ -15,16 +15,14 @@
 
 #include "platform/fake.hpp"
 #include "platform/temporary_files.hpp"
+#include "support/files.hpp"
 
 namespace vel::platform {
 namespace {
 
-namespace fs = std::filesystem;
+using vel::testing::readFile;
 
-std::string hostContent(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+namespace fs = std::filesystem;
 
 class FolderDrivesTest : public ::testing::Test {
  protected:
@@ -135,7 +133,7 @@ TEST_F(FolderDrivesTest, ReadAndWriteAtOffsets) {
   EXPECT_EQ(file->write(4, "WXYZ"), DriveStatus::Ok);
   EXPECT_EQ(file->write(0, "ab"), DriveStatus::Ok);
   EXPECT_EQ(file->commit(), DriveStatus::Ok);
-  EXPECT_EQ(hostContent(host('B', "LOAN")), std::string("ab\0\0WXYZ", 8)) << "a gap is zeros";
+  EXPECT_EQ(readFile(host('B', "LOAN")), std::string("ab\0\0WXYZ", 8)) << "a gap is zeros";
   std::string bytes;
   EXPECT_EQ(file->read(3, 10, bytes), DriveStatus::Ok);
   EXPECT_EQ(bytes, std::string("\0WXYZ", 5)) << "fewer bytes at the end";
@@ -152,15 +150,15 @@ TEST_F(FolderDrivesTest, AReplacementTakesTheOldFilesPlaceOnlyAtCommit) {
   {
     auto file = open('A', "LOAN1", OpenMode::Replace);
     EXPECT_EQ(file->write(0, "new"), DriveStatus::Ok);
-    EXPECT_EQ(hostContent(host('A', "loan1")), "old contents");
+    EXPECT_EQ(readFile(host('A', "loan1")), "old contents");
     EXPECT_EQ(list('A'), std::vector<std::string>{"LOAN1"}) << "the file beside is not listed";
   }
-  EXPECT_EQ(hostContent(host('A', "loan1")), "old contents") << "dropped without commit";
+  EXPECT_EQ(readFile(host('A', "loan1")), "old contents") << "dropped without commit";
   EXPECT_EQ(std::distance(fs::directory_iterator(data.drive('A')), fs::directory_iterator()), 1);
   auto file = open('A', "LOAN1", OpenMode::Replace);
   EXPECT_EQ(file->write(0, "new"), DriveStatus::Ok);
   EXPECT_EQ(file->commit(), DriveStatus::Ok);
-  EXPECT_EQ(hostContent(host('A', "loan1")), "new") << "under the old host name";
+  EXPECT_EQ(readFile(host('A', "loan1")), "new") << "under the old host name";
   EXPECT_EQ(list('A'), std::vector<std::string>{"LOAN1"});
   auto fresh = open('A', "LOAN2", OpenMode::Replace);
   EXPECT_EQ(fresh->commit(), DriveStatus::Ok);
@@ -204,12 +202,12 @@ TEST_F(FolderDrivesTest, NewFilesLeftByAProcessThatEndedInTheMiddleOfASaveAreRem
   fs::remove(data.drive('C'));  // a drive without a disk is passed over
   removeAbandonedReplacements(data.path());
   EXPECT_EQ(hostNames(data.drive('B')), std::vector<std::string>{"LOAN1"});
-  EXPECT_EQ(hostContent(host('B', "LOAN1")), "old B");
+  EXPECT_EQ(readFile(host('B', "LOAN1")), "old B");
   EXPECT_EQ(hostNames(data.drive('A')).size(), 2u) << "the file this process writes stays";
   EXPECT_EQ(running->write(0, "new A"), DriveStatus::Ok);
   EXPECT_EQ(running->commit(), DriveStatus::Ok);
   EXPECT_EQ(hostNames(data.drive('A')), std::vector<std::string>{"LOAN1"});
-  EXPECT_EQ(hostContent(host('A', "LOAN1")), "new A");
+  EXPECT_EQ(readFile(host('A', "LOAN1")), "new A");
 }
 
 // How a file that cannot be written fares: its replacement at commit() and a
@@ -276,7 +274,7 @@ TEST_F(FolderDrivesTest, AFileThatCannotBeWrittenIsNeitherReplacedNorWritten) {
     if (!got) GTEST_SKIP() << "cannot give up root's rights here";
     EXPECT_EQ(got->replace, c.expected.replace);
     EXPECT_EQ(got->write, c.expected.write);
-    EXPECT_EQ(hostContent(host('B', "LOAN1")), c.expected == done ? "new" : "old contents");
+    EXPECT_EQ(readFile(host('B', "LOAN1")), c.expected == done ? "new" : "old contents");
     EXPECT_EQ(std::distance(fs::directory_iterator(data.drive('B')), fs::directory_iterator()), 1)
         << "nothing left beside it";
     EXPECT_EQ(fs::status(host('B', "LOAN1")).permissions(), c.mode);

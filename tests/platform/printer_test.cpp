@@ -18,21 +18,17 @@
 #include "platform/fake.hpp"
 #include "platform/terminal.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/files.hpp"
 #include "support/small_filesystem.hpp"
 #include "support/write_calls.hpp"
 
 namespace vel::platform {
 namespace {
 
+using vel::testing::readFile;
+
 namespace fs = std::filesystem;
 using vel::testing::ScopedFileSizeLimit;
-
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Everything a non-blocking reader can read now.
 std::string readAvailable(int fd) {
@@ -77,7 +73,7 @@ TEST(FilePrinter, AppendsEachRequestUnchangedInOneWrite) {
   EXPECT_EQ(toFile.status(), PrinterStatus::Ready);
   EXPECT_EQ(toFile.print(bytes), PrinterStatus::Ready);
   EXPECT_EQ(toFifo.print(bytes), PrinterStatus::Ready);
-  EXPECT_EQ(contents(file), "old\r\n" + bytes);
+  EXPECT_EQ(readFile(file), "old\r\n" + bytes);
   EXPECT_EQ(readAvailable(reader), bytes);
   EXPECT_EQ(toFile.print(""), PrinterStatus::Ready);
 
@@ -138,17 +134,17 @@ TEST(FilePrinter, AFifoWorksOnceItHasAReaderAndTimesOutWhenItGoes) {
 // cut off again, and the retry, once there is room, prints it whole and once.
 void expectCutBackThenPrintedOnce(const std::string& path, PrinterStatus full,
                                   const std::function<void()>& makeRoom) {
-  const std::string before = contents(path);
+  const std::string before = readFile(path);
   const std::string line = numberedBytes(300) + "\r\n";
   FilePrinter printer(path);
   EXPECT_EQ(printer.print(line), full);
-  EXPECT_EQ(contents(path), before) << "the part written is taken back";
+  EXPECT_EQ(readFile(path), before) << "the part written is taken back";
   EXPECT_EQ(printer.print(line), full);
-  EXPECT_EQ(contents(path), before);
+  EXPECT_EQ(readFile(path), before);
   makeRoom();
   EXPECT_EQ(printer.print(line), PrinterStatus::Ready);
   EXPECT_EQ(printer.print("NEXT\r\n"), PrinterStatus::Ready);
-  EXPECT_EQ(contents(path), before + line + "NEXT\r\n");
+  EXPECT_EQ(readFile(path), before + line + "NEXT\r\n");
 }
 
 TEST(FilePrinter, ADiskFullPartWayThroughARequestTakesBackWhatItWrote) {
@@ -243,11 +239,11 @@ TEST(FilePrinterWriteBehind, HoldsRequestsToAFileAndWritesThemInOneWriteWhenFlus
   {
     FilePrinter printer(file, WriteBehind{});
     for (const std::string& line : lines) ASSERT_EQ(printer.print(line), PrinterStatus::Ready);
-    EXPECT_EQ(contents(file), "old\r\n") << "held until flushed";
+    EXPECT_EQ(readFile(file), "old\r\n") << "held until flushed";
     const long beforeFlush = vel::testing::writeCallsSoFar();
     EXPECT_EQ(printer.flush(), PrinterStatus::Ready);
     const long afterFlush = vel::testing::writeCallsSoFar();
-    EXPECT_EQ(contents(file), "old\r\n" + joined(lines));
+    EXPECT_EQ(readFile(file), "old\r\n" + joined(lines));
     // (Under the address sanitizer the count is not ours alone: its runtime
     // writes to a pipe of its own to probe memory in calls it watches.)
     if (beforeFlush >= 0 && !kAddressSanitizer) {
@@ -257,7 +253,7 @@ TEST(FilePrinterWriteBehind, HoldsRequestsToAFileAndWritesThemInOneWriteWhenFlus
     EXPECT_EQ(fs::file_size(file), 5 + joined(lines).size());
     EXPECT_EQ(printer.print("LAST\r\n"), PrinterStatus::Ready);
   }
-  EXPECT_EQ(contents(file), "old\r\n" + joined(lines) + "LAST\r\n") << "written at destruction";
+  EXPECT_EQ(readFile(file), "old\r\n" + joined(lines) + "LAST\r\n") << "written at destruction";
   // No disk space is left reserved beyond the end once the printer is gone.
   struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
@@ -286,16 +282,16 @@ TEST(FilePrinterWriteBehind, WritesWhatItHoldsBeforeARequestThatWouldNotFit) {
   const std::vector<std::string> lines = numberedLines(10, 98);  // 100 bytes each
   FilePrinter printer(file, WriteBehind{.capacity = 450});
   for (int i = 0; i < 4; ++i) ASSERT_EQ(printer.print(lines[i]), PrinterStatus::Ready);
-  EXPECT_EQ(contents(file), "");
+  EXPECT_EQ(readFile(file), "");
   ASSERT_EQ(printer.print(lines[4]), PrinterStatus::Ready);
-  EXPECT_EQ(contents(file), joined(lines, 0, 4)) << "the four held, the fifth now held";
+  EXPECT_EQ(readFile(file), joined(lines, 0, 4)) << "the four held, the fifth now held";
   // A request longer than the buffer goes at once, after those held.
   const std::string longRequest = numberedBytes(1000);
   ASSERT_EQ(printer.print(longRequest), PrinterStatus::Ready);
-  EXPECT_EQ(contents(file), joined(lines, 0, 5) + longRequest);
+  EXPECT_EQ(readFile(file), joined(lines, 0, 5) + longRequest);
   ASSERT_EQ(printer.print(lines[5]), PrinterStatus::Ready);
   ASSERT_EQ(printer.flush(), PrinterStatus::Ready);
-  EXPECT_EQ(contents(file), joined(lines, 0, 5) + longRequest + lines[5]);
+  EXPECT_EQ(readFile(file), joined(lines, 0, 5) + longRequest + lines[5]);
 }
 
 // With the space reserved ahead, a disk that fills up refuses the very request
@@ -314,15 +310,15 @@ TEST(FilePrinterWriteBehind, ADiskThatFillsUpRefusesTheRequestThatDoesNotFit) {
   EXPECT_EQ(printer.print(lines[0]), PrinterStatus::Ready);
   EXPECT_EQ(printer.print(lines[1]), PrinterStatus::Ready);
   EXPECT_EQ(printer.print(lines[2]), PrinterStatus::OutOfPaper);
-  EXPECT_EQ(contents(path), before + lines[0] + lines[1]);
+  EXPECT_EQ(readFile(path), before + lines[0] + lines[1]);
   EXPECT_EQ(printer.print(lines[2]), PrinterStatus::OutOfPaper);
   EXPECT_EQ(printer.flush(), PrinterStatus::Ready);
-  EXPECT_EQ(contents(path), before + lines[0] + lines[1]);
+  EXPECT_EQ(readFile(path), before + lines[0] + lines[1]);
   fs::remove(disk.path() + "/filler");
   EXPECT_EQ(printer.print(lines[2]), PrinterStatus::Ready);
   EXPECT_EQ(printer.print(lines[3]), PrinterStatus::Ready);
   EXPECT_EQ(printer.flush(), PrinterStatus::Ready);
-  EXPECT_EQ(contents(path), before + joined(lines));
+  EXPECT_EQ(readFile(path), before + joined(lines));
 }
 
 // Without space reserved ahead (a file system that cannot reserve, or a file
@@ -339,15 +335,15 @@ TEST(FilePrinterWriteBehind, AWriteOfHeldRequestsFailingPartWayKeepsThoseNotThro
     FilePrinter printer(path, WriteBehind{.reserveSpace = false});
     for (const std::string& line : lines) ASSERT_EQ(printer.print(line), PrinterStatus::Ready);
     EXPECT_EQ(printer.flush(), full);
-    EXPECT_EQ(contents(path), before + lines[0] + lines[1]) << "the third line taken back";
+    EXPECT_EQ(readFile(path), before + lines[0] + lines[1]) << "the third line taken back";
     EXPECT_EQ(printer.flush(), full);
     EXPECT_EQ(printer.print("NEXT\r\n"), full);
-    EXPECT_EQ(contents(path), before + lines[0] + lines[1]);
+    EXPECT_EQ(readFile(path), before + lines[0] + lines[1]);
     makeRoom();
     EXPECT_EQ(printer.print("NEXT\r\n"), PrinterStatus::Ready);
-    EXPECT_EQ(contents(path), before + joined(lines)) << "the held lines first";
+    EXPECT_EQ(readFile(path), before + joined(lines)) << "the held lines first";
     EXPECT_EQ(printer.flush(), PrinterStatus::Ready);
-    EXPECT_EQ(contents(path), before + joined(lines) + "NEXT\r\n");
+    EXPECT_EQ(readFile(path), before + joined(lines) + "NEXT\r\n");
   };
   {
     SCOPED_TRACE("a full disk");
@@ -391,7 +387,7 @@ TEST(FilePrinterWriteBehind, ASignalThatEndsTheProcessWritesWhatWasHeld) {
     SCOPED_TRACE(sig);
     fs::remove(file);
     EXPECT_EXIT(printThenDie(file, lines, sig), ::testing::KilledBySignal(sig), "");
-    EXPECT_EQ(contents(file), joined(lines));
+    EXPECT_EQ(readFile(file), joined(lines));
   }
 }
 

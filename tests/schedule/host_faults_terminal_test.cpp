@@ -23,6 +23,7 @@
 #include "schedule/merivsch_terminal.hpp"
 #include "schedule/printed_golden.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/files.hpp"
 #include "support/loan_file_fixture.hpp"
 #include "support/process.hpp"
 #include "support/screen_golden.hpp"
@@ -30,6 +31,8 @@
 
 namespace vel {
 namespace {
+
+using vel::testing::readFile;
 
 namespace fs = std::filesystem;
 using testing::ScopedFileSizeLimit;
@@ -76,7 +79,7 @@ TEST_F(MerivschHostFaults, APrinterFileAtTheFileSizeLimitGetsThePrinterMessageAn
   ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(*t));
   ASSERT_NO_FATAL_FAILURE(startPrinting(*t));
   ASSERT_TRUE(t->waitFor("OUT OF PAPER-CHECK PRINTER-TRY AGAIN!")) << t->capture();
-  const std::string cut = contents(lpt1);
+  const std::string cut = readFile(lpt1);
   const std::string copy = testing::printedBytes(testing::oneCopy());
   EXPECT_LE(cut.size(), 2048u);
   EXPECT_GT(cut.size(), 1024u);
@@ -86,7 +89,7 @@ TEST_F(MerivschHostFaults, APrinterFileAtTheFileSizeLimitGetsThePrinterMessageAn
   ASSERT_TRUE(ScopedFileSizeLimit::setFor(t->programPid(), std::nullopt));
   t->sendKeys("x");
   ASSERT_TRUE(t->waitFor("THE PRINTING OF THE PAYMENT SCHEDULE(S) IS COMPLETED")) << t->capture();
-  const std::string printed = contents(lpt1);
+  const std::string printed = readFile(lpt1);
   const std::vector<std::string> body = testing::oneCopyBody();
   const std::string end = testing::printedBytes({body.end() - 7, body.end()});
   EXPECT_TRUE(printed.starts_with(cut));
@@ -111,14 +114,14 @@ TEST_F(MerivschHostFaults, ASaveAtTheFileSizeLimitIsToldAndTheLoanIsKept) {
   ASSERT_EQ(rows.size(), 25u);
   EXPECT_EQ(rows[11], "            THE FILE <LOAN1> COULD NOT BE SAVED ON THE <B> DRIVE.");
   EXPECT_EQ(rows[12], "            ERROR 57: Device I/O Error");
-  EXPECT_EQ(contents(fs::path(data.drive('B')) / "LOAN1"), old);
+  EXPECT_EQ(readFile(fs::path(data.drive('B')) / "LOAN1"), old);
   EXPECT_EQ(driveB(), std::vector<std::string>{"LOAN1"});
 
   ASSERT_TRUE(ScopedFileSizeLimit::setFor(t->programPid(), std::nullopt));
   t->sendKeys("x");
   ASSERT_NO_FATAL_FAILURE(saveAgain(*t, "B", "LOAN1"));
   ASSERT_TRUE(t->waitFor("(Y/F1/N)?")) << t->capture();
-  const std::string saved = contents(fs::path(data.drive('B')) / "LOAN1");
+  const std::string saved = readFile(fs::path(data.drive('B')) / "LOAN1");
   EXPECT_EQ(saved.size(), 5000u) << "the record over the old bytes, which it keeps after it";
   EXPECT_TRUE(decodeLoanRecord(saved.substr(0, 457)).isLoanFile());
   EXPECT_EQ(driveB(), std::vector<std::string>{"LOAN1"});
@@ -201,15 +204,15 @@ TEST_F(MerivschHostFaults, SavingOverAReadOnlyLoanFileIsWriteProtectedAndTheLoan
   ASSERT_EQ(rows.size(), 25u);
   EXPECT_EQ(rows[11], "            THE FILE <LOAN1> COULD NOT BE SAVED ON THE <B> DRIVE.");
   EXPECT_EQ(rows[12], "            ERROR 70: Disk Write Protect");
-  EXPECT_EQ(contents(loan1), "OLD LOAN");
+  EXPECT_EQ(readFile(loan1), "OLD LOAN");
   EXPECT_EQ(fs::status(loan1).permissions(), fs::perms(0444));
   EXPECT_EQ(driveB(), std::vector<std::string>{"LOAN1"});
 
   t->sendKeys("x");
   ASSERT_NO_FATAL_FAILURE(saveAgain(*t, "B", "LOAN2"));
   ASSERT_TRUE(t->waitFor("(Y/F1/N)?")) << t->capture();
-  EXPECT_TRUE(decodeLoanRecord(contents(fs::path(data.drive('B')) / "LOAN2")).isLoanFile());
-  EXPECT_EQ(contents(loan1), "OLD LOAN");
+  EXPECT_TRUE(decodeLoanRecord(readFile(fs::path(data.drive('B')) / "LOAN2")).isLoanFile());
+  EXPECT_EQ(readFile(loan1), "OLD LOAN");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "console/record_files.hpp"
 #include "loan/schedule_computation.hpp"
 #include "support/console_fixture.hpp"
+#include "support/files.hpp"
 #include "support/loan_file_fixture.hpp"
 #include "support/loans.hpp"
 #include "support/small_filesystem.hpp"
@@ -160,10 +161,7 @@ class LoanFileOnASmallDisk : public ::testing::Test {
   }
   std::filesystem::path drive() const { return std::filesystem::path(disk_.path()) / "B"; }
   static std::string old() { return fixture() + "trailing bytes"; }
-  std::string host(const char* name) const {
-    std::ifstream in(drive() / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string host(const char* name) const { return readFile(drive() / name); }
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(drive()))

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files.hpp"
 #include "support/tmux.hpp"
 
 namespace vel {
@@ -62,11 +63,6 @@ inline void startPrinting(testing::TmuxSession& t, const std::string& copies = "
   t.sendKeys("Enter");
   ASSERT_TRUE(t.waitFor("PUSH ANY KEY TO START PRINTING")) << t.capture();
   t.sendKeys("x");
-}
-
-inline std::string contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // At the save question: Y, then `drive` and `name` typed in.

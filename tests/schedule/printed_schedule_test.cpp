@@ -14,10 +14,13 @@
 #include "schedule/merivsch_fixture.hpp"
 #include "schedule/printed_golden.hpp"
 #include "support/entry_rows.hpp"
+#include "support/files.hpp"
 #include "support/small_filesystem.hpp"
 
 namespace vel {
 namespace {
+
+using vel::testing::readFile;
 
 using platform::PrinterStatus;
 using testing::blankLines;
@@ -67,11 +70,6 @@ TypedLoan specifiedPayments(int payments) {
   loan.rate = "0";
   loan.termOrPayment = "100";
   return loan;
-}
-
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -585,7 +583,7 @@ TEST_F(PrintedTest, APrinterFileOnADiskThatFillsUpGetsEachLineOnce) {
       step(t);
     };
     EXPECT_EQ(start([&] { return schedule::run(onFile); }).handedOffTo, "MERIVALC");
-    EXPECT_EQ(joined(printedLines(contents(lpt1).substr(before.size()))),
+    EXPECT_EQ(joined(printedLines(readFile(lpt1).substr(before.size()))),
               joined(first30 + c.expected));
   }
 }

@@ -18,6 +18,7 @@
 #include "platform/fake.hpp"
 #include "schedule/merivsch_terminal.hpp"
 #include "schedule/printed_golden.hpp"
+#include "support/files.hpp"
 #include "support/screen_golden.hpp"
 #include "support/small_filesystem.hpp"
 #include "support/tmux.hpp"
@@ -27,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TmuxSession;
+using vel::testing::readFile;
 
 // The payment rows among `lines` (a due date at column `indent` + 1), each
 // once, in order, trailing blanks dropped.
@@ -137,7 +139,7 @@ TEST_F(MerivschTerminal, PrintingToAFullDeviceRecoversOnceThePrinterIsBack) {
   fs::create_symlink(paper, link);
   t.sendKeys("x");
   ASSERT_TRUE(t.waitFor("THE PRINTING OF THE PAYMENT SCHEDULE(S) IS COMPLETED")) << t.capture();
-  EXPECT_EQ(contents(paper), testing::printedBytes(testing::oneCopy()));
+  EXPECT_EQ(readFile(paper), testing::printedBytes(testing::oneCopy()));
   t.sendKeys("x");
   ASSERT_TRUE(t.waitFor("ON A DISK FOR FUTURE USE ? (Y/N)")) << t.capture();
 }
@@ -166,14 +168,14 @@ TEST_F(MerivschTerminal, PrintingToADiskThatFillsUpGoesOnWithTheLineThatFailed) 
   ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(t));
   ASSERT_NO_FATAL_FAILURE(startPrinting(t));
   ASSERT_TRUE(t.waitFor("OUT OF PAPER-CHECK PRINTER-TRY AGAIN!")) << t.capture();
-  EXPECT_EQ(contents(lpt1), before + testing::printedBytes(first));
+  EXPECT_EQ(readFile(lpt1), before + testing::printedBytes(first));
   fs::remove(fs::path(disk.path()) / "filler");
   t.sendKeys("x");
   ASSERT_TRUE(t.waitFor("THE PRINTING OF THE PAYMENT SCHEDULE(S) IS COMPLETED")) << t.capture();
   // 26 for the header again, the rows from the eighth on 5, the year totals
   // 6 and the grand totals 4: 25 lines fill the form.
   const std::vector<std::string> body = testing::oneCopyBody();
-  EXPECT_EQ(contents(lpt1), before + testing::printedBytes(first) +
+  EXPECT_EQ(readFile(lpt1), before + testing::printedBytes(first) +
                                 testing::printedBytes(testing::oneCopyHeader()) +
                                 testing::printedBytes({body.begin() + 7, body.end()}) +
                                 testing::printedBytes(testing::blankLines(25)));
@@ -206,7 +208,7 @@ TEST_F(MerivschTerminal, PrintedTwiceSavedOnBThenRetrievedAfterF1WithTheSameRows
   ASSERT_TRUE(answer("ENTER FILE NAME:", "LOAN1")) << t.capture();
   ASSERT_TRUE(t.waitFor("(Y/F1/N)?")) << t.capture();
   t.sendKeys("F1 Enter");
-  const std::string saved = contents(fs::path(data.drive('B')) / "LOAN1");
+  const std::string saved = readFile(fs::path(data.drive('B')) / "LOAN1");
   EXPECT_EQ(saved.size(), 457u);
   EXPECT_TRUE(decodeLoanRecord(saved).isLoanFile());
 
@@ -232,7 +234,7 @@ TEST_F(MerivschTerminal, PrintedTwiceSavedOnBThenRetrievedAfterF1WithTheSameRows
   // Both printed copies hold the twelve rows the screen shows, at the page
   // offset of 9 instead of the screen's column 5.
   const std::vector<std::string> printed =
-      testing::printedLines(contents(fs::path(data.path()) / "LPT1"));
+      testing::printedLines(readFile(fs::path(data.path()) / "LPT1"));
   ASSERT_EQ(printed.size(), 2 * 66u);
   const std::vector<std::string> first(printed.begin(), printed.begin() + 66);
   EXPECT_EQ(first, std::vector<std::string>(printed.begin() + 66, printed.end()));
@@ -273,7 +275,7 @@ TEST_F(MerivschTerminal, ASignalInTheMiddleOfAPrintoutLeavesWhatWasPrintedWhole)
     ASSERT_TRUE(t->waitFor("THE PRINTING OF THE PAYMENT SCHEDULE(S) IS COMPLETED", 30000))
         << t->capture();
   }
-  const std::string copy = contents(whole);
+  const std::string copy = readFile(whole);
   ASSERT_GT(copy.size(), 3000000u);
 
   auto t = printTo(cut);
@@ -286,7 +288,7 @@ TEST_F(MerivschTerminal, ASignalInTheMiddleOfAPrintoutLeavesWhatWasPrintedWhole)
   EXPECT_EQ(t->exitStatus(), 128 + SIGTERM);
   EXPECT_TRUE(t->normalModeFlagsOff().empty()) << t->sttyAfterExit();
 
-  const std::string printed = contents(cut);
+  const std::string printed = readFile(cut);
   ASSERT_GT(printed.size(), copy.size()) << "the first copy is whole";
   ASSERT_LT(printed.size(), 10 * copy.size()) << "the signal came before the end";
   EXPECT_TRUE(printed.ends_with("\r\n"));

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/screen.hpp"
+#include "support/files.hpp"
 #include "support/process.hpp"
 
 namespace vel::testing {
@@ -171,12 +172,7 @@ TmuxSession::TmuxSession(std::string command, std::map<std::string, std::string>
   }
 }
 
-std::string TmuxSession::output() {
-  std::ifstream in(dir_ + "/output", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string TmuxSession::output() { return readFile(dir_ + "/output"); }
 
 TmuxSession::~TmuxSession() {
   tmux({"kill-server"}, false);
@@ -253,12 +249,7 @@ int TmuxSession::exitStatus() {
   return -1;
 }
 
-std::string TmuxSession::sttyAfterExit() {
-  std::ifstream in(dir_ + "/stty.txt");
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string TmuxSession::sttyAfterExit() { return readFile(dir_ + "/stty.txt"); }
 
 std::string TmuxSession::sttyNow() {
   std::string out;

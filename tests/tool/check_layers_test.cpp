@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/fake.hpp"
+#include "support/files.hpp"
 #include "support/process.hpp"
 
 namespace vel::tool {
@@ -34,12 +35,7 @@ class CheckLayers : public ::testing::Test {
     return testing::runProgram({"bash", root_->path() + "/tools/check_layers.sh", root_->path()});
   }
   static std::string path(const std::string& file) { return root_->path() + "/" + file; }
-  static std::string read(const std::string& file) {
-    std::ifstream in(path(file), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string read(const std::string& file) { return testing::readFile(path(file)); }
   static void write(const std::string& file, const std::string& text) {
     std::ofstream(path(file), std::ios::binary) << text;
   }

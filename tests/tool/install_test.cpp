@@ -10,21 +10,19 @@
 
 #include "help_text.hpp"
 #include "platform/fake.hpp"
+#include "support/files.hpp"
 #include "support/process.hpp"
 #include "support/tmux.hpp"
 
 namespace vel::tool {
 namespace {
 
+using vel::testing::readFile;
+
 namespace fs = std::filesystem;
 using vel::testing::ProgramRun;
 
 const char* const kPrograms[] = {"MERIVTTL", "MERIVALC", "MERIVSCH", "Keystrel", "vellantoro"};
-
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class Install : public ::testing::Test {
  protected:
@@ -69,17 +67,17 @@ TEST_F(Install, PutsTheProgramsManualsCompletionAndReadmeInTheirPlaces) {
   EXPECT_EQ(found, expected);
 
   const std::string source = VELLANTORO_SOURCE_DIR;
-  EXPECT_EQ(contents(prefix() + "/share/doc/vellantoro/README.md"),
-            contents(source + "/README.md"));
-  EXPECT_EQ(contents(prefix() + "/share/bash-completion/completions/vellantoro"),
-            contents(source + "/completion/vellantoro"));
+  EXPECT_EQ(readFile(prefix() + "/share/doc/vellantoro/README.md"),
+            readFile(source + "/README.md"));
+  EXPECT_EQ(readFile(prefix() + "/share/bash-completion/completions/vellantoro"),
+            readFile(source + "/completion/vellantoro"));
   for (const std::string& file : found) {
     if (file.rfind("share/man/", 0) != 0) continue;
     // The page as written, compressed.
     ProgramRun page = vel::testing::runProgram({"gzip", "-dc", prefix() + "/" + file});
     EXPECT_EQ(page.status, 0) << file;
     const std::string name = fs::path(file).stem().string();
-    EXPECT_EQ(page.out, contents(source + "/man/" + name)) << file;
+    EXPECT_EQ(page.out, readFile(source + "/man/" + name)) << file;
   }
 }
 

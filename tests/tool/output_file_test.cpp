@@ -25,6 +25,7 @@
 
 #include "platform/fake.hpp"
 #include "platform/temporary_files.hpp"
+#include "support/files.hpp"
 #include "support/process.hpp"
 #include "support/scoped_env.hpp"
 #include "support/small_filesystem.hpp"
@@ -34,15 +35,10 @@
 namespace vel::tool {
 namespace {
 
+using vel::testing::readFile;
+
 namespace fs = std::filesystem;
 using vel::testing::ScopedEnv;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void writeFile(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -162,12 +158,7 @@ TEST_F(OutputTargets, AFifoIsWrittenInPlaceForTheReaderWaitingOnIt) {
   ASSERT_EQ(mkfifo(at("pipe").c_str(), 0600), 0);
   for (const Command& c : commands) {
     std::string got;
-    std::thread reader([&] {
-      std::ifstream in(at("pipe"), std::ios::binary);
-      std::stringstream s;
-      s << in.rdbuf();
-      got = s.str();
-    });
+    std::thread reader([&] { got = readFile(at("pipe")); });
     ToolRun r = run(c, at("pipe"));
     reader.join();
     EXPECT_EQ(r.code, kExitOk) << c.name << ": " << r.err;

@@ -12,12 +12,15 @@
 
 #include "pdf_reading.hpp"
 #include "platform/fake.hpp"
+#include "support/files.hpp"
 #include "support/process.hpp"
 #include "support/tmux.hpp"
 #include "tool/tool.hpp"
 
 namespace vel::tool {
 namespace {
+
+using vel::testing::readFile;
 
 using namespace std::string_literals;
 using testing::PageSize;
@@ -28,13 +31,6 @@ std::string crlf(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& line : lines) out += line + "\r\n";
   return out;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 class Printout : public ::testing::Test {

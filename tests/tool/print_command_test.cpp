@@ -13,6 +13,7 @@
 
 #include "pdf_reading.hpp"
 #include "platform/fake.hpp"
+#include "support/files.hpp"
 #include "support/process.hpp"
 #include "support/scoped_env.hpp"
 #include "support/tmux.hpp"
@@ -22,15 +23,10 @@
 namespace vel::tool {
 namespace {
 
+using vel::testing::readFile;
+
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void writeFile(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;

@@ -12,6 +12,7 @@
 #include "loan/loan_file.hpp"
 #include "platform/fake.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/files.hpp"
 #include "support/numbers.hpp"
 #include "support/process.hpp"
 #include "support/scoped_env.hpp"
@@ -21,14 +22,9 @@
 namespace vel::tool {
 namespace {
 
-namespace fs = std::filesystem;
+using vel::testing::readFile;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+namespace fs = std::filesystem;
 
 // A semi-annual loan made in December with its first payment due 17 days
 // early (a refund), a downpayment, and a borrower whose name needs quotes.

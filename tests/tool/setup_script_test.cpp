@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/fake.hpp"
+#include "support/files.hpp"
 #include "support/process.hpp"
 
 namespace vel::tool {
@@ -61,11 +62,9 @@ class SetupScript : public ::testing::Test {
                                   {"MISSING", missing},
                                   {"UID_SEEN", std::to_string(uid)},
                                   {"APT_STATUS", std::to_string(aptStatus)}});
-    std::ifstream in(root + "/log");
-    std::stringstream log;
-    log << in.rdbuf();
+    const std::string log = testing::readFile(root + "/log");
     fs::remove(root + "/log");
-    return Outcome{r.status, r.err, log.str()};
+    return Outcome{r.status, r.err, log};
   }
 
   platform::TempDataFolder folder;

@@ -8,11 +8,14 @@
 #include <iterator>
 #include <string>
 
+#include "support/files.hpp"
 #include "support/shell_job.hpp"
 #include "support/tmux.hpp"
 
 namespace vel::typewriter::testing {
 namespace {
+
+using vel::testing::readFile;
 
 using vel::testing::TmuxSession;
 namespace fs = std::filesystem;
@@ -37,11 +40,6 @@ class KeystrelRealTerminal : public ::testing::Test {
             {"VELLANTORO_LPT1", lpt1},
             {"VELLANTORO_STEP_US", "0"},
             {"TERM", "xterm-256color"}};
-  }
-
-  static std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
   static void expectTerminalRestored(TmuxSession& session) {
@@ -77,7 +75,7 @@ TEST_F(KeystrelRealTerminal, TypesALineWithAModeAndPrintsIt) {
   session.sendKeys("Escape");
   ASSERT_TRUE(session.waitForExit()) << session.capture();
   EXPECT_EQ(session.exitStatus(), 0);
-  EXPECT_EQ(contents(lpt1),
+  EXPECT_EQ(readFile(lpt1),
             "\fDear \x1b"
             "ESir\r\n");
   expectTerminalRestored(session);
@@ -105,7 +103,7 @@ TEST_F(KeystrelRealTerminal, CtrlZSuspendsUntilTheShellContinuesIt) {
   ASSERT_TRUE(session.waitFor("Line: 2")) << session.capture();
   session.sendKeys("Escape");
   EXPECT_TRUE(job.modesAsBefore()) << session.sttyNow();
-  EXPECT_EQ(contents(lpt1), "\fDear Sir\r\n") << "Ctrl-Z typed nothing";
+  EXPECT_EQ(readFile(lpt1), "\fDear Sir\r\n") << "Ctrl-Z typed nothing";
 }
 
 // Keystrel draws as the loan programs do on a terminal without colours and with
