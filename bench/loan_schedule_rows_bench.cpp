@@ -1,7 +1,8 @@
 // Schedule rows computed and formatted into their screen lines, against a plain
 // program on the machine's doubles that computes the same rows (rounding to
 // cents the same way) and formats them with snprintf("%13.2f"); both measured
-// in the same run, reported per row and as a ratio (target: at most 0.75).
+// in the same run, in turn first, reported per row and as a ratio (target: at
+// most 0.35; read the median of the repetitions).
 // Two schedules: 30 years of monthly payments, and over 32,000 payments of a
 // specified amount.
 #include <benchmark/benchmark.h>
@@ -63,21 +64,36 @@ class LineSink : public ScheduleSink {
 void compareRows(benchmark::State& state, const Loan& spec, long minimumRows) {
   const LoanRecord record = derived(spec);
   Clock::duration oursTime{}, nativeTime{};
-  long rows = 0;
+  long rows = 0, iteration = 0;
+  const auto native = [&record] {
+    return bench::nativeSchedule(record,
+                                 [](const char* line, int) { benchmark::DoNotOptimize(line); });
+  };
   for (auto _ : state) {
-    auto t0 = Clock::now();
+    // The two in turn first, so that a change of load falls on both alike.
+    const bool oursFirst = iteration++ % 2 == 0;
+    long nativeRows = 0;
+    Clock::duration nativeNow{};
+    if (!oursFirst) {
+      const auto start = Clock::now();
+      nativeRows = native();
+      nativeNow = Clock::now() - start;
+    }
+    const auto t0 = Clock::now();
     LineSink sink;
     produceSchedule(record, setupSchedule(record, {}), sink);
-    auto t1 = Clock::now();
-    long nativeRows = bench::nativeSchedule(
-        record, [](const char* line, int) { benchmark::DoNotOptimize(line); });
-    auto t2 = Clock::now();
+    const Clock::duration oursNow = Clock::now() - t0;
+    if (oursFirst) {
+      const auto start = Clock::now();
+      nativeRows = native();
+      nativeNow = Clock::now() - start;
+    }
     if (sink.rows != nativeRows || sink.rows < minimumRows) {
       state.SkipWithError("the schedules differ in length or are too short");
       return;
     }
-    oursTime += t1 - t0;
-    nativeTime += t2 - t1;
+    oursTime += oursNow;
+    nativeTime += nativeNow;
     rows += sink.rows;
   }
   double oursNs = std::chrono::duration<double, std::nano>(oursTime).count() / rows;
@@ -91,14 +107,14 @@ void compareRows(benchmark::State& state, const Loan& spec, long minimumRows) {
 void BM_ThirtyYearMonthlyRowsVsNative(benchmark::State& state) {
   compareRows(state, {PaymentFrequency::Monthly, PaymentType::Level, "250000", "7.25", "30"}, 360);
 }
-BENCHMARK(BM_ThirtyYearMonthlyRowsVsNative);
+BENCHMARK(BM_ThirtyYearMonthlyRowsVsNative)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // 16.74 a month on 100,000.00 at 0.2 %: 32,586 payments.
 void BM_SpecifiedPaymentOver32000RowsVsNative(benchmark::State& state) {
   compareRows(state, {PaymentFrequency::Monthly, PaymentType::Specified, "100000", "0.2", "16.74"},
               32001);
 }
-BENCHMARK(BM_SpecifiedPaymentOver32000RowsVsNative);
+BENCHMARK(BM_SpecifiedPaymentOver32000RowsVsNative)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -9,8 +9,8 @@
 // line's fate does; and the same printed schedule to an in-memory printer, to
 // show what the printing costs without its system calls. Counters: time per
 // row of each, the ratios to the plain program through stdio (target: at most
-// 1), printed lines, and the write system calls per printed line (from
-// /proc/self/io).
+// 0.6), printed lines, and the write system calls per printed line (from
+// /proc/self/io); read the median of the repetitions.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -100,6 +100,38 @@ long countLines(const std::string& path) {
   return lines;
 }
 
+// The plain program through stdio's buffer, to `path`.
+long nativeThroughStdio(const LoanRecord& record, const std::string& path) {
+  std::FILE* out = std::fopen(path.c_str(), "ab");
+  const long rows = bench::nativeSchedule(record, [out](const char* text, int length) {
+    std::fwrite(text, 1, static_cast<std::size_t>(length), out);
+    std::fputs("\r\n", out);
+  });
+  std::fclose(out);
+  return rows;
+}
+
+// The plain program with a write per row, to `path`.
+void nativeLineWrites(const LoanRecord& record, const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  bench::nativeSchedule(record, [fd](const char* text, int length) {
+    char line[160];
+    std::memcpy(line, text, static_cast<std::size_t>(length));
+    std::memcpy(line + length, "\r\n", 2);
+    benchmark::DoNotOptimize(::write(fd, line, static_cast<std::size_t>(length) + 2));
+  });
+  ::close(fd);
+}
+
+double nanosPerRow(Clock::duration d, long rows) {
+  return std::chrono::duration<double, std::nano>(d).count() / static_cast<double>(rows);
+}
+
+// Each iteration prints the schedule with write-behind and runs the plain
+// program through stdio next to it, the two in turn first, so that a change
+// of the machine's load falls on both alike; the other printouts follow. The
+// benchmark is repeated and reported by its median, which stays put between
+// runs where a single figure on a shared machine does not.
 void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
   LoanRecord record = bench::loanOf(kPayments);
   deriveLoanQuantities(record);
@@ -108,7 +140,7 @@ void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
   const std::string plain = temporaryFile();
   const std::string plainWrites = temporaryFile();
   Clock::duration oursTime{}, eachTime{}, inMemoryTime{}, nativeTime{}, nativeWritesTime{};
-  long rows = 0, lines = 0, writes = 0, eachWrites = 0, nativeRows = 0;
+  long rows = 0, lines = 0, writes = 0, eachWrites = 0, nativeRows = 0, iteration = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ::truncate(ours.c_str(), 0);
@@ -124,38 +156,33 @@ void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
     printWholeSchedule(record, warmUp);
     state.ResumeTiming();
 
+    const bool oursFirst = iteration++ % 2 == 0;
+    Clock::duration nativeNow{};
+    if (!oursFirst) {
+      const auto start = Clock::now();
+      nativeRows = nativeThroughStdio(record, plain);
+      nativeNow = Clock::now() - start;
+    }
     const long writesBefore = testing::writeCallsSoFar();
-    auto t0 = Clock::now();
+    const auto oursStart = Clock::now();
     printWholeSchedule(record, printer);
-    auto t1 = Clock::now();
+    const Clock::duration oursNow = Clock::now() - oursStart;
     const long writesAfter = testing::writeCallsSoFar();
+    if (oursFirst) {
+      const auto start = Clock::now();
+      nativeRows = nativeThroughStdio(record, plain);
+      nativeNow = Clock::now() - start;
+    }
+
+    const auto t1 = Clock::now();
     printWholeSchedule(record, memory);
-    auto t2 = Clock::now();
-
+    const auto t2 = Clock::now();
     const long eachWritesBefore = testing::writeCallsSoFar();
-    const auto eachStart = Clock::now();
     printWholeSchedule(record, eachAtOnce);
-    eachTime += Clock::now() - eachStart;
+    const auto t3 = Clock::now();
     eachWrites = testing::writeCallsSoFar() - eachWritesBefore;
-
-    const auto nativeStart = Clock::now();
-    std::FILE* out = std::fopen(plain.c_str(), "ab");
-    nativeRows = bench::nativeSchedule(record, [out](const char* text, int length) {
-      std::fwrite(text, 1, static_cast<std::size_t>(length), out);
-      std::fputs("\r\n", out);
-    });
-    std::fclose(out);
-    auto t3 = Clock::now();
-
-    const int fd = ::open(plainWrites.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    bench::nativeSchedule(record, [fd](const char* text, int length) {
-      char line[160];
-      std::memcpy(line, text, static_cast<std::size_t>(length));
-      std::memcpy(line + length, "\r\n", 2);
-      benchmark::DoNotOptimize(::write(fd, line, static_cast<std::size_t>(length) + 2));
-    });
-    ::close(fd);
-    auto t4 = Clock::now();
+    nativeLineWrites(record, plainWrites);
+    const auto t4 = Clock::now();
 
     state.PauseTiming();
     lines = countLines(ours);
@@ -165,9 +192,10 @@ void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
       return;
     }
     state.ResumeTiming();
-    oursTime += t1 - t0;
+    oursTime += oursNow;
+    nativeTime += nativeNow;
     inMemoryTime += t2 - t1;
-    nativeTime += t3 - nativeStart;
+    eachTime += t3 - t2;
     nativeWritesTime += t4 - t3;
     rows += kPayments;
     writes = writesAfter - writesBefore;
@@ -176,21 +204,20 @@ void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
   ::unlink(oursEach.c_str());
   ::unlink(plain.c_str());
   ::unlink(plainWrites.c_str());
-  const double oursNs = std::chrono::duration<double, std::nano>(oursTime).count() / rows;
-  const double nativeNs = std::chrono::duration<double, std::nano>(nativeTime).count() / rows;
+  const double oursNs = nanosPerRow(oursTime, rows);
+  const double nativeNs = nanosPerRow(nativeTime, rows);
+  const double nativeWritesNs = nanosPerRow(nativeWritesTime, rows);
+  const double inMemoryNs = nanosPerRow(inMemoryTime, rows);
+  const double eachNs = nanosPerRow(eachTime, rows);
   state.counters["rows"] = kPayments;
   state.counters["printed_lines"] = static_cast<double>(lines);
   state.counters["ours_ns_per_row"] = oursNs;
   state.counters["native_ns_per_row"] = nativeNs;
-  const double nativeWritesNs =
-      std::chrono::duration<double, std::nano>(nativeWritesTime).count() / rows;
   state.counters["native_line_writes_ns_per_row"] = nativeWritesNs;
-  const double inMemoryNs = std::chrono::duration<double, std::nano>(inMemoryTime).count() / rows;
   state.counters["ours_in_memory_ns_per_row"] = inMemoryNs;
   state.counters["ratio_in_memory"] = inMemoryNs / nativeNs;
   state.counters["ratio"] = oursNs / nativeNs;
   state.counters["ratio_to_line_writes"] = oursNs / nativeWritesNs;
-  const double eachNs = std::chrono::duration<double, std::nano>(eachTime).count() / rows;
   state.counters["ours_each_line_at_once_ns_per_row"] = eachNs;
   state.counters["ratio_each_line_at_once"] = eachNs / nativeNs;
   if (writes >= 0) {
@@ -199,7 +226,11 @@ void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
         static_cast<double>(eachWrites) / static_cast<double>(lines);
   }
 }
-BENCHMARK(BM_PrintedScheduleOf32767RowsVsNative)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintedScheduleOf32767RowsVsNative)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -1,11 +1,13 @@
 // `vellantoro schedule` as a whole process: a schedule of 32,767 payments
-// (3,276,700.00 at 0 % paid off by 100.00 a month) exported as CSV to a file,
-// against the plain program on the machine's doubles that writes the same rows
-// with fprintf (bench/native/schedule_csv.cpp), each started as a process of
-// its own, alternately, in the same run. Counters: the milliseconds of each
-// per export and their ratio (target: at most 1). The records of both
-// files are compared first; the benchmark fails when they differ. Also the
-// peak memory of a JSON export for two schedule lengths.
+// (3,276,700.00 at 0 % paid off by 100.00 a month), and one of 360, exported
+// as CSV to a file, against the plain program on the machine's doubles that
+// writes the same rows with fprintf (bench/native/schedule_csv.cpp), each
+// started as a process of its own, alternately, in the same run, timed in real
+// time. Counters: the milliseconds of each per export and their ratio
+// (targets: at most 0.65 for 32,767 rows, 1.5 for 360); read the medians.
+// The records of both files are compared first; the benchmark fails when
+// they differ. Also the peak memory of a JSON export for two schedule
+// lengths.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -55,45 +57,70 @@ std::vector<std::string> scheduleRecords(const std::string& path) {
   return records;
 }
 
-void BM_ExportOver32000RowsVsNativeProcess(benchmark::State& state) {
+// The export of `payments` monthly payments of 100.00 at 0 % against the
+// plain program, each run as a process, in turn first; real time (the
+// children's time is what counts, not this process's).
+void exportVsNativeProcess(benchmark::State& state, long payments) {
   vel::platform::TempDataFolder scratch;
   const std::string ours = scratch.path() + "/vellantoro.csv";
   const std::string theirs = scratch.path() + "/native.csv";
+  const std::string amount = std::to_string(payments * 100);
   const std::vector<std::string> toolArgs{
-      tool(), "schedule",    "--amount",   "3276700",     "--rate",     "0",  "--payment",
+      tool(), "schedule",    "--amount",   amount,        "--rate",     "0",  "--payment",
       "100",  "--loan-date", "1990-03-10", "--first-due", "1990-04-10", "-o", ours};
-  const std::vector<std::string> nativeArgs{native(), "3276700", "0",  "100",
-                                            "1990",   "4",       "10", theirs};
+  const std::vector<std::string> nativeArgs{native(), amount, "0",  "100",
+                                            "1990",   "4",    "10", theirs};
   if (timed(toolArgs).count() < 0 || timed(nativeArgs).count() < 0) {
     state.SkipWithError("vellantoro or native_schedule_csv failed (are both built?)");
     return;
   }
   const std::vector<std::string> records = scheduleRecords(ours);
-  if (records.size() < 32768 || records != scheduleRecords(theirs)) {
+  if (static_cast<long>(records.size()) <= payments || records != scheduleRecords(theirs)) {
     state.SkipWithError("the two exports do not hold the same records");
     return;
   }
   Clock::duration oursTime{}, nativeTime{};
+  long iteration = 0;
   for (auto _ : state) {
+    const bool oursFirst = iteration++ % 2 == 0;
+    const Clock::duration b = oursFirst ? Clock::duration() : timed(nativeArgs);
     const Clock::duration a = timed(toolArgs);
-    const Clock::duration b = timed(nativeArgs);
-    if (a.count() < 0 || b.count() < 0) {
+    const Clock::duration c = oursFirst ? timed(nativeArgs) : b;
+    if (a.count() < 0 || c.count() < 0) {
       state.SkipWithError("a run failed");
       return;
     }
     oursTime += a;
-    nativeTime += b;
+    nativeTime += c;
   }
   const double n = static_cast<double>(state.iterations());
   const double oursMs = std::chrono::duration<double, std::milli>(oursTime).count() / n;
   const double nativeMs = std::chrono::duration<double, std::milli>(nativeTime).count() / n;
-  state.counters["rows"] = 32767;
+  state.counters["rows"] = static_cast<double>(payments);
   state.counters["file_MB"] = static_cast<double>(fs::file_size(ours)) / (1024.0 * 1024.0);
   state.counters["vellantoro_ms"] = oursMs;
   state.counters["native_ms"] = nativeMs;
   state.counters["ratio"] = oursMs / nativeMs;
 }
-BENCHMARK(BM_ExportOver32000RowsVsNativeProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ExportOver32000RowsVsNativeProcess(benchmark::State& state) {
+  exportVsNativeProcess(state, 32767);
+}
+BENCHMARK(BM_ExportOver32000RowsVsNativeProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// 30 years of monthly payments: start-up is most of what a process takes.
+void BM_Export360RowsVsNativeProcess(benchmark::State& state) { exportVsNativeProcess(state, 360); }
+BENCHMARK(BM_Export360RowsVsNativeProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The peak memory of the whole process for a JSON export of 3,276 and of
 // 32,767 monthly payments (the rows are written as they are produced, so the
