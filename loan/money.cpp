@@ -32,6 +32,32 @@ std::optional<std::int64_t> wholeCents(Double amount) {
   return static_cast<std::int64_t>(shifted >> fractionBits);
 }
 
+// The first four steps of roundToCents: a whole number, as a double.
+Double flooredCents(Double amount) {
+  static const Double kThousand = Double::fromInteger(1000);
+  static const Double kFive = Double::fromInteger(5);
+  static const Double kTen = Double::fromInteger(10);
+  Double v = amount * kThousand;
+  v = v + kFive;
+  v = v / kTen;
+  return floorOf(v);
+}
+
+// A whole number held in a double, as a 64-bit integer when it fits.
+std::optional<std::int64_t> wholeNumber(Double whole) {
+  const Double::Parts p = whole.parts();
+  if (p.significand == 0) return 0;
+  std::uint64_t magnitude;
+  if (p.exponent2 >= 0) {
+    if (p.exponent2 > 7) return std::nullopt;  // 56 + 7 bits fill a signed 64-bit word
+    magnitude = p.significand << p.exponent2;
+  } else {
+    magnitude = -p.exponent2 >= 64 ? 0 : p.significand >> -p.exponent2;
+  }
+  const auto value = static_cast<std::int64_t>(magnitude);
+  return p.negative ? -value : value;
+}
+
 }  // namespace
 
 Double roundToCents(Double amount) {
@@ -41,15 +67,21 @@ Double roundToCents(Double amount) {
   return roundToCentsByStep(amount);
 }
 
-Double roundToCentsByStep(Double amount) {
-  static const Double kThousand = Double::fromInteger(1000);
-  static const Double kFive = Double::fromInteger(5);
-  static const Double kTen = Double::fromInteger(10);
-  Double v = amount * kThousand;
-  v = v + kFive;
-  v = v / kTen;
-  v = floorOf(v);
-  return v / hundred();
+std::optional<std::int64_t> roundedCents(Double amount) {
+  if (std::optional<std::int64_t> cents = wholeCents(amount)) return cents;
+  return wholeNumber(flooredCents(amount));
 }
+
+std::optional<std::int64_t> centsOf(Double amount) {
+  // Far beyond any cents figure (and beyond fromHundredths's reach once
+  // multiplied by 100): not worked out, so that nothing can overflow.
+  const Double::Parts p = amount.parts();
+  if (p.significand != 0 && p.exponent2 > -56 + 48) return std::nullopt;
+  const std::optional<std::int64_t> cents = roundedCents(amount);
+  if (!cents || Double::fromHundredths(*cents) != amount) return std::nullopt;
+  return cents;
+}
+
+Double roundToCentsByStep(Double amount) { return flooredCents(amount) / hundred(); }
 
 }  // namespace vel

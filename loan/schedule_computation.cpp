@@ -1,5 +1,7 @@
 #include "loan/schedule_computation.hpp"
 
+#include <algorithm>
+
 #include "console/run_error.hpp"
 #include "loan/money.hpp"
 
@@ -99,7 +101,7 @@ Double decreasingInitialPayment(const LoanRecord& record) {
 }
 
 ScheduleProducer::ScheduleProducer(const LoanRecord& record, const ScheduleSetup& setup,
-                                   EmptyPass emptyPass)
+                                   EmptyPass emptyPass, std::int64_t centsBound)
     : frequency_(record.loan.frequencyCode),
       type_(record.loan.paymentType),
       zeroRate_(record.loan.annualRate.isZero()),
@@ -113,7 +115,9 @@ ScheduleProducer::ScheduleProducer(const LoanRecord& record, const ScheduleSetup
       dates_(DueDateStepper::beforeFirst(record.firstDueDate, record.loan.frequencyCode)),
       balance_(setup.balance),
       yearTotals_(setup.yearTotals),
-      grandTotals_(setup.grandTotals) {
+      grandTotals_(setup.grandTotals),
+      bound_(std::min(centsBound, kWholeCentsBound)) {
+  inCents_ = takeCents(setup);
   row_.dueDate.day = record.firstDueDate.day;
   if (loanYear_ != dates_.year) {
     next_ = Next::LoanYearTotals;
@@ -160,6 +164,7 @@ void ScheduleProducer::advance() {
     case Next::LoanYearTotals:
       // The downpayment and adjustment belonged to the loan year.
       yearTotals_ = {};
+      yearCents_ = {};
       startRow(1);
       break;
     case Next::Row:
@@ -183,8 +188,82 @@ void ScheduleProducer::advance() {
   }
 }
 
-// Works out row `number` on copies and keeps them only when every step has
-// succeeded, so that an overflow leaves the pass as it was.
+// Whole cents. Let D(c) be Double::fromHundredths(c), the double nearest to
+// c / 100, and let every amount a of the pass be D(c) for a whole number of
+// cents c with |c| < 2^40 (the bound). Then D(c) is c / 100 within half a unit
+// of its last bit: |c / 100| < 2^34, so within 2^-23 (the significand has 56
+// bits). The number kinds work out roundToCents(D(c1) + D(c2)), or with a
+// minus, as: the sum, rounded (within 2^-21 of (c1 + c2) / 100 all told, the
+// sum below 2^35); times 1000 (within 2^-9 of 10 (c1 + c2)); plus 5 (within
+// 2^-8 of 10 (c1 + c2) + 5); divided by 10 (within 2^-11 of c1 + c2 + 1/2,
+// below 2^42); floor: exactly c1 + c2, since the value lies strictly between
+// c1 + c2 and c1 + c2 + 1, whatever the signs; divided by 100: D(c1 + c2).
+// So every sum and difference of two amounts that the steps round to cents
+// is the integer sum or difference of their cents, and the doubles are the
+// same. The same holds for roundToCents(D(c)), which is D(c), and for a first
+// payment total that is D(c1) + D(c2) unrounded (the downpayment and the
+// interest adjustment of the setup): it is within 2^-21 of (c1 + c2) / 100
+// too, and the margins above leave room for that. Only the interest needs
+// the number kinds: D(balance) times the rate, and roundToCents of that
+// product, which is D(k) for the k that roundedCents tells (the floor of its
+// fourth step). Any amount that would reach the bound, or an interest of no
+// whole number of cents in reach, hands the rest of the pass to the number
+// kinds, from the same doubles.
+
+bool ScheduleProducer::takeCents(const ScheduleSetup& setup) {
+  if (bound_ <= 0) return false;
+  const auto below = [this](std::optional<std::int64_t> c) {
+    return c && *c > -bound_ && *c < bound_;
+  };
+  const std::optional<std::int64_t> balance = centsOf(setup.balance);
+  if (!below(balance)) return false;
+  balanceCents_ = *balance;
+  if (type_ != PaymentType::Decreasing) {
+    const std::optional<std::int64_t> payment = centsOf(payment_);
+    if (!below(payment)) return false;
+    paymentCents_ = *payment;
+  }
+  const auto totals = [&below](const ScheduleTotals& t, CentsTotals& c) {
+    const std::optional<std::int64_t> principal = centsOf(t.principal);
+    const std::optional<std::int64_t> interest = centsOf(t.interest);
+    if (!below(principal) || !below(interest)) return false;
+    c.principal = *principal;
+    c.interest = *interest;
+    // The payment total is the sum of the other two, rounded or not.
+    std::optional<std::int64_t> payment = centsOf(t.payment);
+    if (!payment && t.payment == t.principal + t.interest) payment = c.principal + c.interest;
+    if (!below(payment)) return false;
+    c.payment = *payment;
+    return true;
+  };
+  return totals(setup.yearTotals, yearCents_) && totals(setup.grandTotals, grandCents_);
+}
+
+void ScheduleProducer::leaveCents() {
+  inCents_ = false;
+  if (!centsRows_) return;  // the doubles are still the setup's
+  const auto doubles = [](const CentsTotals& c) {
+    return ScheduleTotals{Double::fromHundredths(c.principal), Double::fromHundredths(c.interest),
+                          Double::fromHundredths(c.payment)};
+  };
+  yearTotals_ = doubles(yearCents_);
+  grandTotals_ = doubles(grandCents_);
+}
+
+bool ScheduleProducer::due(int monthCounter, bool final) const {
+  switch (frequency_) {
+    case PaymentFrequency::Monthly:
+      return monthCounter == 12 || final;
+    case PaymentFrequency::Quarterly:
+      return monthCounter >= 10 || final;
+    case PaymentFrequency::SemiAnnual:
+      return monthCounter >= 7 || final;
+    case PaymentFrequency::Annual:
+      break;
+  }
+  return false;
+}
+
 void ScheduleProducer::startRow(int number) {
   if (number > finalNumber_) {
     const bool closed = finalNumber_ == 0 && emptyPass_ == EmptyPass::AsAfterAFinalRow;
@@ -192,8 +271,87 @@ void ScheduleProducer::startRow(int number) {
     return;
   }
   const bool final = number == finalNumber_;
+  if (inCents_) {
+    if (startRowInCents(number, final)) return;
+    leaveCents();
+  }
+  startRowInNumbers(number, final);
+}
+
+bool ScheduleProducer::startRowInCents(int number, bool final) {
+  std::int64_t interest = 0;
+  Double interestAmount;
+  if (!zeroRate_) {
+    const std::optional<std::int64_t> k = roundedCents(balance_ * rate_);
+    if (!k || *k <= -bound_ || *k >= bound_) return false;
+    interest = *k;
+    interestAmount = Double::fromHundredths(interest);
+  }
+  std::int64_t principal;
+  if (final) {
+    principal = balanceCents_;  // the final or balloon payment clears the loan
+  } else if (type_ == PaymentType::Decreasing) {
+    if (!decreasingPrincipalCents_) {
+      // The same share every row: worked out once, the first time it is needed.
+      const std::optional<std::int64_t> share =
+          roundedCents(netAmount_ / widenToDouble(paymentCount_));
+      if (!share || *share <= -bound_ || *share >= bound_) return false;
+      decreasingPrincipalCents_ = share;
+    }
+    principal = *decreasingPrincipalCents_;
+  } else {
+    principal = paymentCents_ - interest;
+  }
+  const std::int64_t payment = principal + interest;
+  const std::int64_t balance = balanceCents_ - principal;
+  CentsTotals year{yearCents_.principal + principal, yearCents_.interest + interest,
+                   yearCents_.payment + payment};
+  const CentsTotals grand{grandCents_.principal + principal, grandCents_.interest + interest,
+                          grandCents_.payment + payment};
+  for (const std::int64_t c : {principal, payment, balance, year.principal, year.interest,
+                               year.payment, grand.principal, grand.interest, grand.payment})
+    if (c <= -bound_ || c >= bound_) return false;
+  DueDateStepper dates = dates_;
+  if (dates.advance()) year = {principal, interest, payment};
+
+  row_.paymentNumber = number;
+  row_.inCents = true;
+  row_.principalCents = principal;
+  row_.interestCents = interest;
+  row_.paymentCents = payment;
+  row_.balanceCents = balance;
+  row_.principal = Double::fromHundredths(principal);
+  row_.interest = interestAmount;
+  row_.payment = Double::fromHundredths(payment);
+  row_.balance = Double::fromHundredths(balance);
+  row_.dueDate.month = dates.monthCounter;
+  row_.dueDate.year = dates.year;
+  balance_ = row_.balance;
+  balanceCents_ = balance;
+  yearCents_ = year;
+  grandCents_ = grand;
+  dates_ = dates;
+  centsRows_ = true;
+  yearTotalsDue_ = due(dates.monthCounter, final);
+  // The totals handed over after this row, as doubles.
+  if (yearTotalsDue_) {
+    yearTotals_ = {Double::fromHundredths(year.principal), Double::fromHundredths(year.interest),
+                   Double::fromHundredths(year.payment)};
+  }
+  if (final) {
+    grandTotals_ = {Double::fromHundredths(grand.principal), Double::fromHundredths(grand.interest),
+                    Double::fromHundredths(grand.payment)};
+  }
+  next_ = Next::Row;
+  return true;
+}
+
+// Works out row `number` on copies and keeps them only when every step has
+// succeeded, so that an overflow leaves the pass as it was.
+void ScheduleProducer::startRowInNumbers(int number, bool final) {
   ScheduleRow row = row_;
   row.paymentNumber = number;
+  row.inCents = false;
   row.interest = zeroRate_ ? Double() : roundToCents(balance_ * rate_);
   Double principal = type_ == PaymentType::Decreasing ? netAmount_ / widenToDouble(paymentCount_)
                                                       : payment_ - row.interest;
@@ -207,27 +365,12 @@ void ScheduleProducer::startRow(int number) {
   if (dates.advance()) year = {row.principal, row.interest, row.payment};
   row.dueDate.month = dates.monthCounter;
   row.dueDate.year = dates.year;
-
-  bool due = false;
-  switch (frequency_) {
-    case PaymentFrequency::Monthly:
-      due = dates.monthCounter == 12 || final;
-      break;
-    case PaymentFrequency::Quarterly:
-      due = dates.monthCounter >= 10 || final;
-      break;
-    case PaymentFrequency::SemiAnnual:
-      due = dates.monthCounter >= 7 || final;
-      break;
-    case PaymentFrequency::Annual:
-      break;
-  }
   row_ = row;
   balance_ = row.balance;
   yearTotals_ = year;
   grandTotals_ = grand;
   dates_ = dates;
-  yearTotalsDue_ = due;
+  yearTotalsDue_ = due(dates.monthCounter, final);
   next_ = Next::Row;
 }
 

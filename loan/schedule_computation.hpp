@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "console/numbers.hpp"
 #include "loan/calendar.hpp"
@@ -90,6 +91,12 @@ class ScheduleSink {
 // The producer keeps only the running balance and totals, so memory does not
 // depend on the number of rows. It copies what it needs from the record and
 // the setup; a new pass starts from a new producer on a fresh setupSchedule.
+//
+// The amounts are worked out in whole cents (64-bit integers) while every one
+// is below kWholeCentsBound cents, which gives the very doubles of the
+// arithmetic of the number kinds (see the .cpp); beyond the bound, or for a
+// loan whose amounts are not all whole cents, the rest of the pass is worked
+// out in that arithmetic. A row worked out in cents carries its cents.
 class ScheduleProducer {
  public:
   // What a pass without payment rows (a count that rounds to 0) hands over
@@ -98,10 +105,17 @@ class ScheduleProducer {
   // there.
   enum class EmptyPass : std::uint8_t { Nothing, AsAfterAFinalRow };
 
+  // Below this many cents (about 11 billion) the whole-cents arithmetic is
+  // sure to give what the doubles give.
+  static constexpr std::int64_t kWholeCentsBound = std::int64_t(1) << 40;
+
   // Works out the first step (row 1 unless the loan-year totals come first);
-  // raises error 6 only for amounts beyond the number range.
+  // raises error 6 only for amounts beyond the number range. `centsBound`
+  // (at most kWholeCentsBound; 0: never in cents) is for the tests that hold
+  // the two ways of working against each other.
   ScheduleProducer(const LoanRecord& record, const ScheduleSetup& setup,
-                   EmptyPass emptyPass = EmptyPass::Nothing);
+                   EmptyPass emptyPass = EmptyPass::Nothing,
+                   std::int64_t centsBound = kWholeCentsBound);
 
   // Hands the next step to the sink; false when the pass is complete. When
   // the sink raises, the step stays pending: the next call hands it over
@@ -114,12 +128,26 @@ class ScheduleProducer {
   // All remaining steps.
   void run(ScheduleSink& sink);
   bool finished() const { return next_ == Next::Done; }
+  // Whether the amounts are still worked out in whole cents.
+  bool inCents() const { return inCents_; }
 
  private:
   enum class Next : std::uint8_t { LoanYearTotals, Row, YearTotals, GrandTotals, AfterRow, Done };
+  struct CentsTotals {
+    std::int64_t principal = 0, interest = 0, payment = 0;
+  };
 
   void advance();
   void startRow(int number);
+  // Row `number` in whole cents; false, with nothing changed, when an amount
+  // reaches the bound (or the interest is no whole number of cents in reach).
+  bool startRowInCents(int number, bool final);
+  void startRowInNumbers(int number, bool final);
+  // The cents of the setup's amounts, when all are whole cents below the bound.
+  bool takeCents(const ScheduleSetup& setup);
+  // Leaves whole cents for the number kinds for the rest of the pass.
+  void leaveCents();
+  bool due(int monthCounter, bool final) const;
   bool isFinal() const { return row_.paymentNumber == finalNumber_; }
 
   Next next_ = Next::Done;
@@ -141,6 +169,17 @@ class ScheduleProducer {
   ScheduleTotals grandTotals_;
   ScheduleRow row_;
   bool yearTotalsDue_ = false;
+  // The same in whole cents, while inCents_. Once a row has been worked out
+  // in cents (centsRows_), yearTotals_ and grandTotals_ are brought up to date
+  // only where they are handed over or the cents are left.
+  bool inCents_ = false;
+  bool centsRows_ = false;
+  std::int64_t bound_;
+  std::int64_t balanceCents_ = 0;
+  std::int64_t paymentCents_ = 0;
+  std::optional<std::int64_t> decreasingPrincipalCents_;
+  CentsTotals yearCents_;
+  CentsTotals grandCents_;
 };
 
 // A whole pass: ScheduleProducer(record, setup).run(sink).

@@ -74,6 +74,14 @@ struct ScheduleRow {
   Double interest;
   Double payment;
   Double balance;
+  // The four amounts as whole numbers of cents, when `inCents` (each double
+  // above is then exactly Double::fromHundredths of its cents), so that their
+  // figures can be written without a conversion to decimal.
+  bool inCents = false;
+  std::int64_t principalCents = 0;
+  std::int64_t interestCents = 0;
+  std::int64_t paymentCents = 0;
+  std::int64_t balanceCents = 0;
 };
 
 // Sums of a calendar year's rows, or of the whole schedule.
