@@ -251,10 +251,13 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// Decimal digits of v (1 for 0), from its bit length: b bits hold
+// floor(b x log10(2)) or one more digits, and 1233 / 4096 is log10(2) closely
+// enough for every b up to 64.
 int digitCount(std::uint64_t v) {
-  int n = 1;
-  while (n < 20 && v >= kPowersOfTen[n]) ++n;
-  return n;
+  const int bits = 64 - __builtin_clzll(v | 1);
+  const int guess = (bits * 1233) >> 12;
+  return guess + (v >= kPowersOfTen[guess] ? 1 : 0);
 }
 
 // The `count` lowest decimal digits of v (leading zeros included), ending at `end`.
@@ -326,18 +329,12 @@ std::optional<std::uint64_t> scaledHalfUp(const Unpacked& value, int precision, 
   return static_cast<std::uint64_t>(rounded);
 }
 
-// A field without an exponent, laid out as writeNumberByDigits does, with the
-// figure as one integer rounded to the field's decimals. The layout is counted
-// first and the figure written in one append. False, with nothing written,
-// for what it leaves to the digit path: more than 19 decimals, a figure that
-// goes exponential, or one too close to its rounding half for scaledHalfUp.
-bool writeFixed(std::string& out, const Unpacked& value, int precision, const Field& f) {
+// A field without an exponent, laid out as writeNumberByDigits does, for the
+// figure `scaled`: |value| rounded to the field's decimals (at most 19), times
+// 10^decimals. The layout is counted first and written in one pass at `p`.
+// Nothing written (nullptr) for a figure that goes exponential.
+char* layoutFixed(char* p, std::uint64_t scaled, bool negative, const Field& f) {
   const int decimals = std::max(f.fractionPositions - 1, 0);
-  if (f.exponential || decimals > 19) return false;
-  const bool negative = !value.isZero() && value.negative;
-  const std::optional<std::uint64_t> halfUp = scaledHalfUp(value, precision, decimals);
-  if (!halfUp) return false;
-  const std::uint64_t scaled = *halfUp;  // |value| rounded to `decimals` places, times 10^decimals
   const Split parts = splitAtPowerOfTen(scaled, decimals);
   const std::uint64_t whole = parts.quotient;
   int integerDigits = whole == 0 ? 0 : digitCount(whole);
@@ -349,13 +346,11 @@ bool writeFixed(std::string& out, const Unpacked& value, int precision, const Fi
       integerDigits == 0 ? 0
                          : (f.grouping ? integerDigits + (integerDigits - 1) / 3 : integerDigits);
   const int excess = integerChars + overhead - f.integerPositions;
-  if (excess > 4) return false;
+  if (excess > 4) return nullptr;
   int padding = excess > 0 ? 0 : -excess;
   const bool leadingZero = integerDigits == 0 && padding > 0;
   if (leadingZero) --padding;
 
-  char buffer[96];
-  char* p = buffer;
   if (excess > 0) *p++ = '%';
   for (const char fill = f.asteriskFill ? '*' : ' '; padding > 0; --padding) *p++ = fill;
   if (signFront) *p++ = negative ? '-' : '+';
@@ -383,13 +378,49 @@ bool writeFixed(std::string& out, const Unpacked& value, int precision, const Fi
     p += decimals;
   }
   if (f.signAfter) *p++ = negative ? '-' : (f.plusAfter ? '+' : ' ');
-  out.append(buffer, static_cast<std::size_t>(p - buffer));
-  return true;
+  return p;
+}
+
+// The field from the binary value, when scaledHalfUp can round it; nullptr,
+// with nothing written, for what it leaves to the digit path: more than 19
+// decimals, an exponential field or figure, or a value too close to its
+// rounding half.
+char* writeFixed(char* p, const Unpacked& value, int precision, const Field& f) {
+  const int decimals = std::max(f.fractionPositions - 1, 0);
+  if (f.exponential || decimals > 19) return nullptr;
+  const std::optional<std::uint64_t> halfUp = scaledHalfUp(value, precision, decimals);
+  if (!halfUp) return nullptr;
+  return layoutFixed(p, *halfUp, !value.isZero() && value.negative, f);
+}
+
+// Any numeric field at `p` (room for kMostNumericFieldChars); returns the end.
+char* writeNumberAt(char* p, const Unpacked& value, int precision, const Field& f) {
+  if (f.kind != FieldKind::Numeric) raise(ErrorCode::TypeMismatch);
+  if (char* end = writeFixed(p, value, precision, f)) return end;
+  std::string text;
+  writeNumberByDigits(text, value, precision, f);
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
 }
 
 void writeNumber(std::string& out, const Unpacked& value, int precision, const Field& f) {
+  char buffer[kMostNumericFieldChars];
+  out.append(buffer, static_cast<std::size_t>(writeNumberAt(buffer, value, precision, f) - buffer));
+}
+
+// Cents straight into a field of two decimals: the figure is |cents| itself,
+// which is what rounding fromHundredths(cents) to two decimals gives for
+// |cents| below 2^53 (the double is within 2^-56 of its size from cents / 100,
+// far below a half cent, and its 19 digits round to the same two decimals).
+constexpr std::uint64_t kCentsFieldLimit = std::uint64_t(1) << 53;
+char* writeCentsAt(char* p, std::int64_t cents, const Field& f) {
   if (f.kind != FieldKind::Numeric) raise(ErrorCode::TypeMismatch);
-  if (!writeFixed(out, value, precision, f)) writeNumberByDigits(out, value, precision, f);
+  const std::uint64_t magnitude =
+      cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+  if (!f.exponential && f.fractionPositions == 3 && magnitude < kCentsFieldLimit) {
+    if (char* end = layoutFixed(p, magnitude, cents < 0, f)) return end;
+  }
+  return writeNumberAt(p, NumberAccess::unpack(Double::fromHundredths(cents)), kDoublePrecision, f);
 }
 
 void writeText(std::string& out, std::string_view text, const Field& f) {
@@ -499,6 +530,26 @@ UsingTemplate::Request& UsingTemplate::Request::item(const TemplateItem& item) {
         }
       },
       item);
+  return *this;
+}
+
+char* writeNumericField(char* at, const TemplateField& field, Single value) {
+  return writeNumberAt(at, NumberAccess::unpack(value), kSinglePrecision, field);
+}
+
+char* writeNumericField(char* at, const TemplateField& field, Double value) {
+  return writeNumberAt(at, NumberAccess::unpack(value), kDoublePrecision, field);
+}
+
+char* writeCentsField(char* at, const TemplateField& field, std::int64_t cents) {
+  return writeCentsAt(at, cents, field);
+}
+
+UsingTemplate::Request& UsingTemplate::Request::cents(std::int64_t cents) {
+  char buffer[kMostNumericFieldChars];
+  const char* end = writeCentsAt(buffer, cents, nextField());
+  out_.append(buffer, static_cast<std::size_t>(end - buffer));
+  endField();
   return *this;
 }
 

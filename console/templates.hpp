@@ -50,6 +50,19 @@ struct TemplateField {
   bool exponential = false;
 };
 
+// The most characters one numeric field writes: a figure in full after the
+// "%" marker, or its exponential form.
+inline constexpr std::size_t kMostNumericFieldChars = 64;
+
+// One numeric field written at `at`, which has room for
+// kMostNumericFieldChars: what a print request writes for the value in
+// `field`; returns the end. Error 13 for a field that is not numeric.
+char* writeNumericField(char* at, const TemplateField& field, Single value);
+char* writeNumericField(char* at, const TemplateField& field, Double value);
+// The same for Double::fromHundredths(cents) (|cents| below 2^55), the
+// figure of a two-decimal field taken from the whole number of cents itself.
+char* writeCentsField(char* at, const TemplateField& field, std::int64_t cents);
+
 // A template scanned once into its literal runs and fields, to format any
 // number of print requests exactly as formatUsingInto does with its text.
 // It keeps its own copy of what it needs; the text may go away.
@@ -59,6 +72,17 @@ class UsingTemplate {
 
   // formatUsingInto(out, text, items) with this template's text.
   void formatInto(std::string& out, std::span<const TemplateItem> items) const;
+
+  // The fields in order, the literal text before the first and after each
+  // (up to the next field or the end), for output that writes a template's
+  // lines itself.
+  std::size_t fieldCount() const { return pieces_.size(); }
+  const TemplateField& field(std::size_t i) const { return pieces_[i].field; }
+  std::string_view leadingText() const { return {literals_.data(), leadingEnd_}; }
+  std::string_view textAfter(std::size_t i) const {
+    const Piece& piece = pieces_[i];
+    return {literals_.data() + piece.literalBegin, piece.literalEnd - piece.literalBegin};
+  }
 
   // One print request with its items given one call at a time, for output
   // that does not keep a list of items.
@@ -75,6 +99,9 @@ class UsingTemplate {
     Request& number(Single value);
     Request& number(Double value);
     Request& number(std::int16_t value);
+    // number(Double::fromHundredths(cents)), |cents| below 2^55, written
+    // from the whole number of cents without a conversion to decimal.
+    Request& cents(std::int64_t cents);
     Request& item(const TemplateItem& item);
 
    private:

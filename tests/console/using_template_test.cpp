@@ -290,3 +290,58 @@ TEST(UsingTemplate, SeveralFieldsAndReuseMatchTheReference) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+// Cents handed straight to a field write what the double of those cents
+// writes, in every field shape (those without two decimals take the double),
+// at every power of ten where the digit count changes and at random.
+TEST(UsingTemplate, CentsWriteWhatTheirDoubleWrites) {
+  const char* const fields[] = {"#,###,###.##",  "$$,###,###.##", "##.##",    "#.##",     ".##",
+                                "-#,###,###.##", "##,###.##-",    "+##.##",   "**$##.##", "#.###",
+                                "####",          "##.#",          "##.##^^^^"};
+  std::vector<std::int64_t> cents{0,
+                                  1,
+                                  -1,
+                                  5,
+                                  -5,
+                                  99,
+                                  -99,
+                                  100,
+                                  999999999,
+                                  -999999999,
+                                  std::int64_t(1) << 40,
+                                  (std::int64_t(1) << 53) - 1,
+                                  -(std::int64_t(1) << 53) + 1,
+                                  std::int64_t(1) << 54};
+  for (std::uint64_t p = 10; p <= 1000000000000000000ull; p *= 10) {
+    for (std::uint64_t v : {p - 1, p, p + 1}) {
+      cents.push_back(static_cast<std::int64_t>(v));
+      cents.push_back(-static_cast<std::int64_t>(v));
+    }
+  }
+  std::mt19937_64 rng(4);
+  for (int i = 0; i < 2000; ++i) cents.push_back(static_cast<std::int64_t>(rng() >> (rng() % 64)));
+  for (const char* field : fields) {
+    const UsingTemplate t(std::string("<") + field + ">");
+    for (std::int64_t c : cents) {
+      if (c >= std::int64_t(1) << 55 || c <= -(std::int64_t(1) << 55)) continue;
+      std::string fromCents, fromDouble;
+      UsingTemplate::Request(t, fromCents).cents(c);
+      UsingTemplate::Request(t, fromDouble).number(Double::fromHundredths(c));
+      ASSERT_EQ(fromCents, fromDouble) << field << " " << c;
+      char at[kMostNumericFieldChars];
+      const std::string written(at, writeCentsField(at, t.field(0), c));
+      ASSERT_EQ(std::string(t.leadingText()) + written + std::string(t.textAfter(0)), fromCents);
+    }
+  }
+  EXPECT_EQ(errorOf([] {
+              std::string out;
+              UsingTemplate::Request(UsingTemplate("&"), out).cents(1);
+            }),
+            13);
+}
+
+}  // namespace
+}  // namespace vel
