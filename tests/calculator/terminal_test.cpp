@@ -14,6 +14,7 @@
 #include "platform/fake.hpp"
 #include "support/files.hpp"
 #include "support/process.hpp"
+#include "support/real_terminal.hpp"
 #include "support/shell_job.hpp"
 #include "support/tmux.hpp"
 
@@ -22,28 +23,16 @@ namespace {
 
 using testing::TmuxSession;
 
-std::string program(const char* name) { return TmuxSession::programDir() + name; }
-
-#define SKIP_WITHOUT(name)                                                                \
-  do {                                                                                    \
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";               \
-    if (!std::filesystem::exists(program(name))) GTEST_SKIP() << name << " is not built"; \
-  } while (0)
+using testing::program;
 
 void expectNormalMode(TmuxSession& t) {
   EXPECT_TRUE(t.normalModeFlagsOff().empty()) << t.sttyAfterExit();
 }
 
-class MerivalcTerminal : public ::testing::Test {
- protected:
-  platform::TempDataFolder data;
-  std::map<std::string, std::string> env() const {
-    return {{"VELLANTORO_HOME", data.path()}, {"VELLANTORO_STEP_US", "0"}};
-  }
-};
+using MerivalcTerminal = testing::RealTerminalTest;
 
 TEST_F(MerivalcTerminal, MainMenuThenExitToDos) {
-  SKIP_WITHOUT("MERIVALC");
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVALC");
   TmuxSession t(program("MERIVALC"), env());
   ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (A,B,C,D or X):")) << t.capture();
   std::string screen = t.capture();
@@ -61,7 +50,7 @@ TEST_F(MerivalcTerminal, MainMenuThenExitToDos) {
 }
 
 TEST_F(MerivalcTerminal, CtrlCAtThePromptBreaks) {
-  SKIP_WITHOUT("MERIVALC");
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVALC");
   TmuxSession t(program("MERIVALC"), env());
   ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION"));
   t.sendLiteral("ap");
@@ -73,7 +62,7 @@ TEST_F(MerivalcTerminal, CtrlCAtThePromptBreaks) {
 }
 
 TEST_F(MerivalcTerminal, SigtermWhileWaitingGivesTheTerminalBack) {
-  SKIP_WITHOUT("MERIVALC");
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVALC");
   TmuxSession t(program("MERIVALC"), env());
   ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION"));
   ASSERT_TRUE(t.signalProgram(SIGTERM));
@@ -84,7 +73,7 @@ TEST_F(MerivalcTerminal, SigtermWhileWaitingGivesTheTerminalBack) {
 }
 
 TEST_F(MerivalcTerminal, WholeStartFromTheTitleProgram) {
-  SKIP_WITHOUT("MERIVTTL");
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVTTL");
   auto vars = env();
   vars["VELLANTORO_STEP_US"] = "100";  // the title stays one second
   data.write('B', "SMITH.LN");
@@ -115,8 +104,8 @@ TEST_F(MerivalcTerminal, WholeStartFromTheTitleProgram) {
 // is held open by a MERIVALC beside a copy of MERIVTTL that waits for the test
 // before it starts the real one.
 TEST_F(MerivalcTerminal, KeysTypedWhileItLoadsAfterAHandOffAreItsOwn) {
-  SKIP_WITHOUT("MERIVTTL");
-  SKIP_WITHOUT("MERIVALC");
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVTTL");
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVALC");
   namespace fs = std::filesystem;
   struct Case {
     const char* keys;
@@ -169,7 +158,7 @@ TEST_F(MerivalcTerminal, KeysTypedWhileItLoadsAfterAHandOffAreItsOwn) {
 // made of them: a program the user starts with the variable left in its
 // environment gives the terminal back as it found it.
 TEST_F(MerivalcTerminal, ModesPassedOnToAProgramThatNoHandOffStartedAreIgnored) {
-  SKIP_WITHOUT("MERIVALC");
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVALC");
   auto vars = env();
   vars["VELLANTORO_HANDED_OFF_TERMINAL"] = std::string(2 * sizeof(termios), '0');
   TmuxSession t(program("MERIVALC"), vars);
@@ -184,7 +173,7 @@ TEST_F(MerivalcTerminal, ModesPassedOnToAProgramThatNoHandOffStartedAreIgnored) 
 // stops with the terminal as it was before the program started; fg draws the
 // menu again, with what was typed, and the answer is then taken.
 TEST_F(MerivalcTerminal, CtrlZAtTheMainMenuSuspendsUntilTheShellContinuesIt) {
-  SKIP_WITHOUT("MERIVALC");
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVALC");
   testing::ShellJob job(program("MERIVALC"), env());
   TmuxSession& t = job.session;
   ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (A,B,C,D or X):")) << t.capture();
@@ -202,7 +191,7 @@ TEST_F(MerivalcTerminal, CtrlZAtTheMainMenuSuspendsUntilTheShellContinuesIt) {
 // them (TERM=vt100) and with NO_COLOR: the frame's bright white as bold and the
 // notice's blinking black on light grey as blinking reverse, no colour sent.
 TEST_F(MerivalcTerminal, ColoursOrTheMonochromeLooksAsTheTerminalHasThem) {
-  SKIP_WITHOUT("MERIVALC");
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVALC");
   struct Case {
     std::map<std::string, std::string> env;
     bool monochrome;
@@ -277,7 +266,7 @@ TEST_F(MerivalcTerminal, ATerminalThatCannotPlaceTheCursorIsRefusedByEveryProgra
 }
 
 TEST_F(MerivalcTerminal, KeysTypedAtTheSizeMessageAreDropped) {
-  SKIP_WITHOUT("MERIVALC");
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVALC");
   TmuxSession t(program("MERIVALC"), env(), {.columns = 80, .rows = 24});
   ASSERT_TRUE(t.waitFor("This window is 80 x 24")) << t.capture();
   t.sendKeys("X Enter");
@@ -294,7 +283,7 @@ TEST_F(MerivalcTerminal, KeysTypedAtTheSizeMessageAreDropped) {
 }
 
 TEST_F(MerivalcTerminal, CtrlCAtTheSizeMessageEndsTheProgram) {
-  SKIP_WITHOUT("MERIVALC");
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVALC");
   TmuxSession t(program("MERIVALC"), env(), {.columns = 80, .rows = 24});
   ASSERT_TRUE(t.waitFor("This window is 80 x 24")) << t.capture();
   t.sendKeys("C-c");
@@ -304,7 +293,7 @@ TEST_F(MerivalcTerminal, CtrlCAtTheSizeMessageEndsTheProgram) {
 }
 
 TEST_F(MerivalcTerminal, KeysPipedInAreActedOnBeforeTheEndOfInput) {
-  SKIP_WITHOUT("MERIVALC");
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVALC");
   TmuxSession t("printf 'X\\r' | " + program("MERIVALC"), env());
   ASSERT_TRUE(t.waitForExit()) << t.capture();
   EXPECT_EQ(t.exitStatus(), 0);
@@ -313,7 +302,7 @@ TEST_F(MerivalcTerminal, KeysPipedInAreActedOnBeforeTheEndOfInput) {
 }
 
 TEST_F(MerivalcTerminal, AClosedInputEndsTheProgramAsAnEmptyOneDoes) {
-  SKIP_WITHOUT("MERIVALC");
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVALC");
   TmuxSession t(program("MERIVALC") + " 0<&-", env());
   ASSERT_TRUE(t.waitForExit()) << t.capture();
   EXPECT_EQ(t.exitStatus(), 0);

@@ -21,6 +21,7 @@
 #include "listing.hpp"
 #include "platform/probe/probe_screen.hpp"
 #include "platform/render.hpp"
+#include "support/real_terminal.hpp"
 #include "support/tmux.hpp"
 
 namespace vel::platform {
@@ -28,13 +29,7 @@ namespace {
 
 using vel::testing::TmuxSession;
 
-std::string probe() { return TmuxSession::programDir() + "terminal_probe"; }
-
-#define SKIP_WITHOUT_PROBE()                                                          \
-  do {                                                                                \
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";           \
-    if (!std::filesystem::exists(probe())) GTEST_SKIP() << "no terminal_probe built"; \
-  } while (0)
+std::string probe() { return vel::testing::program("terminal_probe"); }
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -195,7 +190,7 @@ TEST(RealTerminal, KeysTypedBetweenLooksAtTheInputComeInOrder) {
 }
 
 TEST(RealTerminal, ShowsTheScreenAndDecodesTypedKeys) {
-  SKIP_WITHOUT_PROBE();
+  SKIP_WITHOUT_REAL_TERMINAL("terminal_probe");
   TmuxSession t(probe());
   ASSERT_TRUE(t.waitFor("TERMINAL PROBE"));
   t.sendKeys("F5 S-F2 C-End F1 Home PageDown a");
@@ -218,7 +213,7 @@ TEST(RealTerminal, ShowsTheScreenAndDecodesTypedKeys) {
 }
 
 TEST(RealTerminal, GivesTheTerminalBackOnSignalsEndOfInputAndCrash) {
-  SKIP_WITHOUT_PROBE();
+  SKIP_WITHOUT_REAL_TERMINAL("terminal_probe");
   struct Case {
     const char* name;
     std::function<void(TmuxSession&)> end;
@@ -244,7 +239,7 @@ TEST(RealTerminal, GivesTheTerminalBackOnSignalsEndOfInputAndCrash) {
 }
 
 TEST(RealTerminal, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
-  SKIP_WITHOUT_PROBE();
+  SKIP_WITHOUT_REAL_TERMINAL("terminal_probe");
   for (int sig : {SIGUSR1, SIGALRM, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE}) {
     SCOPED_TRACE(strsignal(sig));
     TmuxSession t(probe());
@@ -258,7 +253,7 @@ TEST(RealTerminal, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
 }
 
 TEST(RealTerminal, ASignalIgnoredAtStartStaysIgnored) {
-  SKIP_WITHOUT_PROBE();
+  SKIP_WITHOUT_REAL_TERMINAL("terminal_probe");
   TmuxSession t("trap '' PIPE; " + probe());
   ASSERT_TRUE(t.waitFor("TERMINAL PROBE"));
   ASSERT_TRUE(t.signalProgram(SIGPIPE, "terminal_probe"));
@@ -273,7 +268,7 @@ TEST(RealTerminal, ASignalIgnoredAtStartStaysIgnored) {
 // tmux ignores the window operation: the message shows, and the request went
 // out once.
 TEST(RealTerminal, StartedIn80x24ItAsksOnceToGrowThenShowsTheMessage) {
-  SKIP_WITHOUT_PROBE();
+  SKIP_WITHOUT_REAL_TERMINAL("terminal_probe");
   TmuxSession t(probe(), {}, {.columns = 80, .rows = 24, .recordOutput = true});
   const auto message = RealTerminal::tooSmallMessage(80, 24);
   ASSERT_TRUE(t.waitFor(message[1])) << t.capture();
@@ -292,7 +287,7 @@ TEST(RealTerminal, StartedIn80x24ItAsksOnceToGrowThenShowsTheMessage) {
 }
 
 TEST(RealTerminal, AStopGivesTheTerminalBackUntilTheJobContinues) {
-  SKIP_WITHOUT_PROBE();
+  SKIP_WITHOUT_REAL_TERMINAL("terminal_probe");
   // Started from an interactive shell, as a job that can be stopped.
   TmuxSession t("PS1='$ ' sh -i");
   ASSERT_TRUE(t.waitFor("$"));
@@ -326,7 +321,7 @@ TEST(RealTerminal, AStopGivesTheTerminalBackUntilTheJobContinues) {
 }
 
 TEST(RealTerminal, TooSmallWindowShowsTheMessageAndRedrawsWhenEnlarged) {
-  SKIP_WITHOUT_PROBE();
+  SKIP_WITHOUT_REAL_TERMINAL("terminal_probe");
   TmuxSession t(probe());
   ASSERT_TRUE(t.waitFor("TERMINAL PROBE"));
   t.resize(70, 20);
@@ -453,7 +448,7 @@ TEST(RealTerminal, AtTheSizeMessageKeysAreDroppedAndCtrlCComesThrough) {
 }
 
 TEST(RealTerminal, KeysFromAPipeWork) {
-  SKIP_WITHOUT_PROBE();
+  SKIP_WITHOUT_REAL_TERMINAL("terminal_probe");
   TmuxSession t("printf 'ab\\033[15~' | " + probe());
   ASSERT_TRUE(t.waitForExit());
   EXPECT_EQ(t.exitStatus(), 3);
@@ -463,7 +458,7 @@ TEST(RealTerminal, KeysFromAPipeWork) {
 }
 
 TEST(RealTerminal, LinesPrintedAtTheBottomScrollRows1To24AndRow25Stays) {
-  SKIP_WITHOUT_PROBE();
+  SKIP_WITHOUT_REAL_TERMINAL("terminal_probe");
   // 1,000 lines of eight colours, shown one by one and in bursts, under a legend
   // on row 25 that changes as they come.
   TmuxSession t(probe() + " scroll 1000");
@@ -484,7 +479,7 @@ TEST(RealTerminal, LinesPrintedAtTheBottomScrollRows1To24AndRow25Stays) {
 // samples of the LOOKS row in their colours, or in the looks of the monochrome
 // adapter with no colour at all.
 TEST(RealTerminal, ColoursOrMonochromeAsTheTerminalAndNoColorSay) {
-  SKIP_WITHOUT_PROBE();
+  SKIP_WITHOUT_REAL_TERMINAL("terminal_probe");
   struct Look {
     bool bold, underline, reverse, blink;
   };
@@ -548,7 +543,7 @@ TEST(RealTerminal, ColoursOrMonochromeAsTheTerminalAndNoColorSay) {
 }
 
 TEST(RealTerminal, ATerminalThatCannotPlaceTheCursorIsRefusedBeforeItIsTouched) {
-  SKIP_WITHOUT_PROBE();
+  SKIP_WITHOUT_REAL_TERMINAL("terminal_probe");
   for (const char* term : {"dumb", "no-such-terminal"}) {
     SCOPED_TRACE(term);
     TmuxSession t(probe(), {{"TERM", term}}, {.recordOutput = true});

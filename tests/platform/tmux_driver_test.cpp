@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/real_terminal.hpp"
 #include "support/scoped_env.hpp"
 #include "support/tmux.hpp"
 
@@ -21,7 +22,7 @@ std::string commandName(int pid) {
 }
 
 TEST(TmuxDriver, TheSignalReachesTheCommandUnderAnyLoginShell) {
-  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  SKIP_WITHOUT_REAL_TERMINAL();
   for (const char* shell : {"/bin/sh", "/bin/bash", "/usr/sbin/nologin"}) {
     SCOPED_TRACE(shell);
     ScopedEnv loginShell("SHELL", std::string(shell));

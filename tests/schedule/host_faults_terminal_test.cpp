@@ -38,24 +38,19 @@ namespace fs = std::filesystem;
 using testing::ScopedFileSizeLimit;
 using testing::TmuxSession;
 
-class MerivschHostFaults : public ::testing::Test {
+class MerivschHostFaults : public testing::RealTerminalTest {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-    if (!fs::exists(program("MERIVSCH"))) GTEST_SKIP() << "the programs are not built";
-  }
+  void SetUp() override { SKIP_WITHOUT_REAL_TERMINAL("MERIVSCH"); }
 
   // MERIVSCH in tmux, with the files it writes limited to `limit` bytes when given.
   std::unique_ptr<TmuxSession> start(std::optional<std::uint64_t> limit = std::nullopt) {
-    std::map<std::string, std::string> env{{"VELLANTORO_HOME", data.path()},
-                                           {"VELLANTORO_STEP_US", "0"}};
-    if (!limit) return std::make_unique<TmuxSession>(program("MERIVSCH"), env);
+    if (!limit) return std::make_unique<TmuxSession>(program("MERIVSCH"), env());
     // The tmux server started in the scope keeps the limit, and so does the
     // program it runs; the test's own process gets its own limit back. (The
     // session's own files, written in the scope, are well below 2 KB.)
     ScopedFileSizeLimit scoped(*limit);
     EXPECT_TRUE(scoped.applied());
-    return std::make_unique<TmuxSession>(program("MERIVSCH"), env);
+    return std::make_unique<TmuxSession>(program("MERIVSCH"), env());
   }
 
   // The names in drive B, hidden ones too.
@@ -66,8 +61,6 @@ class MerivschHostFaults : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  platform::TempDataFolder data;
 };
 
 // A printer file at the file-size limit is a printer out of paper: the
@@ -172,8 +165,7 @@ TEST_F(MerivschHostFaults, ASaveEndedBySigtermOrSigkillLeavesNoFileAfterTheNextS
       EXPECT_TRUE(fs::exists(replacement)) << "nothing runs at SIGKILL";
     }
 
-    const testing::ProgramRun next = testing::runProgram(
-        {program("MERIVSCH")}, "", {{"VELLANTORO_HOME", data.path()}, {"VELLANTORO_STEP_US", "0"}});
+    const testing::ProgramRun next = testing::runProgram({program("MERIVSCH")}, "", env());
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(driveB(), std::vector<std::string>{"LOAN1"}) << "nothing left after the next start";
     struct stat after {};

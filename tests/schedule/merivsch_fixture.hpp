@@ -1,7 +1,5 @@
-// MERIVSCH run against scripted keys. A script is a list of steps, each the
-// text the program must show when it waits for the keyboard (on the cursor's
-// row during a line input, anywhere on the screen during a key wait) and the
-// keys typed then; the screen of every step is kept.
+// MERIVSCH run against scripted keys (support/script.hpp), and the scripts of
+// its keyboard entry.
 #pragma once
 
 #include <array>
@@ -12,6 +10,7 @@
 #include "schedule/merivsch.hpp"
 #include "support/console_fixture.hpp"
 #include "support/screen_golden.hpp"
+#include "support/script.hpp"
 
 namespace vel::testing {
 
@@ -20,11 +19,6 @@ inline constexpr const char* kSourcePrompt = "ENTER YOUR SELECTION (A or B):";
 inline constexpr const char* kDestinationPrompt = "ENTER YOUR SELECTION (S or P):";
 inline constexpr const char* kPause = ">>----> PUSH ANY KEY TO CONTINUE <----<<";
 inline constexpr const char* kSavePrompt = "ON A DISK FOR FUTURE USE ? (Y/N)";
-
-struct Step {
-  std::string shows;
-  std::string keys;
-};
 
 // A loan typed at the keyboard, answer by answer ("" is RETURN alone).
 struct TypedLoan {
@@ -92,36 +86,14 @@ inline std::vector<Step> keyboardEntry(const TypedLoan& loan) {
   return steps;
 }
 
-inline std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 class MerivschTest : public ConsoleTest {
  protected:
   // The screen at each step, in the order of the script.
-  std::vector<platform::Screen> shots;
+  const std::vector<platform::Screen>& shots = player_.shots;
   // The first step whose text was not shown, with the screen there.
-  std::string missing;
+  const std::string& missing = player_.missing;
 
-  void script(std::vector<Step> steps) {
-    steps_ = std::move(steps);
-    next_ = 0;
-    shots.clear();
-    missing.clear();
-    m.terminal.onEmpty = [this](platform::FakeTerminal& t) {
-      if (next_ >= steps_.size() || !missing.empty()) return;
-      const Step& step = steps_[next_];
-      if (!shows(t.shown, step.shows)) {
-        missing = "step " + std::to_string(next_) + " \"" + step.shows + "\" not shown on\n" +
-                  t.shown.text();
-        return;
-      }
-      shots.push_back(t.shown);
-      ++next_;
-      t.type(step.keys);
-    };
-  }
+  void script(std::vector<Step> steps) { player_.play(m.terminal, std::move(steps)); }
 
   // Runs the program; the script must have been followed to its end.
   RunResult start() {
@@ -135,27 +107,19 @@ class MerivschTest : public ConsoleTest {
     } catch (const platform::FakeLauncher::HandedOff& h) {
       r.handedOffTo = h.program;
     }
-    EXPECT_EQ(missing, "");
-    EXPECT_EQ(next_, steps_.size()) << "steps taken of the script";
+    player_.expectFinished();
     return r;
   }
 
   // The screen at the step that showed `text` (the last such step).
   const platform::Screen& shotOf(const std::string& text) const {
-    for (std::size_t i = shots.size(); i-- > 0;)
-      if (steps_[i].shows == text) return shots[i];
+    if (const platform::Screen* s = player_.shotOf(text)) return *s;
     ADD_FAILURE() << "no step shows " << text;
     return con.screen();
   }
 
  private:
-  static bool shows(const platform::Screen& s, const std::string& text) {
-    if (s.cursorVisible) return s.rowText(s.cursorRow).find(text) != std::string::npos;
-    return s.text().find(text) != std::string::npos;
-  }
-
-  std::vector<Step> steps_;
-  std::size_t next_ = 0;
+  ScriptPlayer player_;
 };
 
 }  // namespace vel::testing

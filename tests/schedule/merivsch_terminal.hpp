@@ -1,5 +1,6 @@
-// MERIVSCH in tmux: the answers that lead from the source menu to a schedule,
-// to printing it and to saving the loan, shared by the real-terminal tests.
+// MERIVSCH in tmux: the answers that lead from the source menu to a schedule
+// (the keyboard entry's script of merivsch_fixture.hpp), to printing it and to
+// saving the loan, shared by the real-terminal tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,44 +11,42 @@
 #include <string>
 #include <vector>
 
+#include "schedule/merivsch_fixture.hpp"
 #include "support/files.hpp"
+#include "support/real_terminal.hpp"
+#include "support/script.hpp"
 #include "support/tmux.hpp"
 
 namespace vel {
 
-inline std::string program(const char* name) { return testing::TmuxSession::programDir() + name; }
+using testing::program;
 
-// From the source menu to the destination screen: A, and a monthly loan of
-// payment type `type` with the amount, rate, term or payment and downpayment
-// of `figures` typed in (by default 10,000.00 at 12 % over one year, level).
+// The monthly loan of the real-terminal tests: payment type `type` and the
+// amount, rate, term or payment and downpayment of `figures` (by default
+// 10,000.00 at 12 % over one year, level), made JAN 15 1985 and first due
+// FEB 15 1985.
+inline testing::TypedLoan monthlyLoan(const char* type = "l",
+                                      const std::vector<const char*>& figures = {"10000", "12", "1",
+                                                                                 ""}) {
+  testing::TypedLoan loan;
+  loan.frequency = "m";
+  loan.type = type;
+  loan.gross = figures[0];
+  loan.rate = figures[1];
+  loan.termOrPayment = figures[2];
+  loan.downpayment = figures[3];
+  loan.loanDate = {"JAN", "15", "1985"};
+  loan.firstDue = {"FEB", "15", "1985"};
+  return loan;
+}
+
+// From the source menu to the destination screen: A and the keyboard entry of
+// monthlyLoan(type, figures).
 inline void typeMonthlyLoan(testing::TmuxSession& t, const char* type = "l",
                             const std::vector<const char*>& figures = {"10000", "12", "1", ""}) {
-  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (A or B):")) << t.capture();
-  t.sendKeys("a Enter");
-  ASSERT_TRUE(t.waitFor("DATA INPUT SECTION")) << t.capture();
-  for (const char* answer : {"JOHN Q. BORROWER", "12 ELM STREET", "SPRINGFIELD", "IL", "62704",
-                             "FIRST LENDING BANK", "1 BANK PLAZA", "CHICAGO", "IL", "60601"}) {
-    t.sendLiteral(answer);
-    t.sendKeys("Enter");
-  }
-  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (M,Q,S or A):")) << t.capture();
-  t.sendKeys("m Enter");
-  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (L,S or D):")) << t.capture();
-  t.sendLiteral(type);
-  t.sendKeys("Enter");
-  ASSERT_TRUE(t.waitFor("ENTER TOTAL LOAN AMOUNT")) << t.capture();
-  for (const char* answer : figures) {
-    t.sendLiteral(answer);
-    t.sendKeys("Enter");
-  }
-  ASSERT_TRUE(t.waitFor("ENTER DATE WHEN LOAN WAS MADE:")) << t.capture();
-  for (const char* answer : {"JAN", "15", "1985", "FEB", "15", "1985"}) {
-    t.sendLiteral(answer);
-    t.sendKeys("Enter");
-  }
-  ASSERT_TRUE(t.waitFor("WITH A BALLOON PAYMENT? (Y/N):")) << t.capture();
-  t.sendKeys("n Enter");
-  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (S or P):")) << t.capture();
+  ASSERT_NO_FATAL_FAILURE(
+      testing::playInTmux(t, testing::keyboardEntry(monthlyLoan(type, figures))));
+  ASSERT_TRUE(t.waitFor(testing::kDestinationPrompt)) << t.capture();
 }
 
 // P at the destination screen, continuous forms, the default offset, the

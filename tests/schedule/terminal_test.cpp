@@ -43,15 +43,10 @@ std::vector<std::string> paymentRows(const std::vector<std::string>& lines, int 
   return rows;
 }
 
-class MerivschTerminal : public ::testing::Test {
- protected:
-  platform::TempDataFolder data;
-};
+using MerivschTerminal = testing::RealTerminalTest;
 
 TEST_F(MerivschTerminal, FromMerivalcThroughAMonthlyScheduleAndBack) {
-  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-  if (!fs::exists(program("MERIVALC")) || !fs::exists(program("MERIVSCH")))
-    GTEST_SKIP() << "the programs are not built";
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVALC", "MERIVSCH");
   // MERIVALC runs from a folder of its own whose MERIVSCH waits for a line on
   // a FIFO before it starts the real one, so that the loading notice can be read.
   const fs::path folder = fs::path(data.path()) / "programs";
@@ -65,8 +60,7 @@ TEST_F(MerivschTerminal, FromMerivalcThroughAMonthlyScheduleAndBack) {
            << "'\n";
   }
   fs::permissions(folder / "MERIVSCH", fs::perms::owner_all);
-  TmuxSession t((folder / "MERIVALC").string(),
-                {{"VELLANTORO_HOME", data.path()}, {"VELLANTORO_STEP_US", "0"}});
+  TmuxSession t((folder / "MERIVALC").string(), env());
   ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (A,B,C,D or X):")) << t.capture();
   t.sendKeys("b Enter");
   ASSERT_TRUE(t.waitFor(" LOADING PROGRAM - PLEASE STAND BY")) << t.capture();
@@ -114,14 +108,11 @@ TEST_F(MerivschTerminal, FromMerivalcThroughAMonthlyScheduleAndBack) {
 // again; the link then points at a file, and after a key the whole copy
 // reaches it, each line once.
 TEST_F(MerivschTerminal, PrintingToAFullDeviceRecoversOnceThePrinterIsBack) {
-  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-  if (!fs::exists(program("MERIVSCH"))) GTEST_SKIP() << "the programs are not built";
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVSCH");
   const fs::path link = fs::path(data.path()) / "printer";
   const fs::path paper = fs::path(data.path()) / "paper";
   fs::create_symlink("/dev/full", link);
-  TmuxSession t(program("MERIVSCH"), {{"VELLANTORO_HOME", data.path()},
-                                      {"VELLANTORO_STEP_US", "0"},
-                                      {"VELLANTORO_LPT1", link.string()}});
+  TmuxSession t(program("MERIVSCH"), env({{"VELLANTORO_LPT1", link.string()}}));
   ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(t));
   ASSERT_NO_FATAL_FAILURE(startPrinting(t));
 
@@ -150,8 +141,7 @@ TEST_F(MerivschTerminal, PrintingToAFullDeviceRecoversOnceThePrinterIsBack) {
 // goes on with the eighth row. The file holds what it held before and every
 // line once.
 TEST_F(MerivschTerminal, PrintingToADiskThatFillsUpGoesOnWithTheLineThatFailed) {
-  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-  if (!fs::exists(program("MERIVSCH"))) GTEST_SKIP() << "the programs are not built";
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVSCH");
   testing::SmallFilesystem disk(8192);
   if (!disk.mounted()) GTEST_SKIP() << "no right to mount a small file system";
   // One page for the filler, one for LPT1: what it holds, 30 lines, and 10
@@ -162,9 +152,7 @@ TEST_F(MerivschTerminal, PrintingToADiskThatFillsUpGoesOnWithTheLineThatFailed) 
   const std::string before(4096 - testing::printedBytes(first).size() - 10, 'o');
   const fs::path lpt1 = fs::path(disk.path()) / "LPT1";
   { std::ofstream(lpt1, std::ios::binary) << before; }
-  TmuxSession t(program("MERIVSCH"), {{"VELLANTORO_HOME", data.path()},
-                                      {"VELLANTORO_STEP_US", "0"},
-                                      {"VELLANTORO_LPT1", lpt1.string()}});
+  TmuxSession t(program("MERIVSCH"), env({{"VELLANTORO_LPT1", lpt1.string()}}));
   ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(t));
   ASSERT_NO_FATAL_FAILURE(startPrinting(t));
   ASSERT_TRUE(t.waitFor("OUT OF PAPER-CHECK PRINTER-TRY AGAIN!")) << t.capture();
@@ -184,42 +172,33 @@ TEST_F(MerivschTerminal, PrintingToADiskThatFillsUpGoesOnWithTheLineThatFailed) 
 }
 
 TEST_F(MerivschTerminal, PrintedTwiceSavedOnBThenRetrievedAfterF1WithTheSameRows) {
-  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-  if (!fs::exists(program("MERIVALC")) || !fs::exists(program("MERIVSCH")))
-    GTEST_SKIP() << "the programs are not built";
-  TmuxSession t(program("MERIVSCH"),
-                {{"VELLANTORO_HOME", data.path()}, {"VELLANTORO_STEP_US", "0"}});
-  // Waits for `shows`, then types `text` and RETURN; false when it never shows.
-  auto answer = [&](const std::string& shows, const std::string& text) {
-    if (!t.waitFor(shows)) return false;
-    if (!text.empty()) t.sendLiteral(text);
-    t.sendKeys("Enter");
-    return true;
-  };
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVALC", "MERIVSCH");
+  TmuxSession t(program("MERIVSCH"), env());
   ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(t));
   ASSERT_NO_FATAL_FAILURE(startPrinting(t, "2"));
   ASSERT_TRUE(t.waitFor("THE PRINTING OF THE PAYMENT SCHEDULE(S) IS COMPLETED")) << t.capture();
   t.sendKeys("Space");
 
   // Saved on drive B as LOAN1; F1 at the closing menu starts the program again.
-  ASSERT_TRUE(answer("ON A DISK FOR FUTURE USE ? (Y/N)", "y")) << t.capture();
-  ASSERT_TRUE(answer("ENTER DISK DRIVE WHERE FILE IS TO BE SAVED (A,B,C,or D):", "B"))
-      << t.capture();
-  ASSERT_TRUE(answer("ENTER FILE NAME:", "LOAN1")) << t.capture();
-  ASSERT_TRUE(t.waitFor("(Y/F1/N)?")) << t.capture();
-  t.sendKeys("F1 Enter");
+  ASSERT_NO_FATAL_FAILURE(testing::playInTmux(
+      t, {{testing::kSavePrompt, "y<ret>"},
+          {"ENTER DISK DRIVE WHERE FILE IS TO BE SAVED (A,B,C,or D):", "B<ret>"},
+          {"ENTER FILE NAME:", "LOAN1<ret>"},
+          {"(Y/F1/N)?", "<f1><ret>"}}));
   const std::string saved = readFile(fs::path(data.drive('B')) / "LOAN1");
   EXPECT_EQ(saved.size(), 457u);
   EXPECT_TRUE(decodeLoanRecord(saved).isLoanFile());
 
   // Retrieved by choice B and shown on the screen.
-  ASSERT_TRUE(answer("ENTER YOUR SELECTION (A or B):", "b")) << t.capture();
-  ASSERT_TRUE(answer("ENTER DISK DRIVE WHERE FILE IS LOCATED (A,B,C,or D):", "")) << t.capture();
+  ASSERT_NO_FATAL_FAILURE(
+      testing::playInTmux(t, {{testing::kSourcePrompt, "b<ret>"},
+                              {"ENTER DISK DRIVE WHERE FILE IS LOCATED (A,B,C,or D):", "<ret>"}}));
   ASSERT_TRUE(t.waitFor("DIRECTORY LISTING OF FILES ON THE <B> DRIVE:")) << t.capture();
   EXPECT_NE(t.capture().find("\nLOAN1\n"), std::string::npos) << t.capture();
-  ASSERT_TRUE(answer("ON THE DIRECTORY OF THIS DISK DRIVE? (Y/N):", "y")) << t.capture();
-  ASSERT_TRUE(answer("ENTER FILE NAME:", "LOAN1")) << t.capture();
-  ASSERT_TRUE(answer("ENTER YOUR SELECTION (S or P):", "s")) << t.capture();
+  ASSERT_NO_FATAL_FAILURE(
+      testing::playInTmux(t, {{"ON THE DIRECTORY OF THIS DISK DRIVE? (Y/N):", "y<ret>"},
+                              {"ENTER FILE NAME:", "LOAN1<ret>"},
+                              {testing::kDestinationPrompt, "s<ret>"}}));
   std::vector<std::string> shown;
   for (const char* last : {"MONTHLY PAYMENT AMOUNT:  $888.49", "TOTALS FOR 1985", "GRAND TOTALS"}) {
     ASSERT_TRUE(t.waitFor(last)) << t.capture();
@@ -243,8 +222,8 @@ TEST_F(MerivschTerminal, PrintedTwiceSavedOnBThenRetrievedAfterF1WithTheSameRows
   ASSERT_EQ(printedRows.size(), 12u);
   EXPECT_EQ(paymentRows(shown, 5), printedRows);
 
-  ASSERT_TRUE(answer("ON A DISK FOR FUTURE USE ? (Y/N)", "n")) << t.capture();
-  ASSERT_TRUE(answer("(Y/F1/N)?", "n")) << t.capture();
+  ASSERT_NO_FATAL_FAILURE(
+      testing::playInTmux(t, {{testing::kSavePrompt, "n<ret>"}, {"(Y/F1/N)?", "n<ret>"}}));
   ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (A,B,C,D or X):")) << t.capture();
   t.sendKeys("x Enter");
   ASSERT_TRUE(t.waitForExit()) << t.capture();
@@ -256,15 +235,11 @@ TEST_F(MerivschTerminal, PrintedTwiceSavedOnBThenRetrievedAfterF1WithTheSameRows
 // printer had taken, up to a line end, and nothing else: the start of the ten
 // copies a whole run prints, each line once. The terminal is given back.
 TEST_F(MerivschTerminal, ASignalInTheMiddleOfAPrintoutLeavesWhatWasPrintedWhole) {
-  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-  if (!fs::exists(program("MERIVSCH"))) GTEST_SKIP() << "the programs are not built";
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVSCH");
   const std::vector<const char*> manyPayments = {"3276700", "0", "100", ""};
   const auto printTo = [&](const fs::path& lpt1) {
-    return std::make_unique<TmuxSession>(
-        program("MERIVSCH"),
-        std::map<std::string, std::string>{{"VELLANTORO_HOME", data.path()},
-                                           {"VELLANTORO_STEP_US", "0"},
-                                           {"VELLANTORO_LPT1", lpt1.string()}});
+    return std::make_unique<TmuxSession>(program("MERIVSCH"),
+                                         env({{"VELLANTORO_LPT1", lpt1.string()}}));
   };
   const fs::path whole = fs::path(data.path()) / "whole";
   const fs::path cut = fs::path(data.path()) / "cut";

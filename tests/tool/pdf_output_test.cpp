@@ -14,6 +14,8 @@
 #include "platform/fake.hpp"
 #include "support/files.hpp"
 #include "support/process.hpp"
+#include "support/real_terminal.hpp"
+#include "support/script.hpp"
 #include "support/tmux.hpp"
 #include "tool/tool.hpp"
 
@@ -111,32 +113,26 @@ TEST_F(Printout, ParameterSheetLineForLineAtItsColumnsOnTheWideForm) {
 // the program `vellantoro print` finds it in the same data folder.
 TEST_F(Printout, TheSheetMerivalcPrintsBecomesThePdf) {
   using vel::testing::TmuxSession;
-  const std::string merivalc = TmuxSession::programDir() + "MERIVALC";
-  const std::string tool = TmuxSession::programDir() + "vellantoro";
-  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-  if (!std::filesystem::exists(merivalc) || !std::filesystem::exists(tool))
-    GTEST_SKIP() << "MERIVALC or vellantoro is not built";
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVALC", "vellantoro");
+  const std::string tool = vel::testing::program("vellantoro");
   const std::map<std::string, std::string> env{{"VELLANTORO_HOME", folder.path()},
                                                {"VELLANTORO_STEP_US", "0"}};
   {
-    TmuxSession t(merivalc, env);
-    const std::string mainPrompt = "ENTER YOUR SELECTION (A,B,C,D or X):";
-    ASSERT_TRUE(t.waitFor(mainPrompt)) << t.capture();
-    auto answer = [&](const std::string& text, const std::string& nextPrompt) {
-      ASSERT_TRUE(t.answer(text, nextPrompt)) << "after " << text << ":\n" << t.capture();
-    };
-    answer("A", "ENTER YOUR SELECTION (A or B):");
-    answer("A", "ENTER YOUR SELECTION (M,Q,S or A):");
-    answer("M", "ENTER YOUR SELECTION (L,S or D):");
-    answer("L", "ENTER TOTAL LOAN AMOUNT");
-    answer("10000", "ENTER ANNUAL INTEREST RATE");
-    answer("12", "ENTER LOAN AMORTIZATION TERM IN YEARS");
-    answer("5", "IF THERE IS NO DOWNPAYMENT JUST HIT RETURN");
-    answer("", "15=RETURN TO BEGINNING MENU");
-    answer("14", "15=RETURN TO BEGINNING MENU");
-    // Back at the main menu the sheet has been printed.
-    answer("15", mainPrompt);
-    t.sendKeys("x Enter");
+    TmuxSession t(vel::testing::program("MERIVALC"), env);
+    // A level loan of 10,000.00 at 12 % over 5 years, its sheet printed
+    // (option 14), and back at the main menu.
+    ASSERT_NO_FATAL_FAILURE(
+        vel::testing::playInTmux(t, {{"ENTER YOUR SELECTION (A,B,C,D or X):", "A<ret>"},
+                                     {"ENTER YOUR SELECTION (A or B):", "A<ret>"},
+                                     {"ENTER YOUR SELECTION (M,Q,S or A):", "M<ret>"},
+                                     {"ENTER YOUR SELECTION (L,S or D):", "L<ret>"},
+                                     {"ENTER TOTAL LOAN AMOUNT", "10000<ret>"},
+                                     {"ENTER ANNUAL INTEREST RATE", "12<ret>"},
+                                     {"ENTER LOAN AMORTIZATION TERM IN YEARS", "5<ret>"},
+                                     {"IF THERE IS NO DOWNPAYMENT JUST HIT RETURN", "<ret>"},
+                                     {"15=RETURN TO BEGINNING MENU", "14<ret>"},
+                                     {"15=RETURN TO BEGINNING MENU", "15<ret>"},
+                                     {"ENTER YOUR SELECTION (A,B,C,D or X):", "x<ret>"}}));
     ASSERT_TRUE(t.waitForExit()) << t.capture();
   }
   const std::string pdf = folder.path() + "/sheet.pdf";

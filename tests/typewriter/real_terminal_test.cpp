@@ -1,5 +1,7 @@
 // Keystrel run as a program in a real terminal (tmux, 80 x 25), printing to a
 // temporary LPT1 file.
+#include "support/real_terminal.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,9 +25,8 @@ namespace fs = std::filesystem;
 class KeystrelRealTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-    program_ = TmuxSession::programDir() + "Keystrel";
-    ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built";
+    SKIP_WITHOUT_REAL_TERMINAL("Keystrel");
+    program_ = vel::testing::program("Keystrel");
     std::string pattern = (fs::temp_directory_path() / "keystrel-tmux-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     home_ = pattern;
