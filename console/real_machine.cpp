@@ -25,17 +25,28 @@ constexpr std::string_view kLoanProgramExitStatus =
     "  2    a wrong command line, a refused $VELLANTORO_STEP_US or a terminal\n"
     "       that cannot place the cursor\n"
     "  130  Ctrl-C (CTRL-BREAK) at a prompt\n";
+// The same for a program that reads the preparer lines.
+constexpr std::string_view kPreparerProgramExitStatus =
+    "Exit status:\n"
+    "  0    a normal end, also when the keyboard input ends\n"
+    "  1    a run error that the program does not recover from\n"
+    "  2    a wrong command line, a refused $VELLANTORO_STEP_US or preparer.txt,\n"
+    "       or a terminal that cannot place the cursor\n"
+    "  130  Ctrl-C (CTRL-BREAK) at a prompt\n";
 
 }  // namespace
 
 int runLoanProgram(int argc, const char* const* argv, std::string_view name, std::string_view about,
-                   const std::function<int(Console&)>& program) {
-  if (auto done = platform::takeProgramArguments(argc, argv, {name, about, kLoanProgramExitStatus}))
+                   const std::function<int(Console&)>& program, platform::PreparerTexts* preparer) {
+  const std::string_view exitStatus =
+      preparer ? kPreparerProgramExitStatus : kLoanProgramExitStatus;
+  if (auto done = platform::takeProgramArguments(argc, argv, {name, about, exitStatus}))
     return *done;
-  return runOnRealMachine(program);
+  return runOnRealMachine(program, preparer);
 }
 
-int runOnRealMachine(const std::function<int(Console&)>& program) {
+int runOnRealMachine(const std::function<int(Console&)>& program,
+                     platform::PreparerTexts* preparer) {
   platform::openClosedStandardStreams();
   // After a hand-off the terminal is still in the last program's modes: it is
   // given back at every end from here on.
@@ -47,6 +58,8 @@ int runOnRealMachine(const std::function<int(Console&)>& program) {
     platform::RealClock clock;
     const platform::Dialect dialect = platform::dialectFromEnvironment();
     const std::string folder = platform::resolveDataFolder();
+    if (preparer)
+      *preparer = platform::readPreparerFile(platform::preparerFilePath(folder), *preparer);
     platform::prepareDataFolder(folder);
     platform::removeAbandonedReplacements(folder);
     platform::RealTerminal terminal(dialect);

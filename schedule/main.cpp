@@ -15,6 +15,11 @@ constexpr const char* kAbout =
     "During a schedule F1 starts it again, F3 goes on to the save question and\n"
     "F5 back to the main menu.\n"
     "\n"
+    "A printed schedule names its preparer in three lines, under PREPARED BY: and\n"
+    "after the grand totals: the lines of preparer.txt in the data folder, read at\n"
+    "the start ('vellantoro preparer' shows and sets them); a line the file lacks\n"
+    "is the built-in one.\n"
+    "\n"
     "Choice B of MERIVALC's main menu starts it, and N at its closing menu hands\n"
     "back to MERIVALC; it may also be started on its own. It runs full-screen in\n"
     "a terminal of at least 80 x 25. Answers are typed and confirmed with Enter;\n"
@@ -25,5 +30,9 @@ constexpr const char* kAbout =
 
 int main(int argc, char** argv) {
   vel::platform::ignoreFileSizeSignal();
-  return vel::runLoanProgram(argc, argv, "MERIVSCH", kAbout, vel::schedule::run);
+  vel::PreparerLines preparer;
+  return vel::runLoanProgram(
+      argc, argv, "MERIVSCH", kAbout,
+      [&preparer](vel::Console& con) { return vel::schedule::run(con, preparer); },
+      &preparer.lines);
 }

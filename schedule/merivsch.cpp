@@ -50,7 +50,7 @@ constexpr Prompt kSavePrompt{.row = 12,
 // the general recovery.
 void startUp(Merivsch& p) {
   Console& con = p.con;
-  p.preparer = PreparerLines{};
+  p.preparer = p.preparerLines;
   con.clearScreen();
   con.setKeyLine(false);
   bindRestartProgram(p);
@@ -216,8 +216,8 @@ ScheduleSink& chooseOutput(Merivsch& p, ScheduleSink& screen, ScheduleSink& prin
   return printed;
 }
 
-int run(Console& con) {
-  Merivsch p(con);
+int run(Console& con, const PreparerLines& preparer) {
+  Merivsch p(con, preparer);
   return con.run([&p](int place) {
     bool resumed = false;
     bool passes = true;

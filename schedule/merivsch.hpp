@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/console.hpp"
 #include "loan/preparer.hpp"
@@ -70,13 +71,18 @@ struct ProgramState {
 };
 
 struct Merivsch : ProgramState {
-  explicit Merivsch(Console& c) : con(c) {}
+  explicit Merivsch(Console& c, PreparerLines preparerSetting = PreparerLines{})
+      : con(c), preparerLines(std::move(preparerSetting)) {}
   Console& con;
+  // The lines the program start sets: the built-in ones unless the data
+  // folder's setting gives others.
+  const PreparerLines preparerLines;
   void reset() { static_cast<ProgramState&>(*this) = ProgramState{}; }
 };
 
-// Runs MERIVSCH on a console; returns the exit code.
-int run(Console& con);
+// Runs MERIVSCH on a console with the preparer lines `preparer`; returns the
+// exit code.
+int run(Console& con, const PreparerLines& preparer = PreparerLines{});
 
 // --- Function keys ----------------------------------------------------------
 

@@ -42,8 +42,7 @@ void titleSequence(Console& con, const PreparerLines& preparer) {
 
 }  // namespace
 
-int run(Console& con) {
-  const PreparerLines preparer;
+int run(Console& con, const PreparerLines& preparer) {
   return con.run([&](int place) {
     if (place == kStart) titleSequence(con, preparer);
     con.handOff("MERIVALC");

@@ -12,8 +12,10 @@ enum Place : int {
   kHandOff = 1,  // where F5 leads
 };
 
-// Runs MERIVTTL; returns the exit code when the hand-off fails.
-int run(Console& con);
+// Runs MERIVTTL with the preparer lines `preparer` (the built-in ones unless
+// the data folder's setting gives others); returns the exit code when the
+// hand-off fails.
+int run(Console& con, const PreparerLines& preparer = PreparerLines{});
 
 // The column that centres a text of `length` characters on the 80-column row.
 int centredColumn(int length);

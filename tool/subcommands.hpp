@@ -29,4 +29,8 @@ int runPrint(const std::vector<std::string>& args, ToolIo& io);
 // vellantoro schedule: a loan's schedule as CSV or JSON (schedule_command.cpp).
 int runSchedule(const std::vector<std::string>& args, ToolIo& io);
 
+// vellantoro preparer: the preparer lines of the data folder, shown or set
+// (preparer_command.cpp).
+int runPreparer(const std::vector<std::string>& args, ToolIo& io);
+
 }  // namespace vel::tool

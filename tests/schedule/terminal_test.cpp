@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <vector>
 
@@ -228,6 +229,60 @@ TEST_F(MerivschTerminal, PrintedTwiceSavedOnBThenRetrievedAfterF1WithTheSameRows
   t.sendKeys("x Enter");
   ASSERT_TRUE(t.waitForExit()) << t.capture();
   EXPECT_EQ(t.exitStatus(), 0);
+}
+
+// The preparer lines of the data folder's preparer.txt, in the header under
+// "PREPARED BY:" and after the grand totals, centred as the built-in ones are
+// (a first line of 52 characters goes on to the next line, one of 80 starts
+// left of the rows) and in the PC's character set; without the file, the
+// copy's bytes are those of the built-in lines.
+TEST_F(MerivschTerminal, PrintedWithThePreparerLinesOfTheDataFolder) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  if (!fs::exists(program("MERIVSCH"))) GTEST_SKIP() << "the programs are not built";
+  const std::string fiftyTwo = "FIRST NATIONAL LENDING AND TRUST COMPANY OF ILLINOIS";
+  const std::string eighty(80, '=');
+  // The built-in copy with its preparer lines replaced by `preparer`.
+  const auto withPreparer = [](const std::vector<std::string>& preparer) {
+    std::vector<std::string> header = testing::oneCopyHeader();
+    header.erase(header.begin() + 3, header.begin() + 6);
+    header.insert(header.begin() + 3, preparer.begin(), preparer.end());
+    std::vector<std::string> body = testing::oneCopyBody();
+    body.erase(body.end() - 3, body.end());
+    body.insert(body.end(), preparer.end() - 3, preparer.end());
+    header.insert(header.end(), body.begin(), body.end());
+    const std::vector<std::string> blanks = testing::blankLines(66 - 26 - 12 - 6 - 4);
+    header.insert(header.end(), blanks.begin(), blanks.end());
+    return header;
+  };
+  const std::string third = std::string(35, ' ') +
+                            "\x90"
+                            "COLE DE CR\x90"
+                            "DIT, 12 \xAB";
+  const struct {
+    const char* what;
+    std::optional<std::string> file;
+    std::vector<std::string> copy;
+  } cases[] = {
+      {"no file", std::nullopt, testing::oneCopy()},
+      {"three lines",
+       fiftyTwo + "\n" + eighty +
+           "\n\xC3\x89"
+           "COLE DE CR\xC3\x89"
+           "DIT, 12 \xC2\xBD\n",
+       withPreparer({"        PREPARED BY:", std::string(19, ' ') + fiftyTwo,
+                     std::string(5, ' ') + eighty, third})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::TempDataFolder home;
+    if (c.file) std::ofstream(home.path() + "/preparer.txt", std::ios::binary) << *c.file;
+    TmuxSession t(program("MERIVSCH"),
+                  {{"VELLANTORO_HOME", home.path()}, {"VELLANTORO_STEP_US", "0"}});
+    ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(t));
+    ASSERT_NO_FATAL_FAILURE(startPrinting(t));
+    ASSERT_TRUE(t.waitFor("THE PRINTING OF THE PAYMENT SCHEDULE(S) IS COMPLETED")) << t.capture();
+    EXPECT_EQ(testing::printedLines(readFile(fs::path(home.path()) / "LPT1")), c.copy);
+  }
 }
 
 // A run ended by SIGTERM in the middle of a long printout (ten copies of a

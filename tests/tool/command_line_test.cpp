@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "help_text.hpp"
 #include "platform/fake.hpp"
@@ -60,7 +61,7 @@ TEST_F(CommandLine, HelpOfEveryProgramFitsEightyColumnsAndSaysWhatItReads) {
     cases.push_back({p, {"-h"}});
   }
   for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--help"}, {"-h"}, {"print", "--help"}, {"schedule", "--help"}})
+           {"--help"}, {"-h"}, {"print", "--help"}, {"schedule", "--help"}, {"preparer", "--help"}})
     cases.push_back({"vellantoro", args});
   for (const Case& c : cases) {
     const std::string what = c.program + " " + c.args.front() + (c.args.size() > 1 ? " ..." : "");
@@ -134,6 +135,40 @@ TEST_F(CommandLine, AnyOtherArgumentIsRefusedInOneLineBeforeTheTerminalIsTouched
                            " --help' tells what it takes)\n");
       expectNothingTouched(std::string(p) + " " + c.shown);
     }
+  }
+}
+
+// A preparer.txt that breaks its rules is refused by the programs that show
+// the lines, in one line naming the file and the line, before the terminal,
+// the drives or LPT1 is touched; the programs that do not show them start.
+TEST_F(CommandLine, ABadPreparerFileIsRefusedBeforeTheTerminalIsTouched) {
+  fs::create_directory(home());
+  const std::string file = home() + "/preparer.txt";
+  const struct {
+    std::string text;
+    std::string why;
+  } files[] = {
+      {"ACME\n" + std::string(81, '-') + "\n",
+       "line 2: 81 characters, more than the 80 of a preparer line"},
+      {"A\nB\nC\nD\n", "line 4: a preparer file has three lines"},
+      {"A\nB\n\xE2\x82\xAC\n", "line 3: \"\xE2\x82\xAC\" is not in the PC's character set"},
+  };
+  for (const auto& f : files) {
+    { std::ofstream(file, std::ios::binary) << f.text; }
+    for (const char* p : {"MERIVTTL", "MERIVSCH"}) {
+      ProgramRun r = run(p, {});
+      EXPECT_EQ(r.status, 2) << p << " " << f.why;
+      EXPECT_EQ(r.out, "") << p << " wrote to the terminal";
+      EXPECT_EQ(r.err, file + ", " + f.why + ".\n") << p;
+      EXPECT_EQ(std::distance(fs::directory_iterator(home()), fs::directory_iterator()), 1)
+          << p << " made the drive folders";
+      EXPECT_FALSE(fs::exists(folder.path() + "/lpt1")) << p << " opened LPT1";
+    }
+  }
+  for (const char* p : {"MERIVALC", "Keystrel"}) {
+    ProgramRun r = run(p, {});
+    EXPECT_EQ(r.status, 0) << p << " " << r.err;
+    EXPECT_NE(r.out, "") << p << " drew nothing";
   }
 }
 

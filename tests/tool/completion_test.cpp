@@ -95,7 +95,8 @@ TEST_F(Completion, CommandsOptionsAndValuesComeFromTheToolsHelp) {
   const Case cases[] = {
       {"vellantoro sch", {"schedule"}},
       {"vellantoro ", sorted(helpCommands(help.out))},
-      {"vellantoro help p", {"print"}},
+      {"vellantoro help p", {"preparer", "print"}},
+      {"vellantoro preparer --", {"--help", "--reset", "--set"}},
       {"vellantoro -", sorted(helpOptions(help.out))},
       {"vellantoro --v", {"--version"}},
       {"vellantoro schedule --format ", {"csv", "json"}},
