@@ -140,6 +140,8 @@ Single showInterestCosts(Merivalc& p) {
 void printInterestCosts(Merivalc& p) {
   Console& con = p.con;
   LoanParameters& loan = p.loan;
+  // Each sheet is a print job of its own, from the top of a form.
+  con.markPrinterForm(platform::FormEvent::PaperLinedUp);
   con.setPrinterWidth("LPT1:", 135);
   printerLine(con, "                        >>----> COST OF INTEREST <----<<");
   printerLine(con, "       A LOAN AMOUNT OF: $$,###,###.##  WHICH IS BORROWED FROM A LENDER",

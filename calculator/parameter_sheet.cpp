@@ -18,6 +18,8 @@ void printParameterSheet(Merivalc& p) {
   LoanParameters& loan = p.loan;
   const std::string& n = loan.frequencyName;
   const std::string typeName = paymentTypeInfo(loan.paymentType).name;
+  // Each sheet is a print job of its own, from the top of a form.
+  con.markPrinterForm(platform::FormEvent::PaperLinedUp);
   con.setPrinterWidth("LPT1:", 135);
   printerLine(con,
               "  ================ YOU HAVE ENTERED THE FOLLOWING LOAN PARAMETERS ================");

@@ -144,6 +144,10 @@ class Console {
   void setPrinterWidth(std::string_view device, int width, Where w = Where::current());
   int printerWidth() const { return printer_.width(); }
   int printerColumn() const { return printer_.column(); }
+  // Notes on a printer file's forms log that a print job begins here at the
+  // top of a form (the paper lined up), or goes on on a new sheet. Prints
+  // nothing, raises nothing and is no statement of the program.
+  void markPrinterForm(platform::FormEvent event) { printer_.markForm(event); }
 
   // --- Keyboard -----------------------------------------------------------
 

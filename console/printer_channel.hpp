@@ -44,6 +44,9 @@ class PrinterChannel {
   // column back where the request began.
   void send();
 
+  // Notes `event` between the requests sent before and after it.
+  void markForm(platform::FormEvent event) { printer_.markForm(event); }
+
   // Has the printer write the requests it holds back (write-behind); except
   // while output goes on, the printer is then told it is idle. `inErrorHandler`:
   // an error handler runs, which a Report does not interrupt.

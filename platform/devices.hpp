@@ -66,6 +66,14 @@ class AcceptedBytes {
   std::string bytes_;
 };
 
+// Where a print job meets the paper, for a printer file's forms log: the
+// user has lined the paper up for a job that begins at the top of a form, or
+// has put in a new sheet within one.
+enum class FormEvent : std::uint8_t {
+  PaperLinedUp,
+  NewSheet,
+};
+
 class Printer {
  public:
   virtual ~Printer() = default;
@@ -87,6 +95,10 @@ class Printer {
   // The printout stops for now (a key wait, a pause, a hand-off, the end): what
   // was kept ready for more output is given back (disk space reserved ahead).
   virtual void idle() {}
+  // Notes `event` at the place between the requests taken before and after
+  // it. Sends nothing to the printer and never fails; a printer that keeps no
+  // log of its forms ignores it.
+  virtual void markForm(FormEvent event) { (void)event; }
 };
 
 // Counted waits and tones.

@@ -48,8 +48,16 @@ class FakePrinter : public Printer {
  public:
   PrinterStatus print(std::string_view request) override;
   PrinterStatus status() override { return state; }
+  void markForm(FormEvent event) override { marks.push_back({bytes.size(), event}); }
 
   std::string bytes;  // every byte the printer took
+  // The form events noted, each with the count of bytes taken before it.
+  struct Mark {
+    std::size_t at;
+    FormEvent event;
+    bool operator==(const Mark&) const = default;
+  };
+  std::vector<Mark> marks;
   // The bytes of each write, failed ones too: one per request, less what a
   // retried request found already on paper.
   std::vector<std::string> writes;

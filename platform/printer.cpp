@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace vel::platform {
 
@@ -38,6 +40,82 @@ void ignoreSigpipe() {
 bool isFifo(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// ftruncate where a failure leaves nothing more to do (async-signal-safe).
+void cutTo(int fd, off_t size) {
+  if (ftruncate(fd, size) != 0) return;
+}
+
+// Form events held at most between two writes (a job makes one or two).
+constexpr int kMostMarks = 64;
+constexpr std::size_t kMostLogLine = 40;
+
+constexpr const char* kEventNames[] = {"paper-lined-up", "new-sheet"};
+
+// The advisory lock on a printer file for one write of requests: `vellantoro
+// print --take` takes it to empty the file. Where the file system has no such
+// locks the write goes on without.
+class TargetLock {
+ public:
+  TargetLock(int fd, bool regular) : fd_(regular ? fd : -1) {
+    while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        fd_ = -1;
+        break;
+      }
+    }
+  }
+  ~TargetLock() {
+    if (fd_ >= 0) flock(fd_, LOCK_UN);
+  }
+  TargetLock(const TargetLock&) = delete;
+  TargetLock& operator=(const TargetLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+// "OFFSET KIND\n" into `out` (async-signal-safe); returns its length.
+std::size_t formatMark(char* out, std::uint64_t offset, FormEvent event) {
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + offset % 10);
+    offset /= 10;
+  } while (offset > 0);
+  std::size_t at = 0;
+  while (n > 0) out[at++] = digits[--n];
+  out[at++] = ' ';
+  for (const char* name = kEventNames[static_cast<int>(event)]; *name; ++name) out[at++] = *name;
+  out[at++] = '\n';
+  return at;
+}
+
+// Appends the marks to the forms log in one write, or nothing (async-signal-
+// safe): a log that cannot be written loses its marks, never the printout.
+void appendMarks(const char* logPath, off_t base, const std::uint32_t* at,
+                 const std::uint8_t* event, int count) {
+  if (count <= 0) return;
+  char lines[kMostMarks * kMostLogLine];
+  std::size_t length = 0;
+  for (int k = 0; k < count && k < kMostMarks; ++k)
+    length += formatMark(lines + length, static_cast<std::uint64_t>(base) + at[k],
+                         static_cast<FormEvent>(event[k]));
+  const int fd = ::open(logPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return;
+  struct stat st {};
+  const bool sized = fstat(fd, &st) == 0;
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::write(fd, lines + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  // A line cut short would be misread: the log is cut back to its lines.
+  if (done < length && sized) cutTo(fd, st.st_size);
+  ::close(fd);
 }
 
 }  // namespace
@@ -67,6 +145,8 @@ struct FilePrinter::Held {
         bytes(new char[capacity]),
         ends(new std::uint32_t[kMostHeldRequests]),
         path(target.c_str()),
+        logPathText(formsLogPath(target)),
+        logPath(logPathText.c_str()),
         reserveSpace(options.reserveSpace) {}
 
   std::size_t length() const { return count > 0 ? ends[count - 1] : 0; }
@@ -78,6 +158,12 @@ struct FilePrinter::Held {
   volatile sig_atomic_t fd = -1;            // the open target
   volatile sig_atomic_t spaceReserved = 0;  // disk space may be reserved beyond the end
   const char* const path;
+  const std::string logPathText;
+  const char* const logPath;
+  // The form events noted: each at the length of the held bytes before it.
+  std::uint32_t markAt[kMostMarks] = {};
+  std::uint8_t markEvent[kMostMarks] = {};
+  volatile sig_atomic_t markCount = 0;
   bool failed = false;        // the last write of them failed: the next request writes them first
   bool reserveSpace;          // false once the file system has refused to reserve
   bool chunkRefused = false;  // no room for a whole buffer ahead: each request reserves its own
@@ -123,11 +209,6 @@ std::size_t startOf(const FilePrinter::Held& h, int request) {
 
 bool noRoom(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
-// ftruncate where a failure leaves nothing more to do (async-signal-safe).
-void cutTo(int fd, off_t size) {
-  if (ftruncate(fd, size) != 0) return;
-}
-
 }  // namespace
 
 FilePrinter::FilePrinter(std::string path) : path_(std::move(path)) { ignoreSigpipe(); }
@@ -138,8 +219,8 @@ FilePrinter::FilePrinter(std::string path, WriteBehind writeBehind) : FilePrinte
 }
 
 FilePrinter::~FilePrinter() {
+  flush();
   if (held_) {
-    flush();
     Held* self = held_.get();
     gHeld.compare_exchange_strong(self, nullptr);
   }
@@ -215,16 +296,22 @@ PrinterStatus FilePrinter::printAtOnce(std::string_view request) {
   PrinterStatus result = PrinterStatus::Ready;
   if (!rest.empty()) {
     result = open();
-    if (result == PrinterStatus::Ready) result = writeAll(rest, written);
     if (result == PrinterStatus::Ready) {
-      followFileEnd();
-    } else if (fd_ >= 0) {
-      // The request stopped part-way (a full disk): the file is cut back to
-      // where it began, so that the retry prints the line whole and once.
-      if (regular_ && written > 0 && cutBack(written)) written = 0;
-      // Opened afresh at the next request, so that a printer made ready works again.
-      close();
+      const TargetLock lock(fd_, regular_);
+      const off_t base = regular_ ? lseek(fd_, 0, SEEK_END) : 0;
+      result = writeAll(rest, written);
+      if (result == PrinterStatus::Ready) {
+        followFileEnd();
+        // The marks noted before the request are where it begins.
+        logMarks(base, rest.size());
+      } else if (regular_ && written > 0 && cutBack(written)) {
+        // The request stopped part-way (a full disk): the file is cut back to
+        // where it began, so that the retry prints the line whole and once.
+        written = 0;
+      }
     }
+    // Opened afresh at the next request, so that a printer made ready works again.
+    if (result != PrinterStatus::Ready && fd_ >= 0) close();
   }
   if (result == PrinterStatus::Ready)
     onPaper_.clear();
@@ -265,10 +352,24 @@ PrinterStatus FilePrinter::writeAll(std::string_view bytes, std::size_t& written
 
 PrinterStatus FilePrinter::writeHeld() {
   Held& h = *held_;
+  // Marks wait for the bytes that follow them: a log line never comes first.
   if (h.count == 0) return PrinterStatus::Ready;
   const PrinterStatus opened = open();
   if (opened != PrinterStatus::Ready) return opened;
-  const EndSignalsBlocked blocked;
+  PrinterStatus result;
+  {
+    const EndSignalsBlocked blocked;
+    const TargetLock lock(fd_, regular_);
+    result = writeHeldLocked();
+  }
+  if (result != PrinterStatus::Ready) close();
+  return result;
+}
+
+PrinterStatus FilePrinter::writeHeldLocked() {
+  Held& h = *held_;
+  // Under the lock the end of the file is where the held requests go.
+  const off_t base = regular_ ? lseek(fd_, 0, SEEK_END) : 0;
   const std::size_t length = h.length();
   std::size_t done = 0;
   const PrinterStatus result = writeAll({h.bytes.get(), length}, done);
@@ -276,6 +377,7 @@ PrinterStatus FilePrinter::writeHeld() {
     h.count = 0;
     h.failed = false;
     followFileEnd();
+    logMarks(base, length);
     return result;
   }
   // Whole requests or nothing: the one cut short is taken back (where a FIFO
@@ -283,13 +385,65 @@ PrinterStatus FilePrinter::writeHeld() {
   const int first = firstNotThrough(h, done);
   const std::size_t start = startOf(h, first);
   if (regular_ && done > start && cutBack(done - start)) done = start;
+  logMarks(base, done);
   const int left = h.count - first;
   std::memmove(h.bytes.get(), h.bytes.get() + done, length - done);
   for (int i = 0; i < left; ++i) h.ends[i] = static_cast<std::uint32_t>(h.ends[first + i] - done);
   h.count = left;
   h.failed = true;
-  close();
   return result;
+}
+
+void FilePrinter::logMarks(off_t base, std::size_t written) {
+  if (!held_) {
+    if (regular_ && base >= 0 && written > 0 && mark_) {
+      const std::uint32_t at = 0;
+      const std::uint8_t event = static_cast<std::uint8_t>(*mark_);
+      appendMarks(formsLogPath(path_).c_str(), base, &at, &event, 1);
+    }
+    if (written > 0) mark_.reset();
+    return;
+  }
+  Held& h = *held_;
+  int logged = 0;
+  while (logged < h.markCount && h.markAt[logged] < written) ++logged;
+  // A FIFO or device keeps no log: its marks are let go.
+  if (regular_ && base >= 0) appendMarks(h.logPath, base, h.markAt, h.markEvent, logged);
+  const int left = h.markCount - logged;
+  for (int k = 0; k < left; ++k) {
+    h.markAt[k] = h.markAt[logged + k] - static_cast<std::uint32_t>(written);
+    h.markEvent[k] = h.markEvent[logged + k];
+  }
+  h.markCount = left;
+}
+
+void FilePrinter::markForm(FormEvent event) {
+  // Two events at one place are one: a job that begins is also a new sheet.
+  const auto merged = [](FormEvent earlier, FormEvent later) {
+    return earlier == FormEvent::PaperLinedUp ? earlier : later;
+  };
+  if (!held_) {
+    mark_ = mark_ ? merged(*mark_, event) : event;
+    return;
+  }
+  Held& h = *held_;
+  const std::uint32_t at = static_cast<std::uint32_t>(h.length());
+  const EndSignalsBlocked blocked;
+  if (h.markCount > 0 && h.markAt[h.markCount - 1] == at) {
+    std::uint8_t& last = h.markEvent[h.markCount - 1];
+    last = static_cast<std::uint8_t>(merged(static_cast<FormEvent>(last), event));
+    return;
+  }
+  // Each mark but the last has bytes after it: so many are held only when a
+  // write of them failed, and then the oldest are those the file needs least.
+  if (h.markCount == kMostMarks) {
+    std::memmove(h.markAt, h.markAt + 1, sizeof h.markAt - sizeof h.markAt[0]);
+    std::memmove(h.markEvent, h.markEvent + 1, sizeof h.markEvent - sizeof h.markEvent[0]);
+    h.markCount = kMostMarks - 1;
+  }
+  h.markAt[h.markCount] = at;
+  h.markEvent[h.markCount] = static_cast<std::uint8_t>(event);
+  h.markCount = h.markCount + 1;
 }
 
 bool FilePrinter::reserve(std::size_t bytes) {
@@ -326,7 +480,9 @@ void FilePrinter::release() {
   Held& h = *held_;
   if (h.spaceReserved && fd_ >= 0 && regular_) {
     // Cutting the file to the size it has now frees what lies beyond its end
-    // (the size read afresh: another program may have added to the file).
+    // (the size read afresh, under the lock: another program may have added
+    // to the file, or emptied it).
+    const TargetLock lock(fd_, regular_);
     struct stat st {};
     if (fstat(fd_, &st) == 0) cutTo(fd_, st.st_size);
   }
@@ -374,9 +530,12 @@ void writeHeldPrinterOutputFromSignal() {
     fd = ::open(h->path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     opened = fd >= 0;
   }
-  if (count > 0 && fd >= 0) {
-    const std::size_t length = h->ends[count - 1];
+  struct stat st {};
+  const bool regular = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular) flock(fd, LOCK_EX);
+  if (fd >= 0) {
     const off_t base = lseek(fd, 0, SEEK_END);
+    const std::size_t length = count > 0 ? h->ends[count - 1] : 0;
     std::size_t done = 0;
     while (done < length) {
       const ssize_t n = ::write(fd, h->bytes.get() + done, length - done);
@@ -388,13 +547,51 @@ void writeHeldPrinterOutputFromSignal() {
       // Whole requests or nothing, here too.
       const std::size_t start = startOf(*h, firstNotThrough(*h, done));
       if (done > start) cutTo(fd, base + static_cast<off_t>(start));
+      done = start;
     }
     h->count = 0;
+    int marks = 0;
+    while (marks < h->markCount && h->markAt[marks] < done) ++marks;
+    if (regular && base >= 0) appendMarks(h->logPath, base, h->markAt, h->markEvent, marks);
+    h->markCount = 0;
   }
-  struct stat st {};
-  if (fd >= 0 && h->spaceReserved && fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-    cutTo(fd, st.st_size);
+  if (regular && h->spaceReserved && fstat(fd, &st) == 0) cutTo(fd, st.st_size);
+  if (regular) flock(fd, LOCK_UN);
   if (opened) ::close(fd);
+}
+
+std::string formsLogPath(const std::string& printerPath) { return printerPath + ".forms"; }
+
+std::string formsLogLine(const FormMark& mark) {
+  char line[kMostLogLine];
+  return std::string(line, formatMark(line, mark.offset, mark.event));
+}
+
+std::vector<FormMark> parseFormsLog(std::string_view text, long& skipped) {
+  std::vector<FormMark> marks;
+  skipped = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    // A last line without its line end was cut short.
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    const std::size_t blank = line.find(' ');
+    std::optional<FormEvent> event;
+    if (blank != std::string_view::npos && end != std::string_view::npos) {
+      for (int k = 0; k < 2; ++k)
+        if (line.substr(blank + 1) == kEventNames[k]) event = static_cast<FormEvent>(k);
+    }
+    const std::string_view digits = line.substr(0, blank);
+    if (!event || digits.empty() || digits.size() > 19 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos) {
+      if (!line.empty()) ++skipped;
+      continue;
+    }
+    std::uint64_t offset = 0;
+    for (char c : digits) offset = offset * 10 + static_cast<std::uint64_t>(c - '0');
+    marks.push_back({offset, *event});
+  }
+  return marks;
 }
 
 std::string lpt1Path(const std::string& dataFolder) {

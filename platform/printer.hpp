@@ -4,8 +4,12 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/devices.hpp"
 
@@ -39,6 +43,14 @@ struct WriteBehind {
 // whole and that one and those after it stay held: the next print or flush
 // writes them first, and a print fails (taking nothing) while they cannot be
 // written. A FIFO or device still gets each request at once.
+//
+// A regular file is written under an advisory lock (flock) on it, taken for
+// each write of requests, so that `vellantoro print --take` empties it
+// between two writes, never in the middle of one. The form events noted
+// (markForm) go to its forms log (formsLogPath), appended under the same lock
+// with the bytes that follow them, right after those are on the file, so that
+// the log never points past what the file holds (a mark with nothing printed
+// after it is dropped at the end). A FIFO or device has no log.
 class FilePrinter : public Printer {
  public:
   // Every request written at once: print() tells whether it reached the target.
@@ -57,6 +69,8 @@ class FilePrinter : public Printer {
   PrinterStatus flush() override;
   // Gives back the disk space reserved beyond the file's end, once nothing is held.
   void idle() override;
+  // Held until the request after it is written.
+  void markForm(FormEvent event) override;
 
   const std::string& path() const { return path_; }
 
@@ -65,6 +79,11 @@ class FilePrinter : public Printer {
  private:
   PrinterStatus open();
   void close();
+  // writeHeld with the target locked; the target is to be closed after a failure.
+  PrinterStatus writeHeldLocked();
+  // Appends the marks that `written` bytes from `base` on follow to the forms
+  // log, at their offsets, and forgets them; the others wait for their bytes.
+  void logMarks(off_t base, std::size_t written);
   // Writes all of `bytes`; on failure `written` is what stays on the target.
   PrinterStatus writeAll(std::string_view bytes, std::size_t& written);
   // Writes `request` at once (what a FIFO or device took before a failure is
@@ -85,8 +104,28 @@ class FilePrinter : public Printer {
   int fd_ = -1;
   bool regular_ = false;  // the open target is a regular file
   AcceptedBytes onPaper_;
-  std::unique_ptr<Held> held_;  // with write-behind
+  std::unique_ptr<Held> held_;     // with write-behind
+  std::optional<FormEvent> mark_;  // without write-behind: noted before the next request
 };
+
+// A form event in a forms log: the byte offset in the printer file where it
+// happened, and what it was.
+struct FormMark {
+  std::uint64_t offset = 0;
+  FormEvent event = FormEvent::PaperLinedUp;
+  bool operator==(const FormMark&) const = default;
+};
+
+// The forms log of the printer file `printerPath`: "PATH.forms" beside it.
+std::string formsLogPath(const std::string& printerPath);
+
+// A forms log line, "OFFSET KIND\n", KIND paper-lined-up or new-sheet.
+std::string formsLogLine(const FormMark& mark);
+
+// The marks of a forms log's text, in the order written; a line that is no
+// mark (cut short by a crash, or written by hand) is left out and counted in
+// `skipped`.
+std::vector<FormMark> parseFormsLog(std::string_view text, long& skipped);
 
 // Writes what a write-behind FilePrinter holds, for the handlers of the signals
 // that end the process (async-signal-safe; the process must not go on after it).

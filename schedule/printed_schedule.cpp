@@ -237,6 +237,8 @@ void startPrintedCopy(Merivsch& p, bool firstCopy) {
     p.copiesPrinted = Single();
     con.clearScreen();
     noticeAndKey(con, kReadyLines);
+    // The user has lined the paper up: the job begins at the top of a form.
+    con.markPrinterForm(platform::FormEvent::PaperLinedUp);
   }
   // The copy's producer is made once its header is printed; until then a
   // printer error has no step of this copy to go on with.
@@ -249,6 +251,7 @@ void startPrintedCopy(Merivsch& p, bool firstCopy) {
 void resumeAfterPrinterError(Merivsch& p) {
   Console& con = p.con;
   noticeAndKey(con, kReadyLines);
+  con.markPrinterForm(platform::FormEvent::PaperLinedUp);
   p.print.resumingStep = true;
   printScheduleHeader(p);
   if (!p.producer) {
@@ -334,6 +337,7 @@ void changeSheet(Merivsch& p) {
   blankPrinterLines(con, kSheetEndLines);
   con.clearScreen();
   noticeAndKey(con, kNewSheetNotice);
+  con.markPrinterForm(platform::FormEvent::NewSheet);
   p.output.lineCount = 0;
   con.clearScreen();
   con.writeAt(12, kPrintingNotice.column, kPrintingNotice.text);
@@ -357,6 +361,9 @@ void finishSheetCopy(Merivsch& p) {
   blankPrinterLines(con, kSheetEndLines);
   con.clearScreen();
   noticeAndKey(con, kSheetCompletedNotice);
+  // The next copy, if one follows, begins on the sheet put in meanwhile.
+  if (p.copiesRemaining - Single::fromInteger(1) > Single())
+    con.markPrinterForm(platform::FormEvent::NewSheet);
   p.output.lineCount = 0;
 }
 

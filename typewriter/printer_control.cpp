@@ -103,6 +103,8 @@ bool Typewriter::checkPrinterAtStart() {
     return false;
   }
   devices_.printer.print(kFormFeed);
+  // What is typed from here on is a print job from the top of a form.
+  devices_.printer.markForm(platform::FormEvent::PaperLinedUp);
   return true;
 }
 

@@ -106,6 +106,9 @@ TEST_F(InterestCostTest, DialoguesFiguresOptionsAndSheet) {
   // Option 3 prints and shows the same figures again; 5 is refused.
   EXPECT_EQ(m.printer.bytes, kCostSheet);
   EXPECT_EQ(con.printerWidth(), 80);
+  EXPECT_EQ(m.printer.marks,
+            (std::vector<platform::FakePrinter::Mark>{{0, platform::FormEvent::PaperLinedUp}}))
+      << "the sheet is a print job of its own";
   EXPECT_TRUE(screenTextIs(at(prompt::kOption, 1), kCosts));
   EXPECT_TRUE(screenTextIs(at(prompt::kOption, 2), kCosts));
   EXPECT_EQ(screenRow(at(prompt::kInterestAmount, 3), 12),

@@ -96,10 +96,15 @@ TEST_F(ParameterSheetTest, ExactBytesForEachPaymentType) {
   };
   for (const SheetCase& c : cases) {
     m.printer.bytes.clear();
+    m.printer.marks.clear();
     waits.clear();
     printSheet(c.entry);
     EXPECT_EQ(m.printer.bytes, c.bytes) << c.name;
     EXPECT_EQ(con.printerWidth(), 80) << c.name;
+    // The sheet is a print job of its own, from the top of a form.
+    EXPECT_EQ(m.printer.marks,
+              (std::vector<platform::FakePrinter::Mark>{{0, platform::FormEvent::PaperLinedUp}}))
+        << c.name;
   }
 }
 

@@ -391,6 +391,142 @@ TEST(FilePrinterWriteBehind, ASignalThatEndsTheProcessWritesWhatWasHeld) {
   }
 }
 
+// The forms log beside a printer file: each event at the offset of the bytes
+// printed after it, written with those bytes, whichever way they are written.
+TEST(FilePrinterFormsLog, EachEventStandsAtTheOffsetOfWhatFollowsIt) {
+  using E = FormEvent;
+  struct Step {
+    std::string print;              // a request, or
+    std::optional<FormEvent> mark;  // an event
+    bool flush = false;
+  };
+  const std::string big(70 * 1024, 'B');  // too long to hold
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::string log;              // after the steps and a flush
+    std::string logBeforeTheEnd;  // after the steps, when held
+  };
+  const Case cases[] = {
+      {"a job after a sheet",
+       {{"SHEET\r\n"}, {"", E::PaperLinedUp}, {"JOB\r\n"}, {"", E::NewSheet}, {"MORE\r\n"}},
+       "7 paper-lined-up\n12 new-sheet\n",
+       ""},
+      {"an event at the very start",
+       {{"", E::PaperLinedUp}, {"JOB\r\n"}},
+       "0 paper-lined-up\n",
+       ""},
+      {"two events at one place are one job",
+       {{"A\r\n"}, {"", E::NewSheet}, {"", E::PaperLinedUp}, {"B\r\n"}},
+       "3 paper-lined-up\n",
+       ""},
+      {"nothing printed after an event: none logged",
+       {{"A\r\n"}, {"", E::PaperLinedUp, true}},
+       "",
+       ""},
+      {"an event waits for its bytes across a flush",
+       {{"A\r\n"}, {"", E::PaperLinedUp, true}, {"B\r\n"}},
+       "3 paper-lined-up\n",
+       ""},
+      {"a request too long to hold",
+       {{"A\r\n"}, {"", E::PaperLinedUp}, {big}},
+       "3 paper-lined-up\n",
+       "3 paper-lined-up\n"},
+  };
+  for (bool writeBehind : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (writeBehind ? ", held" : ", at once"));
+      TempDataFolder data;
+      const std::string file = data.path() + "/LPT1";
+      std::optional<FilePrinter> printer;
+      if (writeBehind)
+        printer.emplace(file, WriteBehind{});
+      else
+        printer.emplace(file);
+      std::string printed;
+      for (const Step& step : c.steps) {
+        if (step.mark) printer->markForm(*step.mark);
+        if (!step.print.empty()) {
+          ASSERT_EQ(printer->print(step.print), PrinterStatus::Ready);
+          printed += step.print;
+        }
+        if (step.flush) printer->flush();
+      }
+      // Held requests and their events reach the file and the log together.
+      if (writeBehind) EXPECT_EQ(readFile(file + ".forms"), c.logBeforeTheEnd);
+      printer.reset();
+      EXPECT_EQ(readFile(file), printed);
+      EXPECT_EQ(readFile(file + ".forms"), c.log);
+    }
+  }
+}
+
+TEST(FilePrinterFormsLog, OffsetsCountWhatOthersAppendedAndAFifoHasNoLog) {
+  TempDataFolder data;
+  const std::string file = data.path() + "/LPT1";
+  {
+    FilePrinter printer(file, WriteBehind{});
+    printer.print("OURS\r\n");
+    printer.flush();
+    std::ofstream(file, std::ios::app) << "ANOTHER PROGRAM\r\n";
+    printer.markForm(FormEvent::PaperLinedUp);
+    printer.print("JOB\r\n");
+  }
+  EXPECT_EQ(readFile(file), "OURS\r\nANOTHER PROGRAM\r\nJOB\r\n");
+  EXPECT_EQ(readFile(file + ".forms"), "23 paper-lined-up\n");
+
+  const std::string fifo = data.path() + "/spool";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  {
+    FilePrinter printer(fifo, WriteBehind{});
+    printer.markForm(FormEvent::PaperLinedUp);
+    EXPECT_EQ(printer.print("THROUGH\r\n"), PrinterStatus::Ready);
+  }
+  EXPECT_EQ(readAvailable(reader), "THROUGH\r\n");
+  EXPECT_FALSE(fs::exists(fifo + ".forms"));
+  ::close(reader);
+}
+
+TEST(FilePrinterFormsLog, TheLogReadsBackAndSkipsWhatIsNoMark) {
+  long skipped = 0;
+  const std::vector<FormMark> marks = parseFormsLog(
+      formsLogLine({0, FormEvent::PaperLinedUp}) + "garbage\n" +
+          formsLogLine({12345678901234, FormEvent::NewSheet}) + "12 paper-lined-up extra\n" +
+          "-1 new-sheet\n" + "\n" + "99 paper-lined-up",  // the last cut short
+      skipped);
+  EXPECT_EQ(marks, (std::vector<FormMark>{{0, FormEvent::PaperLinedUp},
+                                          {12345678901234, FormEvent::NewSheet}}));
+  EXPECT_EQ(skipped, 4);
+  EXPECT_EQ(formsLogPath("/data/LPT1"), "/data/LPT1.forms");
+}
+
+// Prints a line, a job after an event, and an event with nothing after it,
+// through a write-behind printer with the terminal's signal handlers in place,
+// and is ended by SIGTERM.
+[[noreturn]] void printJobThenDie(const std::string& file) {
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) std::_Exit(3);
+  RealTerminal terminal(in[0], out[1]);
+  FilePrinter printer(file, WriteBehind{});
+  printer.print("BEFORE\r\n");
+  printer.markForm(FormEvent::PaperLinedUp);
+  printer.print("JOB\r\n");
+  printer.markForm(FormEvent::NewSheet);
+  raise(SIGTERM);
+  std::_Exit(4);
+}
+
+// A process ended by a signal: what was held reaches the file, and the events
+// among it the log.
+TEST(FilePrinterFormsLog, ASignalThatEndsTheProcessWritesTheEventsWithTheLines) {
+  TempDataFolder data;
+  const std::string file = data.path() + "/LPT1";
+  EXPECT_EXIT(printJobThenDie(file), ::testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EQ(readFile(file), "BEFORE\r\nJOB\r\n");
+  EXPECT_EQ(readFile(file + ".forms"), "8 paper-lined-up\n");
+}
+
 TEST(FilePrinter, Lpt1PathComesFromTheEnvironmentOrTheDataFolder) {
   const char* old = std::getenv("VELLANTORO_LPT1");
   std::string saved = old ? old : "";

@@ -510,6 +510,61 @@ TEST_F(PrintedTest, PrinterErrorResumesAfterTheHeaderWithNoLineLostOrTwice) {
   }
 }
 
+// The form events MERIVSCH notes for a printer file's forms log, each by the
+// line of the printout it stands before: the job where the paper was lined up
+// (the ready screen, also after a printer error), and each new sheet (the
+// page change, and the next copy after a completed one).
+TEST_F(PrintedTest, TheJobAndEachNewSheetAreMarkedWhereTheyBegin) {
+  using platform::FormEvent;
+  using Marks = std::vector<std::pair<std::size_t, FormEvent>>;
+  const std::size_t sheetCopy = 112 + 33 + 12 + 7 + 50;
+  const struct {
+    const char* name;
+    TypedLoan loan;
+    std::vector<Step> printing;
+    int failingRequest;  // 0: none
+    Marks expected;      // lines printed before each mark, and its event
+  } cases[] = {
+      {"three copies on continuous forms",
+       TypedLoan{},
+       toPrinter("", "", "3") + std::vector<Step>{{kFormsCompleted, "x"}},
+       0,
+       {{0, FormEvent::PaperLinedUp}}},
+      {"two copies on single sheets",
+       specifiedPayments(60),
+       toPrinter("s", "", "2") +
+           std::vector<Step>{
+               {kNewSheet, "x"}, {kSheetCompleted, "x"}, {kNewSheet, "x"}, {kSheetCompleted, "x"}},
+       0,
+       {{0, FormEvent::PaperLinedUp},
+        {106, FormEvent::NewSheet},
+        {sheetCopy, FormEvent::NewSheet},
+        {sheetCopy + 106, FormEvent::NewSheet}}},
+      {"the paper lined up again after a printer error",
+       TypedLoan{},
+       toPrinter("", "", "") + std::vector<Step>{{kStartPrinting, "x"}, {kFormsCompleted, "x"}},
+       29,
+       {{0, FormEvent::PaperLinedUp}, {28, FormEvent::PaperLinedUp}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m.printer.bytes.clear();
+    m.printer.marks.clear();
+    int requests = 0;
+    m.printer.onPrint = [&](PrinterStatus) {
+      if (++requests != c.failingRequest - 1) return;
+      m.printer.state = PrinterStatus::OutOfPaper;
+      m.printer.failuresLeft = 1;
+    };
+    script(keyboardEntry(c.loan) + c.printing + kToMainMenu);
+    EXPECT_EQ(start().handedOffTo, "MERIVALC");
+    Marks marks;
+    for (const auto& mark : m.printer.marks)
+      marks.emplace_back(printedLines(m.printer.bytes.substr(0, mark.at)).size(), mark.event);
+    EXPECT_EQ(marks, c.expected);
+  }
+}
+
 // F1 while printing drops the copies still to come and asks for the
 // destination again; F3 goes to the save question and F5 to the main menu.
 // Each acts before the next line is printed.

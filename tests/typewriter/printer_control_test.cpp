@@ -114,6 +114,9 @@ TEST(KeystrelPrinterControl, OnePageAdvanceIsOneFormFeed) {
   KeystrelRun k;
   k.type("a<ret><end>b<ret><pgdn><pgdn>");
   EXPECT_EQ(k.machine.printer.bytes, "\fa\r\n\fb\r\n\f\f");
+  // The job begins after the form feed of the start.
+  EXPECT_EQ(k.machine.printer.marks,
+            (std::vector<platform::FakePrinter::Mark>{{1, platform::FormEvent::PaperLinedUp}}));
 }
 
 TEST(KeystrelPrinterControl, StatusNamesThatDoNotFitAreShortened) {
