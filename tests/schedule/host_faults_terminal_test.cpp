@@ -53,6 +53,15 @@ class MerivschHostFaults : public testing::RealTerminalTest {
     return std::make_unique<TmuxSession>(program("MERIVSCH"), env());
   }
 
+  // The failed save of LOAN1 on drive B told on the screen, with `error`.
+  static void expectLoan1NotSaved(TmuxSession& t, const std::string& error) {
+    ASSERT_TRUE(t.waitFor("PRESS ANY KEY TO CONTINUE")) << t.capture();
+    const std::vector<std::string> rows = testing::splitRows(t.capture());
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[11], "            THE FILE <LOAN1> COULD NOT BE SAVED ON THE <B> DRIVE.");
+    EXPECT_EQ(rows[12], "            " + error);
+  }
+
   // The names in drive B, hidden ones too.
   std::vector<std::string> driveB() const {
     std::vector<std::string> names;
@@ -102,11 +111,7 @@ TEST_F(MerivschHostFaults, ASaveAtTheFileSizeLimitIsToldAndTheLoanIsKept) {
   auto t = start(4096);
   ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(*t));
   ASSERT_NO_FATAL_FAILURE(saveFromTheScreenSchedule(*t, "B", "LOAN1"));
-  ASSERT_TRUE(t->waitFor("PRESS ANY KEY TO CONTINUE")) << t->capture();
-  const std::vector<std::string> rows = testing::splitRows(t->capture());
-  ASSERT_EQ(rows.size(), 25u);
-  EXPECT_EQ(rows[11], "            THE FILE <LOAN1> COULD NOT BE SAVED ON THE <B> DRIVE.");
-  EXPECT_EQ(rows[12], "            ERROR 57: Device I/O Error");
+  ASSERT_NO_FATAL_FAILURE(expectLoan1NotSaved(*t, "ERROR 57: Device I/O Error"));
   EXPECT_EQ(readFile(fs::path(data.drive('B')) / "LOAN1"), old);
   EXPECT_EQ(driveB(), std::vector<std::string>{"LOAN1"});
 
@@ -191,11 +196,7 @@ TEST_F(MerivschHostFaults, SavingOverAReadOnlyLoanFileIsWriteProtectedAndTheLoan
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(*t));
   ASSERT_NO_FATAL_FAILURE(saveFromTheScreenSchedule(*t, "B", "LOAN1"));
-  ASSERT_TRUE(t->waitFor("PRESS ANY KEY TO CONTINUE")) << t->capture();
-  const std::vector<std::string> rows = testing::splitRows(t->capture());
-  ASSERT_EQ(rows.size(), 25u);
-  EXPECT_EQ(rows[11], "            THE FILE <LOAN1> COULD NOT BE SAVED ON THE <B> DRIVE.");
-  EXPECT_EQ(rows[12], "            ERROR 70: Disk Write Protect");
+  ASSERT_NO_FATAL_FAILURE(expectLoan1NotSaved(*t, "ERROR 70: Disk Write Protect"));
   EXPECT_EQ(readFile(loan1), "OLD LOAN");
   EXPECT_EQ(fs::status(loan1).permissions(), fs::perms(0444));
   EXPECT_EQ(driveB(), std::vector<std::string>{"LOAN1"});
