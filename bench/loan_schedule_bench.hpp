@@ -9,23 +9,21 @@
 #include <cstdio>
 
 #include "loan/schedule_computation.hpp"
+#include "support/loans.hpp"
 
 namespace vel::bench {
 
 // A specified payment of 100.00 on 100.00 times `payments` at 0 %, monthly
 // from February 1985 (the derived quantities still to be worked out).
 inline LoanRecord loanOf(int payments) {
-  LoanRecord r;
-  r.borrower = {"JOHN Q. BORROWER", "12 ELM STREET", "SPRINGFIELD", "IL", "62704"};
-  r.lender = {"FIRST LENDING BANK", "1 BANK PLAZA", "CHICAGO", "IL", "60601"};
-  r.loan.frequencyCode = PaymentFrequency::Monthly;
-  r.loan.frequencyName = "MONTHLY";
-  r.loan.paymentType = PaymentType::Specified;
-  r.loan.grossAmount = Double::fromInteger(100LL * payments);
-  r.loan.payment = Double::fromInteger(100);
-  r.loanDate = {"JANUARY", 1, Single::fromInteger(15), Single::fromInteger(1985)};
-  r.firstDueDate = {"FEB", 2, Single::fromInteger(15), Single::fromInteger(1985)};
-  return r;
+  return vel::testing::loanOf(
+      {.type = PaymentType::Specified,
+       .gross = std::to_string(100LL * payments),
+       .rate = "0",
+       .termOrPayment = "100",
+       .due = {"FEB", 2, Single::fromInteger(15), Single::fromInteger(1985)},
+       .borrower = {"JOHN Q. BORROWER", "12 ELM STREET", "SPRINGFIELD", "IL", "62704"},
+       .lender = {"FIRST LENDING BANK", "1 BANK PLAZA", "CHICAGO", "IL", "60601"}});
 }
 
 // The plain program: the same rows on the machine's doubles (rounding to cents

@@ -19,28 +19,11 @@ namespace {
 using namespace vel;
 using Clock = std::chrono::steady_clock;
 
-struct Loan {
-  PaymentFrequency frequency;
-  PaymentType type;
-  const char* gross;
-  const char* rate;
-  const char* termOrPayment;
-};
-
-LoanRecord derived(const Loan& spec) {
-  LoanRecord r;
-  r.loan.frequencyCode = spec.frequency;
-  r.loan.frequencyName = frequencyInfo(spec.frequency).name;
-  r.loan.paymentType = spec.type;
-  r.loan.grossAmount = parseNumber(spec.gross, NumberKind::Double).dbl;
-  r.loan.annualRate = parseNumber(spec.rate, NumberKind::Single).single;
-  if (spec.type == PaymentType::Specified) {
-    r.loan.payment = parseNumber(spec.termOrPayment, NumberKind::Double).dbl;
-  } else {
-    r.loan.termYears = parseNumber(spec.termOrPayment, NumberKind::Single).single;
-  }
-  r.loanDate = {"MARCH", 3, Single::fromInteger(10), Single::fromInteger(1990)};
-  r.firstDueDate = {"APRIL", 4, Single::fromInteger(10), Single::fromInteger(1990)};
+// A loan made MARCH 10, 1990, first due APRIL 10, its quantities derived.
+LoanRecord derived(vel::testing::LoanSpec spec) {
+  spec.made = vel::testing::date(3, "10", "1990");
+  spec.due = vel::testing::date(4, "10", "1990");
+  LoanRecord r = vel::testing::loanOf(spec);
   deriveLoanQuantities(r);
   return r;
 }
@@ -61,7 +44,7 @@ class LineSink : public ScheduleSink {
   long rows = 0;
 };
 
-void compareRows(benchmark::State& state, const Loan& spec, long minimumRows) {
+void compareRows(benchmark::State& state, const vel::testing::LoanSpec& spec, long minimumRows) {
   const LoanRecord record = derived(spec);
   Clock::duration oursTime{}, nativeTime{};
   long rows = 0, iteration = 0;

@@ -163,11 +163,11 @@ void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
       nativeRows = nativeThroughStdio(record, plain);
       nativeNow = Clock::now() - start;
     }
-    const long writesBefore = testing::writeCallsSoFar();
+    const long writesBefore = vel::testing::writeCallsSoFar();
     const auto oursStart = Clock::now();
     printWholeSchedule(record, printer);
     const Clock::duration oursNow = Clock::now() - oursStart;
-    const long writesAfter = testing::writeCallsSoFar();
+    const long writesAfter = vel::testing::writeCallsSoFar();
     if (oursFirst) {
       const auto start = Clock::now();
       nativeRows = nativeThroughStdio(record, plain);
@@ -177,10 +177,10 @@ void BM_PrintedScheduleOf32767RowsVsNative(benchmark::State& state) {
     const auto t1 = Clock::now();
     printWholeSchedule(record, memory);
     const auto t2 = Clock::now();
-    const long eachWritesBefore = testing::writeCallsSoFar();
+    const long eachWritesBefore = vel::testing::writeCallsSoFar();
     printWholeSchedule(record, eachAtOnce);
     const auto t3 = Clock::now();
-    eachWrites = testing::writeCallsSoFar() - eachWritesBefore;
+    eachWrites = vel::testing::writeCallsSoFar() - eachWritesBefore;
     nativeLineWrites(record, plainWrites);
     const auto t4 = Clock::now();
 

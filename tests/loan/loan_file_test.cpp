@@ -99,8 +99,8 @@ TEST(LoanFile, EncodingGivesTheBytesOfTheFormat) {
 }
 
 TEST(LoanFile, ASavedLoanReadsBackToTheCent) {
-  for (const Entered& e : kSavedLoans) {
-    LoanRecord saved = entered(e);
+  for (const LoanSpec& e : kSavedLoans) {
+    LoanRecord saved = loanOf(e);
     ASSERT_EQ(deriveLoanQuantities(saved), LoanOutcome::Done) << e.gross;
     LoanFileContents read = decodeLoanRecord(encodeLoanRecord(saved));
     ASSERT_TRUE(read.isLoanFile()) << e.gross << " fault " << static_cast<int>(read.fault);
@@ -127,7 +127,7 @@ TEST(LoanFile, ASavedLoanReadsBackToTheCent) {
     ASSERT_EQ(deriveLoanQuantities(r), LoanOutcome::Done);
     EXPECT_TRUE(decodeLoanRecord(encodeLoanRecord(r)).isLoanFile()) << e.gross;
   }
-  EXPECT_EQ(decodeLoanRecord(encodeLoanRecord(entered(kSavedLoans[0]))).record.loanDate.day,
+  EXPECT_EQ(decodeLoanRecord(encodeLoanRecord(loanOf(kSavedLoans[0]))).record.loanDate.day,
             sgl("16"))
       << "the fractional day 15.5 comes back whole";
 }

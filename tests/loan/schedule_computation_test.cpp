@@ -30,39 +30,6 @@ constexpr auto L = PaymentType::Level;
 constexpr auto SP = PaymentType::Specified;
 constexpr auto D = PaymentType::Decreasing;
 
-struct LoanSpec {
-  PaymentFrequency frequency;
-  PaymentType type;
-  const char* gross;
-  const char* rate;
-  const char* termOrPayment;  // years, or the payment for type S
-  EntryDate made;
-  EntryDate due;
-  const char* down = "0";
-  const char* balloon = "0";
-};
-
-LoanRecord record(const LoanSpec& s) {
-  LoanRecord r;
-  r.borrower.name = "JOHN Q. BORROWER";
-  r.lender.name = "FIRST LENDING BANK";
-  r.loan.frequencyCode = s.frequency;
-  r.loan.frequencyName = frequencyInfo(s.frequency).name;
-  r.loan.paymentType = s.type;
-  r.loan.grossAmount = dbl(s.gross);
-  r.loan.downpayment = dbl(s.down);
-  r.loan.annualRate = sgl(s.rate);
-  if (s.type == SP) {
-    r.loan.payment = dbl(s.termOrPayment);
-  } else {
-    r.loan.termYears = sgl(s.termOrPayment);
-  }
-  r.loanDate = s.made;
-  r.firstDueDate = s.due;
-  r.balloonYears = sgl(s.balloon);
-  return r;
-}
-
 // Everything a pass hands over, in order.
 struct Event {
   char kind;  // R row, Y year totals, G grand totals, A after row
@@ -130,7 +97,7 @@ struct Pass {
 // Derives, sets up, settles the adjustment of an odd first period as the
 // schedule pass does (without its screen) and produces the schedule.
 Pass run(const LoanSpec& spec) {
-  Pass p{record(spec), {}, {}, {}};
+  Pass p{loanOf(spec), {}, {}, {}};
   EXPECT_EQ(deriveLoanQuantities(p.record), LoanOutcome::Done);
   p.setup = setupFirstPass(p.record, p.adjustment);
   produceSchedule(p.record, p.setup, p.out);
@@ -418,14 +385,14 @@ TEST(ScheduleComputation, LongSchedulesMatchTheReference) {
 
 TEST(ScheduleComputation, DerivedQuantities) {
   // A specified payment not above the first interest is refused until a larger one comes.
-  LoanRecord r = record({A, SP, "1000", "12.5", "125", date(1, "1", "1985"), date(1, "1", "1986")});
+  LoanRecord r = loanOf({A, SP, "1000", "12.5", "125", date(1, "1", "1985"), date(1, "1", "1986")});
   EXPECT_EQ(deriveLoanQuantities(r), LoanOutcome::PaymentTooSmall);
   EXPECT_EQ(r.loan.firstInterest, dbl("125"));
   r.loan.payment = dbl("125.01");
   EXPECT_EQ(deriveLoanQuantities(r), LoanOutcome::Done);
   EXPECT_EQ(r.loan.paymentCount, sgl("80"));
   // Decreasing payments keep their payment, rounded; a count of 0 is no error here.
-  LoanRecord d = record(
+  LoanRecord d = loanOf(
       {M, D, "1000.004", "10", "0.04", date(1, "1", "1985"), date(2, "1", "1985"), "100.006"});
   d.loan.payment = dbl("12.345");
   EXPECT_EQ(deriveLoanQuantities(d), LoanOutcome::Done);
@@ -435,16 +402,16 @@ TEST(ScheduleComputation, DerivedQuantities) {
   EXPECT_EQ(d.loan.netAmount, dbl("899.99"));
   EXPECT_EQ(d.loan.periodRate[3], widenToDouble(sgl("0.1")));
   // A level loan of no payments divides by zero; a count beyond 32767 overflows.
-  LoanRecord l = record({M, L, "1000", "10", "0.04", date(1, "1", "1985"), date(2, "1", "1985")});
+  LoanRecord l = loanOf({M, L, "1000", "10", "0.04", date(1, "1", "1985"), date(2, "1", "1985")});
   EXPECT_EQ(errorOf([&] { deriveLoanQuantities(l); }), 11);
   LoanRecord s =
-      record({M, SP, "1000000", "0.01", "8.34", date(1, "1", "1985"), date(2, "1", "1985")});
+      loanOf({M, SP, "1000000", "0.01", "8.34", date(1, "1", "1985"), date(2, "1", "1985")});
   EXPECT_EQ(errorOf([&] { deriveLoanQuantities(s); }), 6);
 }
 
 TEST(ScheduleComputation, SetupOfAPass) {
   LoanRecord r =
-      record({M, L, "10000", "12", "1", date(1, "1", "1985"), date(2, "22", "1985"), "500"});
+      loanOf({M, L, "10000", "12", "1", date(1, "1", "1985"), date(2, "22", "1985"), "500"});
   ASSERT_EQ(deriveLoanQuantities(r), LoanOutcome::Done);
   InterestAdjustment held{AdjustmentKind::ExtraDays, sgl("3"), dbl("9.87")};
   ScheduleSetup s = setupSchedule(r, held);
@@ -464,7 +431,7 @@ TEST(ScheduleComputation, SetupOfAPass) {
 }
 
 TEST(ScheduleComputation, InterestAdjustmentAssessment) {
-  LoanRecord r = record({M, L, "10000", "12", "1", date(12, "1", "1984"), date(1, "15", "1985")});
+  LoanRecord r = loanOf({M, L, "10000", "12", "1", date(12, "1", "1984"), date(1, "15", "1985")});
   ASSERT_EQ(deriveLoanQuantities(r), LoanOutcome::Done);
   AdjustmentAssessment a = assessInterestAdjustment(r);
   EXPECT_EQ(a.dayCount, sgl("44"));
@@ -521,7 +488,7 @@ TEST(ScheduleComputation, InterestAdjustmentMatchesExactFigures) {
   using exact::Rational;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.spec.gross + std::string(" at ") + c.spec.rate);
-    LoanRecord r = record(c.spec);
+    LoanRecord r = loanOf(c.spec);
     ASSERT_EQ(deriveLoanQuantities(r), LoanOutcome::Done);
     const AdjustmentAssessment a = assessInterestAdjustment(r);
 
@@ -580,7 +547,7 @@ TEST(ScheduleComputation, AFailedHandOverIsRepeatedOrSkipped) {
   const std::size_t total = whole.out.events.size();
   for (std::size_t failAt = 1; failAt <= total; ++failAt) {
     for (bool skip : {false, true}) {
-      LoanRecord r = record(spec);
+      LoanRecord r = loanOf(spec);
       deriveLoanQuantities(r);
       InterestAdjustment adjustment;
       ScheduleProducer producer(r, setupFirstPass(r, adjustment));

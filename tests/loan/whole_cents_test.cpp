@@ -129,17 +129,12 @@ LoanRecord randomLoan(std::mt19937_64& rng) {
   const int month = 1 + pick(12);
   const int year = 1900 + pick(200);
   const int dueMonths = month - 1 + std::max(1, 12 / perYear + pick(3) - 1);
-  const Entered e{frequency,
-                  type,
-                  "",
-                  "",
-                  "",
-                  "",
-                  "",
-                  date(month, std::to_string(1 + pick(28)).c_str(), std::to_string(year).c_str()),
-                  date(dueMonths % 12 + 1, std::to_string(1 + pick(28)).c_str(),
-                       std::to_string(year + dueMonths / 12).c_str())};
-  LoanRecord r = entered(e);
+  LoanRecord r = loanOf(
+      {.frequency = frequency,
+       .type = type,
+       .made = date(month, std::to_string(1 + pick(28)).c_str(), std::to_string(year).c_str()),
+       .due = date(dueMonths % 12 + 1, std::to_string(1 + pick(28)).c_str(),
+                   std::to_string(year + dueMonths / 12).c_str())});
   r.loan.grossAmount = dbl(text("%.3f", gross));
   r.loan.annualRate = sgl(text("%.3f", rate));
   if (type == PaymentType::Specified)
@@ -205,8 +200,12 @@ TEST(WholeCents, GiveTheSameSchedulesAsTheNumberKinds) {
 }
 
 TEST(WholeCents, AmountsThatAreNotWholeCentsAreLeftToTheNumberKinds) {
-  LoanRecord r = entered({PaymentFrequency::Monthly, PaymentType::Level, "25000", "13.75", "2",
-                          "2500", "0", date(12, "15", "1984"), date(1, "15", "1985")});
+  LoanRecord r = loanOf({.gross = "25000",
+                         .rate = "13.75",
+                         .termOrPayment = "2",
+                         .made = date(12, "15", "1984"),
+                         .due = date(1, "15", "1985"),
+                         .down = "2500"});
   ASSERT_EQ(deriveLoanQuantities(r), LoanOutcome::Done);
   InterestAdjustment adjustment;
   const ScheduleSetup whole = setupFirstPass(r, adjustment);

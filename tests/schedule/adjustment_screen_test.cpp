@@ -46,16 +46,8 @@ class AdjustmentScreenTest : public vel::testing::ConsoleTest {
  protected:
   LoanRecord loan(EntryDate made, EntryDate due, PaymentFrequency frequency,
                   const char* gross = "10000", const char* rate = "12") {
-    LoanRecord r;
-    r.borrower.name = "JOHN Q. BORROWER";
-    r.lender.name = "FIRST LENDING BANK";
-    r.loan.frequencyCode = frequency;
-    r.loan.frequencyName = frequencyInfo(frequency).name;
-    r.loan.grossAmount = dbl(gross);
-    r.loan.annualRate = sgl(rate);
-    r.loan.termYears = sgl("1");
-    r.loanDate = made;
-    r.firstDueDate = due;
+    LoanRecord r = testing::loanOf(
+        {.frequency = frequency, .gross = gross, .rate = rate, .made = made, .due = due});
     EXPECT_EQ(deriveLoanQuantities(r), LoanOutcome::Done);
     return r;
   }

@@ -53,7 +53,7 @@ class LoanFileOnDrives : public ConsoleTest {
     return read;
   }
   LoanRecord another() {
-    LoanRecord r = entered(kSavedLoans[1]);
+    LoanRecord r = loanOf(kSavedLoans[1]);
     EXPECT_EQ(deriveLoanQuantities(r), LoanOutcome::Done);
     return r;
   }
@@ -191,7 +191,7 @@ class LoanFileOnASmallDisk : public ::testing::Test {
 };
 
 TEST_F(LoanFileOnASmallDisk, AFullOrReadOnlyDiskKeepsTheEarlierFile) {
-  LoanRecord r = entered(kSavedLoans[0]);
+  LoanRecord r = loanOf(kSavedLoans[0]);
   ASSERT_EQ(deriveLoanQuantities(r), LoanOutcome::Done);
   ASSERT_FALSE(disk_.fill("B/FILLER", 64 * 1024)) << "the disk is full";
   EXPECT_EQ(save(r), 61);

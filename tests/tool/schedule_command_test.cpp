@@ -13,6 +13,7 @@
 #include "platform/fake.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/files.hpp"
+#include "support/loans.hpp"
 #include "support/numbers.hpp"
 #include "support/process.hpp"
 #include "support/scoped_env.hpp"
@@ -82,18 +83,13 @@ const char* const kRefundLoanJson =
 
 // A level loan saved on a drive, with the padded texts of a saved record.
 LoanRecord savedLoan() {
-  LoanRecord r;
-  r.borrower = {"ANNA  KARENINA", "5 OAK LANE", "", "", ""};
-  r.lender = {"CITY BANK", "", "", "", ""};
-  r.loan.frequencyCode = PaymentFrequency::Monthly;
-  r.loan.frequencyName = "MONTHLY";
-  r.loan.paymentType = PaymentType::Level;
-  r.loan.grossAmount = testing::dbl("6000");
-  r.loan.annualRate = testing::sgl("7.5");
-  r.loan.termYears = testing::sgl("0.5");
-  r.loanDate = {"MARCH", 3, testing::sgl("1"), testing::sgl("1991")};
-  r.firstDueDate = {"APR", 4, testing::sgl("1"), testing::sgl("1991")};
-  return r;
+  return testing::loanOf({.gross = "6000",
+                          .rate = "7.5",
+                          .termOrPayment = "0.5",
+                          .made = {"MARCH", 3, testing::sgl("1"), testing::sgl("1991")},
+                          .due = {"APR", 4, testing::sgl("1"), testing::sgl("1991")},
+                          .borrower = {"ANNA  KARENINA", "5 OAK LANE", "", "", ""},
+                          .lender = {"CITY BANK", "", "", "", ""}});
 }
 
 class ScheduleCommand : public ::testing::Test {
