@@ -237,8 +237,7 @@ TEST_F(MerivschTerminal, PrintedTwiceSavedOnBThenRetrievedAfterF1WithTheSameRows
 // left of the rows) and in the PC's character set; without the file, the
 // copy's bytes are those of the built-in lines.
 TEST_F(MerivschTerminal, PrintedWithThePreparerLinesOfTheDataFolder) {
-  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-  if (!fs::exists(program("MERIVSCH"))) GTEST_SKIP() << "the programs are not built";
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVSCH");
   const std::string fiftyTwo = "FIRST NATIONAL LENDING AND TRUST COMPANY OF ILLINOIS";
   const std::string eighty(80, '=');
   // The built-in copy with its preparer lines replaced by `preparer`.

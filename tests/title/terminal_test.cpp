@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/fake.hpp"
+#include "support/real_terminal.hpp"
 #include "support/screen_golden.hpp"
 #include "support/tmux.hpp"
 
@@ -21,9 +22,8 @@ namespace fs = std::filesystem;
 using testing::TmuxSession;
 
 TEST(MerivttlTerminal, ThePreparerLinesOfTheDataFolderAreCentredUnderTheTitle) {
-  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-  const std::string merivttl = TmuxSession::programDir() + "MERIVTTL";
-  if (!fs::exists(merivttl)) GTEST_SKIP() << "MERIVTTL is not built";
+  SKIP_WITHOUT_REAL_TERMINAL("MERIVTTL");
+  const std::string merivttl = testing::program("MERIVTTL");
   const std::string fiftyTwo = "FIRST NATIONAL LENDING AND TRUST COMPANY OF ILLINOIS";
   const std::string eighty(80, '=');
   ASSERT_EQ(fiftyTwo.size(), 52u);
