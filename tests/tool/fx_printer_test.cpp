@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "support/printer_codes.hpp"
+
 namespace vel::tool {
 namespace {
 
 using namespace std::string_literals;
+using vel::testing::ESC;
 
 struct Printed {
   std::vector<Form> forms;
@@ -102,22 +105,21 @@ TEST(FxPrinter, LinesFormsAndTheCarriage) {
       {"BS prints over the character before", "a\b_", {{"_"}}},
       {"blanks at the end of a line are not kept", "ab   \r\n", {{"ab"}}},
       {"ESC D sets the tab stops",
-       "\x1b"
-       "D\x03\x0a\x00"
-       "a\tb\tc"s,
+       ESC + "D\x03\x0a\x00"
+             "a\tb\tc"s,
        {{"a  b      c"}}},
       {"ESC $ goes to a position in 1/60 inch",
-       "\x1b$\x0c\x00"
-       "a"s,
+       ESC + "$\x0c\x00"
+             "a"s,
        {{"  a"}}},
       {"ESC J feeds without returning the carriage",
-       "ab\x1bJ\x24"
-       "c",
+       "ab" + ESC +
+           "J\x24"
+           "c",
        {{"ab", "  c"}}},
       {"ESC A sets the line spacing",
-       "\x1b"
-       "A\x18"
-       "a\r\nb",
+       ESC + "A\x18"
+             "a\r\nb",
        {{"a", "", "b"}}},
   };
   for (const LayoutCase& c : cases) {
@@ -129,7 +131,7 @@ TEST(FxPrinter, LinesFormsAndTheCarriage) {
 
 TEST(FxPrinter, EmptyOrBlankStreamsGiveNoForm) {
   for (const std::string& stream : {""s, "\r\n\r\n"s, "\f\f\f"s, "   \r\n\t\f"s}) {
-    EXPECT_TRUE(print(stream).forms.empty()) << testing::PrintToString(stream);
+    EXPECT_TRUE(print(stream).forms.empty()) << ::testing::PrintToString(stream);
   }
 }
 
@@ -193,22 +195,17 @@ TEST(FxPrinter, KeystrelModeCodesChangeTheStyleWithinTheLine) {
   const StyleCase cases[] = {
       // F3 in the middle of a line, as Keystrel sends it.
       {"ESC E emphasized",
-       "ab\x1b"
-       "Ecd\r\n",
+       "ab" + ESC + "Ecd\r\n",
        {{0, 0, plain, "ab"}, {2 * kPica, 0, bold, "cd"}}},
       {"ESC F ends it",
-       "\x1b"
-       "Eab\x1b"
-       "Fcd",
+       ESC + "Eab" + ESC + "Fcd",
        {{0, 0, bold, "ab"}, {2 * kPica, 0, plain, "cd"}}},
       {"ESC G double-strike is bold too",
-       "\x1bGab\x1bHc",
+       ESC + "Gab" + ESC + "Hc",
        {{0, 0, bold, "ab"}, {2 * kPica, 0, plain, "c"}}},
       // F2 then Shift-F3: double-strike stays.
       {"bold stays while either mode is on",
-       "\x1b"
-       "E\x1bGa\x1b"
-       "Fb\x1bHc",
+       ESC + "E" + ESC + "Ga" + ESC + "Fb" + ESC + "Hc",
        {{0, 0, bold, "ab"}, {2 * kPica, 0, plain, "c"}}},
       {"SI compressed, DC2 back to pica",
        "\x0f"
@@ -229,39 +226,51 @@ TEST(FxPrinter, KeystrelModeCodesChangeTheStyleWithinTheLine) {
        "a",
        {{0, 0, styled(2 * kCompressed), "a"}}},
       {"ESC S 0 superscript, ESC T ends it",
-       "a\x1bS\x00"
-       "2\x1bT"s,
+       "a"s + ESC +
+           "S\x00"
+           "2"s +
+           ESC + "T"s,
        {{0, 0, plain, "a"}, {kPica, 0, styled(kPica, false, false, Script::Super), "2"}}},
-      {"ESC S 1 subscript", "\x1bS\x01i"s, {{0, 0, styled(kPica, false, false, Script::Sub), "i"}}},
+      {"ESC S 1 subscript",
+       ESC + "S\x01i"s,
+       {{0, 0, styled(kPica, false, false, Script::Sub), "i"}}},
       {"ESC S '1' subscript too",
-       "\x1bS1i",
+       ESC + "S1i",
        {{0, 0, styled(kPica, false, false, Script::Sub), "i"}}},
       // Keystrel's F7 then F8: the second code wins.
       {"F7 then F8",
-       "\x1bS\x00\x1bS\x01i"s,
+       ESC + "S\x00"s + ESC + "S\x01i"s,
        {{0, 0, styled(kPica, false, false, Script::Sub), "i"}}},
       {"ESC - 1 underlines blanks too",
-       "\x1b-\x01"
-       "a b \x1b-\x00 c"s,
+       ESC +
+           "-\x01"
+           "a b "s +
+           ESC + "-\x00 c"s,
        {{0, 0, styled(kPica, false, true), "a b "}, {5 * kPica, 0, plain, "c"}}},
       {"ESC @ ends every mode",
-       "\x1b"
-       "E\x0f\x1b-\x01"
-       "a\x1b@b"s,
+       ESC + "E\x0f"s + ESC +
+           "-\x01"
+           "a"s +
+           ESC + "@b"s,
        {{0, 0, styled(kCompressed, true, true), "a"}, {kCompressed, 0, plain, "b"}}},
       {"ESC W 1 double width lasts past the line",
-       "\x1bW\x01"
-       "a\r\nb\x1bW0c"s,
+       ESC +
+           "W\x01"
+           "a\r\nb"s +
+           ESC + "W0c"s,
        {{0, 0, styled(2 * kPica), "a"},
         {0, kSixthInch, styled(2 * kPica), "b"},
         {2 * kPica, kSixthInch, plain, "c"}}},
       {"ESC M elite, ESC P pica",
-       "\x1bMa\x1bPb",
+       ESC + "Ma" + ESC + "Pb",
        {{0, 0, styled(kElite), "a"}, {kElite, 0, plain, "b"}}},
       {"ESC ! selects several modes at once",
-       "\x1b!\x2c"
-       "a\x1b!\x00"
-       "b"s,
+       ESC +
+           "!\x2c"
+           "a"s +
+           ESC +
+           "!\x00"
+           "b"s,
        {{0, 0, styled(2 * kCompressed, true), "a"}, {2 * kCompressed, 0, plain, "b"}}},
   };
   for (const StyleCase& c : cases) {
@@ -280,119 +289,82 @@ TEST(FxPrinter, EveryCodeTakesItsParametersAndNothingMore) {
     long image;
   };
   const Case cases[] = {
-      {"\x1b"
-       "3x",
-       0},
-      {"\x1b"
-       "A!",
-       0},
-      {"\x1b+x", 0},
-      {"\x1b"
-       "Cx",
-       0},
-      {"\x1b"
-       "C\x00x"s,
-       0},
-      {"\x1bNx", 0},
-      {"\x1bO", 0},
-      {"\x1bQx", 0},
-      {"\x1blx", 0},
-      {"\x1bRx", 0},
-      {"\x1btx", 0},
-      {"\x1bpx", 0},
-      {"\x1bxx", 0},
-      {"\x1bkx", 0},
-      {"\x1bUx", 0},
-      {"\x1bsx", 0},
-      {"\x1bix", 0},
-      {"\x1bqx", 0},
-      {"\x1brx", 0},
-      {"\x1bwx", 0},
-      {"\x1bhx", 0},
-      {"\x1b"
-       "ax",
-       0},
-      {"\x1b x", 0},
-      {"\x1b%x", 0},
-      {"\x1b/x", 0},
-      {"\x1bIx", 0},
-      {"\x1b\x19x", 0},
-      {"\x1b?Kx", 0},
-      {"\x1b"
-       "cxx",
-       0},
-      {"\x1b"
-       "exx",
-       0},
-      {"\x1b"
-       "fxx",
-       0},
-      {"\x1bXxxx", 0},
-      {"\x1b:\x00x\x00"s, 0},
-      {"\x1b\\\x00\x00"s, 0},
-      {"\x1b$\xff\xff"s, 0},
-      {"\x1bjx", 0},
-      {"\x1b"
-       "4",
-       0},
-      {"\x1b"
-       "5",
-       0},
-      {"\x1b"
-       "6",
-       0},
-      {"\x1b"
-       "7",
-       0},
-      {"\x1b"
-       "8",
-       0},
-      {"\x1b"
-       "9",
-       0},
-      {"\x1b<", 0},
-      {"\x1b=", 0},
-      {"\x1b>", 0},
-      {"\x1b#", 0},
-      {"\x1bg\x1bP", 0},
-      {"\x1b"
-       "0\x1b"
-       "1\x1b"
-       "2",
-       0},
-      {"\x1b"
-       "D\x05\x09\x00"s,
-       0},
-      {"\x1b"
-       "B\x05\x09\x00"s,
-       0},
-      {"\x1b"
-       "b\x01\x05\x00"s,
-       0},
+      {ESC + "3x", 0},
+      {ESC + "A!", 0},
+      {ESC + "+x", 0},
+      {ESC + "Cx", 0},
+      {ESC + "C\x00x"s, 0},
+      {ESC + "Nx", 0},
+      {ESC + "O", 0},
+      {ESC + "Qx", 0},
+      {ESC + "lx", 0},
+      {ESC + "Rx", 0},
+      {ESC + "tx", 0},
+      {ESC + "px", 0},
+      {ESC + "xx", 0},
+      {ESC + "kx", 0},
+      {ESC + "Ux", 0},
+      {ESC + "sx", 0},
+      {ESC + "ix", 0},
+      {ESC + "qx", 0},
+      {ESC + "rx", 0},
+      {ESC + "wx", 0},
+      {ESC + "hx", 0},
+      {ESC + "ax", 0},
+      {ESC + " x", 0},
+      {ESC + "%x", 0},
+      {ESC + "/x", 0},
+      {ESC + "Ix", 0},
+      {ESC + "\x19x", 0},
+      {ESC + "?Kx", 0},
+      {ESC + "cxx", 0},
+      {ESC + "exx", 0},
+      {ESC + "fxx", 0},
+      {ESC + "Xxxx", 0},
+      {ESC + ":\x00x\x00"s, 0},
+      {ESC + "\\\x00\x00"s, 0},
+      {ESC + "$\xff\xff"s, 0},
+      {ESC + "jx", 0},
+      {ESC + "4", 0},
+      {ESC + "5", 0},
+      {ESC + "6", 0},
+      {ESC + "7", 0},
+      {ESC + "8", 0},
+      {ESC + "9", 0},
+      {ESC + "<", 0},
+      {ESC + "=", 0},
+      {ESC + ">", 0},
+      {ESC + "#", 0},
+      {ESC + "g" + ESC + "P", 0},
+      {ESC + "0" + ESC + "1" + ESC + "2", 0},
+      {ESC + "D\x05\x09\x00"s, 0},
+      {ESC + "B\x05\x09\x00"s, 0},
+      {ESC + "b\x01\x05\x00"s, 0},
       // Bit-image graphics and downloaded characters: their data is taken too.
-      {"\x1bK\x03\x00"
-       "o\nk"s,
+      {ESC + "K\x03\x00"
+             "o\nk"s,
        3},
-      {"\x1bL\x01\x00x"s, 1},
-      {"\x1bY\x00\x00"s, 0},
-      {"\x1bZ\x02\x00\r\n"s, 2},
-      {"\x1b*\x05\x02\x00xx"s, 2},
-      {"\x1b*\x27\x01\x00xxx"s, 3},
-      {"\x1b^\x00\x02\x00xxxx"s, 4},
-      {"\x1b&\x00"
-       "AB"s +
+      {ESC + "L\x01\x00x"s, 1},
+      {ESC + "Y\x00\x00"s, 0},
+      {ESC + "Z\x02\x00\r\n"s, 2},
+      {ESC + "*\x05\x02\x00xx"s, 2},
+      {ESC + "*\x27\x01\x00xxx"s, 3},
+      {ESC + "^\x00\x02\x00xxxx"s, 4},
+      {ESC +
+           "&\x00"
+           "AB"s +
            std::string(24, 'x'),
        24},
-      {"\x1b(U\x01\x00x"s, 0},
+      {ESC + "(U\x01\x00x"s, 0},
   };
   for (const Case& c : cases) {
     for (std::size_t chunk : {0, 1}) {
       Printed p = print(c.code + "ok", chunk);
-      ASSERT_EQ(p.forms.size(), 1u) << testing::PrintToString(c.code);
-      EXPECT_EQ(p.forms[0].runs.size(), 1u) << testing::PrintToString(c.code);
-      EXPECT_EQ(p.forms[0].runs[0].text, "ok") << testing::PrintToString(c.code);
-      EXPECT_EQ(p.unknown, 0) << testing::PrintToString(c.code);
-      EXPECT_EQ(p.image, c.image) << testing::PrintToString(c.code);
+      ASSERT_EQ(p.forms.size(), 1u) << ::testing::PrintToString(c.code);
+      EXPECT_EQ(p.forms[0].runs.size(), 1u) << ::testing::PrintToString(c.code);
+      EXPECT_EQ(p.forms[0].runs[0].text, "ok") << ::testing::PrintToString(c.code);
+      EXPECT_EQ(p.unknown, 0) << ::testing::PrintToString(c.code);
+      EXPECT_EQ(p.image, c.image) << ::testing::PrintToString(c.code);
     }
   }
 }
@@ -410,17 +382,18 @@ TEST(FxPrinter, UnknownBytesAreDroppedAndCounted) {
        "b",
        "ab", 3},
       {"an escape code it lacks, with the byte after it",
-       "a\x1b\x7f"
-       "b\x1b"
-       "zc",
+       "a" + ESC +
+           "\x7f"
+           "b" +
+           ESC + "zc",
        "abc", 4},
       {"codes the printer takes without printing",
        "a\x07\x11\x13\x18\x7f"
        "b"s +
            '\0',
        "ab", 0},
-      {"a code cut off by the end", "ab\x1b", "ab", 1},
-      {"parameters cut off by the end", "ab\x1bK\x05", "ab", 2},
+      {"a code cut off by the end", "ab" + ESC, "ab", 1},
+      {"parameters cut off by the end", "ab" + ESC + "K\x05", "ab", 2},
   };
   for (const Case& c : cases) {
     Printed p = print(c.stream);
@@ -444,15 +417,15 @@ TEST(FxPrinter, PcCharactersPrintAsTheirLatinTwins) {
 }
 
 TEST(FxPrinter, CodesSplitAcrossReadsActTheSame) {
-  const std::string stream =
-      "\fab\x1b"
-      "Ecd\x1b"
-      "F\x0f"
-      "e\x12\x1bK\x04\x00wxyz\x1b-\x01"
-      "f\r\n"s +
-      "\x1bS\x00g\x1bT\x1b"
-      "D\x02\x00\th\x0e"
-      "i\x14\r\n"s;
+  const std::string stream = "\fab"s + ESC + "Ecd"s + ESC +
+                             "F\x0f"
+                             "e\x12"s +
+                             ESC + "K\x04\x00wxyz"s + ESC +
+                             "-\x01"
+                             "f\r\n"s +
+                             ESC + "S\x00g"s + ESC + "T"s + ESC +
+                             "D\x02\x00\th\x0e"
+                             "i\x14\r\n"s;
   const std::vector<Form> whole = print(stream).forms;
   ASSERT_EQ(whole.size(), 1u);
   for (std::size_t chunk : {1, 2, 3, 7}) {

@@ -9,11 +9,13 @@
 
 #include "keystrel_session.hpp"
 #include "platform/printer.hpp"
+#include "support/printer_codes.hpp"
 
 namespace vel::typewriter::testing {
 namespace {
 
 using namespace std::string_literals;
+using vel::testing::ESC;
 
 std::string statusRow(const std::string& names) { return padded("F10 = help.   " + names); }
 
@@ -38,39 +40,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The code goes into the line where the cursor stands; the screen
         // cursor does not move.
-        PrinterCase{"ab<f3>cd<ret>",
-                    "ab\x1b"
-                    "Ecd\r\n",
-                    "EMPHASIZED"},
-        PrinterCase{"<f2><s-f3><ret>",
-                    "\x1b"
-                    "E\x1bG\x1b"
-                    "F\r\n",
-                    "DOUBLE-STRIKE"},
+        PrinterCase{"ab<f3>cd<ret>", "ab" + ESC + "Ecd\r\n", "EMPHASIZED"},
+        PrinterCase{"<f2><s-f3><ret>", ESC + "E" + ESC + "G" + ESC + "F\r\n", "DOUBLE-STRIKE"},
         PrinterCase{"<f7><f8>", "", "SUPERSCRIPT  SUBSCRIPT"},
-        PrinterCase{"<f7><f8><s-f7><ret>", "\x1bS\x00\x1bS\x01\x1bT\r\n"s, ""},
-        PrinterCase{"<f8><f7><s-f8><ret>", "\x1bS\x01\x1bS\x00\x1bT\r\n"s, ""},
+        PrinterCase{"<f7><f8><s-f7><ret>", ESC + "S\x00"s + ESC + "S\x01"s + ESC + "T\r\n"s, ""},
+        PrinterCase{"<f8><f7><s-f8><ret>", ESC + "S\x01"s + ESC + "S\x00"s + ESC + "T\r\n"s, ""},
         PrinterCase{"<ret>", "\r\n", ""}, PrinterCase{"<ret><ret>", "\r\n\r\n", ""},
         // The unsent line and its code are dropped; the mode stays on.
         PrinterCase{"<f9>x<end>", "\f", "UNDERLINED"},
         PrinterCase{"<f9>x<home>y<ret>", "y\r\n", "UNDERLINED"},
-        PrinterCase{"<f6><f2>wide<ret>",
-                    "\x0e\x1b"
-                    "E\x1bGwide\r\n",
+        PrinterCase{"<f6><f2>wide<ret>", "\x0e" + ESC + "E" + ESC + "Gwide\r\n",
                     "EMPHASIZED  DOUBLE-STRIKE  ENLARGED"},
         // A mode code stays whole when Backspace takes back the character
         // before it.
         PrinterCase{"ab<f9><bs>c<ret>",
-                    "a\x1b-\x01"
-                    "c\r\n"s,
+                    "a"s + ESC +
+                        "-\x01"
+                        "c\r\n"s,
                     "UNDERLINED"},
         PrinterCase{"<f5><bs>x<ret>", "\x0fx\r\n", "COMPRESSED"},
-        PrinterCase{"<f3><s-f2><f4><ret>",
-                    "\x1b"
-                    "E\x1b"
-                    "F\x1bH\x1bG\r\n",
+        PrinterCase{"<f3><s-f2><f4><ret>", ESC + "E" + ESC + "F" + ESC + "H" + ESC + "G\r\n",
                     "DOUBLE-STRIKE"},
-        PrinterCase{"one<ret><f9>two<ret>", "one\r\n\x1b-\x01two\r\n"s, "UNDERLINED"}));
+        PrinterCase{"one<ret><f9>two<ret>", "one\r\n"s + ESC + "-\x01two\r\n"s, "UNDERLINED"}));
 
 struct ModeKeyCase {
   const char* key;
@@ -89,15 +80,16 @@ TEST_P(KeystrelModeKey, AppendsItsEpsonCodeAndClicks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, KeystrelModeKey,
-    ::testing::Values(ModeKeyCase{"<f2>", "\x1b\x45\x1b\x47"},
-                      ModeKeyCase{"<s-f2>", "\x1b\x46\x1b\x48"}, ModeKeyCase{"<f3>", "\x1b\x45"},
-                      ModeKeyCase{"<s-f3>", "\x1b\x46"}, ModeKeyCase{"<f4>", "\x1b\x47"},
-                      ModeKeyCase{"<s-f4>", "\x1b\x48"}, ModeKeyCase{"<f5>", "\x0f"},
-                      ModeKeyCase{"<s-f5>", "\x12"}, ModeKeyCase{"<f6>", "\x0e"},
-                      ModeKeyCase{"<s-f6>", "\x14"}, ModeKeyCase{"<f7>", "\x1b\x53\x00"s},
-                      ModeKeyCase{"<s-f7>", "\x1b\x54"}, ModeKeyCase{"<f8>", "\x1b\x53\x01"},
-                      ModeKeyCase{"<s-f8>", "\x1b\x54"}, ModeKeyCase{"<f9>", "\x1b\x2d\x01"},
-                      ModeKeyCase{"<s-f9>", "\x1b\x2d\x00"s}));
+    ::testing::Values(ModeKeyCase{"<f2>", ESC + "\x45" + ESC + "\x47"},
+                      ModeKeyCase{"<s-f2>", ESC + "\x46" + ESC + "\x48"},
+                      ModeKeyCase{"<f3>", ESC + "\x45"}, ModeKeyCase{"<s-f3>", ESC + "\x46"},
+                      ModeKeyCase{"<f4>", ESC + "\x47"}, ModeKeyCase{"<s-f4>", ESC + "\x48"},
+                      ModeKeyCase{"<f5>", "\x0f"}, ModeKeyCase{"<s-f5>", "\x12"},
+                      ModeKeyCase{"<f6>", "\x0e"}, ModeKeyCase{"<s-f6>", "\x14"},
+                      ModeKeyCase{"<f7>", ESC + "\x53\x00"s}, ModeKeyCase{"<s-f7>", ESC + "\x54"},
+                      ModeKeyCase{"<f8>", ESC + "\x53\x01"}, ModeKeyCase{"<s-f8>", ESC + "\x54"},
+                      ModeKeyCase{"<f9>", ESC + "\x2d\x01"},
+                      ModeKeyCase{"<s-f9>", ESC + "\x2d\x00"s}));
 
 TEST(KeystrelPrinterControl, StatusShowsTheModeAsSoonAsTheKeyIsPressed) {
   KeystrelRun k;
@@ -157,30 +149,22 @@ TEST(KeystrelLineBuffer, ACharacterBeyond100BytesIsRefusedWithTheBell) {
   EXPECT_EQ(k.bellsAt[3], 2);  // the click of F2 and the margin bell
   EXPECT_EQ(k.bellsAt[4], 3);
   EXPECT_EQ(k.screens[4], k.screens[3]);
-  EXPECT_EQ(k.printedAfterStart(), std::string(78, 'a') +
-                                       "\x1b"
-                                       "E\x1bG" +
-                                       std::string(18, 'b') + "\r\n");
+  EXPECT_EQ(k.printedAfterStart(),
+            std::string(78, 'a') + ESC + "E" + ESC + "G" + std::string(18, 'b') + "\r\n");
 }
 
 TEST(KeystrelLineBuffer, KeysThatDoNotFitAreRefusedWhole) {
   struct Case {
     const char* last;
-    const char* printedEnd;  // after the 97 bytes already typed
+    std::string printedEnd;  // after the 97 bytes already typed
     const char* names;
   };
   // 97 bytes leave room for 3: F2 (4 bytes) is refused, F9 (3 bytes) fits.
   const Case cases[] = {
       {"<f2>", "", ""},
-      {"<f9>", "\x1b-\x01", "UNDERLINED"},
-      {"<f3><f5>",
-       "\x1b"
-       "E\x0f",
-       "EMPHASIZED  COMPRESSED"},
-      {"<f3><f3>",
-       "\x1b"
-       "E",
-       "EMPHASIZED"},
+      {"<f9>", ESC + "-\x01", "UNDERLINED"},
+      {"<f3><f5>", ESC + "E\x0f", "EMPHASIZED  COMPRESSED"},
+      {"<f3><f3>", ESC + "E", "EMPHASIZED"},
   };
   for (const Case& c : cases) {
     KeystrelRun k;
@@ -201,10 +185,7 @@ TEST(KeystrelLineBuffer, ATabThatNeedsMoreRoomThanIsLeftIsRefused) {
   EXPECT_EQ(k.bellsAt[4], k.bellsAt[3] + 1);
   EXPECT_EQ(k.screens[4].cursorColumn, 0);
   std::string codes;
-  for (int i = 0; i < 9; ++i)
-    codes +=
-        "\x1b"
-        "E\x1bG";
+  for (int i = 0; i < 9; ++i) codes += ESC + "E" + ESC + "G";
   EXPECT_EQ(k.printedAfterStart(), codes + " \r\n");
 }
 
