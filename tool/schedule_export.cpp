@@ -6,117 +6,14 @@
 #include <vector>
 
 #include "loan/schedule_computation.hpp"
-#include "loan/schedule_header.hpp"
-#include "platform/pc_text.hpp"
 #include "tool/schedule_figures.hpp"
+#include "tool/schedule_items.hpp"
 
 namespace vel::tool {
 
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
-
-// One item of the loan: a text, a decimal figure or a whole number, or
-// nothing (an empty CSV value, null in JSON). Items of a group (borrower,
-// lender, adjustment) are one object in JSON and "group_key" in CSV.
-struct LoanItem {
-  const char* group;  // nullptr for none
-  const char* key;
-  std::string value;
-  enum class Kind : std::uint8_t { Text, Whole, Missing } kind = Kind::Text;
-};
-
-// A stored text without the blanks that pad it to its field, in UTF-8.
-std::string exportedText(std::string_view text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return platform::pcTextToUtf8(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
-
-void addParty(std::vector<LoanItem>& items, const char* group, const PartyAddress& party) {
-  const std::string texts[] = {exportedText(party.name), exportedText(party.street),
-                               exportedText(party.city), exportedText(party.state),
-                               exportedText(party.zip)};
-  bool any = false;
-  for (const std::string& t : texts) any = any || !t.empty();
-  if (!any) return;
-  const char* const keys[] = {"name", "street", "city", "state", "zip"};
-  for (int k = 0; k < 5; ++k) items.push_back({group, keys[k], texts[k]});
-}
-
-std::string wholeText(Single value) { return wholeFigure(value, 5); }
-
-const char* adjustmentKindText(AdjustmentKind kind) {
-  switch (kind) {
-    case AdjustmentKind::ExtraDays:
-      return "extra_days";
-    case AdjustmentKind::FewerDays:
-      return "fewer_days";
-    case AdjustmentKind::None:
-      break;
-  }
-  return "none";
-}
-
-std::vector<LoanItem> loanItems(const ExportedSchedule& s) {
-  using Kind = LoanItem::Kind;
-  const LoanRecord& r = s.record;
-  const LoanParameters& loan = r.loan;
-  std::vector<LoanItem> items;
-  addParty(items, "borrower", r.borrower);
-  addParty(items, "lender", r.lender);
-  const FrequencyInfo& frequency = frequencyInfo(loan.frequencyCode);
-  const PaymentTypeInfo& type = paymentTypeInfo(loan.paymentType);
-  items.push_back({nullptr, "frequency", std::string(1, frequency.code)});
-  items.push_back({nullptr, "frequency_name", frequency.name});
-  items.push_back({nullptr, "payment_type", std::string(1, type.code)});
-  items.push_back({nullptr, "payment_type_name", type.name});
-  items.push_back(
-      {nullptr, "loan_date", scheduleDate(r.loanDate.month, r.loanDate.day, r.loanDate.year)});
-  items.push_back({nullptr, "first_due_date",
-                   scheduleDate(r.firstDueDate.month, r.firstDueDate.day, r.firstDueDate.year)});
-  items.push_back(
-      {nullptr, "final_payment_date",
-       scheduleDate(s.setup.finalDueDate.month, r.firstDueDate.day, s.setup.finalDueDate.year)});
-  items.push_back({nullptr, "total_loan_amount", amountText(loan.grossAmount)});
-  items.push_back({nullptr, "downpayment", amountText(loan.downpayment)});
-  items.push_back({nullptr, "net_amount", amountText(loan.netAmount)});
-  items.push_back({nullptr, "annual_rate", plainFigure(loan.annualRate)});
-  items.push_back({nullptr, "term_years", plainFigure(loan.termYears)});
-  items.push_back({nullptr, "payment_count", wholeText(loan.paymentCount), Kind::Whole});
-  items.push_back({nullptr, "payment", amountText(headerPayment(r))});
-  items.push_back(
-      {nullptr, "final_payment_number", wholeText(s.setup.finalPaymentNumber), Kind::Whole});
-  if (r.balloonYears.isZero())
-    items.push_back({nullptr, "balloon_years", "", Kind::Missing});
-  else
-    items.push_back({nullptr, "balloon_years", plainFigure(r.balloonYears)});
-  items.push_back({"adjustment", "kind", adjustmentKindText(s.adjustment.kind)});
-  items.push_back({"adjustment", "days", plainFigure(s.adjustment.days)});
-  items.push_back({"adjustment", "amount", amountText(s.adjustment.amount)});
-  return items;
-}
-
-// The lines the screen shows between the loan amount and the first payment,
-// with the amounts in their columns (none where the screen shows an X).
-struct OpeningLine {
-  const char* name;
-  std::optional<Double> principal;
-  std::optional<Double> interest;
-  Double payment;
-};
-
-std::vector<OpeningLine> openingLines(const ExportedSchedule& s) {
-  std::vector<OpeningLine> lines;
-  const Double downpayment = s.record.loan.downpayment;
-  if (!downpayment.isZero()) lines.push_back({"downpayment", downpayment, {}, downpayment});
-  const InterestAdjustment& a = s.adjustment;
-  if (!a.days.isZero() && a.kind != AdjustmentKind::None)
-    lines.push_back({a.kind == AdjustmentKind::ExtraDays ? "interest_payment" : "interest_refund",
-                     {},
-                     a.amount,
-                     a.amount});
-  return lines;
-}
 
 void appendWhole(std::string& out, int value) {
   char digits[16];
@@ -233,6 +130,9 @@ class JsonWriter : public Writer {
       out_ += ": ";
       switch (item.kind) {
         case LoanItem::Kind::Text:
+        case LoanItem::Kind::Amount:
+        case LoanItem::Kind::Figure:
+        case LoanItem::Kind::Date:
           string(item.value);
           break;
         case LoanItem::Kind::Whole:
@@ -260,7 +160,7 @@ class JsonWriter : public Writer {
   }
   void yearTotals(Single year, const ScheduleTotals& totals) override {
     record("{\"kind\": \"year_totals\", \"year\": ");
-    out_ += wholeText(year);
+    out_ += wholeFigure(year, 5);
     totalsFields(totals);
     spill();
   }
@@ -332,7 +232,7 @@ void writeScheduleExport(const ExportedSchedule& schedule, ExportFormat format,
     csv.flush();
   } else {
     JsonWriter json(output, dueDay);
-    json.begin(loanItems(schedule));
+    json.begin(loanItems(schedule, Parties::WithTexts));
     producer.run(json);
     json.end();
     json.flush();

@@ -149,6 +149,15 @@ void appendIsoDate(std::string& out, const CalendarDate& date) {
   out += static_cast<char>('0' + date.day % 10);
 }
 
+std::string printedDate(std::string_view month, Single day, Single year) {
+  std::string out(month);
+  out += ' ';
+  out += printedField(day, 2);
+  out += ", ";
+  out += printedField(year, 4);
+  return out;
+}
+
 RowDates::RowDates(Single day)
     : day_(day),
       wholeDay_(std::max(1, static_cast<int>(floorOf(day).toNative()))),

@@ -63,6 +63,10 @@ CalendarDate calendarDate(int month, Single day, Single year);
 // 9999 the year with a plus sign, "+10000-02-29".
 void appendIsoDate(std::string& out, const CalendarDate& date);
 
+// A date as the schedule prints it: the month's text, the day's field, a
+// comma and the year's field ("FEB 31, 1985", "JANUARY  5, 1985").
+std::string printedDate(std::string_view month, Single day, Single year);
+
 // The two texts of the rows' due dates in a spreadsheet's table: the calendar
 // date (ISO 8601) and the date as the schedule's rows print it, month
 // abbreviation, the day's field, a comma and the year's field ("FEB 31, 1985",
