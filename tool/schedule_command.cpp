@@ -21,14 +21,15 @@ namespace vel::tool {
 namespace {
 
 constexpr const char* kHelp =
-    "usage: vellantoro schedule LOANFILE [--format csv|json] [-o FILE]\n"
+    "usage: vellantoro schedule LOANFILE [--format csv|json|xlsx] [-o FILE]\n"
     "       vellantoro schedule --amount AMOUNT --rate PERCENT --years YEARS\n"
     "           --loan-date YYYY-MM-DD --first-due YYYY-MM-DD [OPTION...] [-o FILE]\n"
     "\n"
     "Writes a loan's payment schedule as MERIVSCH works it out, to the cent, for\n"
     "spreadsheets and other tools: as CSV, one table of the payments whose amount\n"
     "columns sum to the grand totals; as JSON, also the loan's items, the totals of\n"
-    "each calendar year and the grand totals.\n"
+    "each calendar year and the grand totals; as an Excel workbook, all of these\n"
+    "in sheets of their own.\n"
     "\n"
     "A saved loan:\n"
     "  LOANFILE              a loan file saved by MERIVSCH, named as the programs\n"
@@ -61,13 +62,14 @@ constexpr const char* kHelp =
     "  --lender-name TEXT, --lender-street TEXT, --lender-city TEXT,\n"
     "  --lender-state TEXT, --lender-zip TEXT  the same for the lender\n"
     "Output:\n"
-    "  --format csv|json     CSV (the default) or JSON\n"
-    "  -o, --output FILE     the file to write (default, or -: standard output). A\n"
-    "                        file is written beside under another name and renamed\n"
-    "                        into place when complete, so a failure never leaves a\n"
-    "                        partial file; a symbolic link is followed; a FIFO or\n"
-    "                        a character device is written directly; a folder is\n"
-    "                        refused\n"
+    "  --format csv|json|xlsx  CSV (the default), JSON or an Excel workbook\n"
+    "  -o, --output FILE     the file to write (default, or -: standard output; a\n"
+    "                        workbook needs -o, and - only when standard output is\n"
+    "                        no terminal). A file is written beside under another\n"
+    "                        name and renamed into place when complete, so a\n"
+    "                        failure never leaves a partial file; a symbolic link\n"
+    "                        is followed; a FIFO or a character device is written\n"
+    "                        directly; a folder is refused\n"
     "  -h, --help            this text\n"
     "\n"
     "Figures. Amounts are exact decimal text with two places: the digits the\n"
@@ -109,6 +111,16 @@ constexpr const char* kHelp =
     "Figures are strings of the text above; payment numbers, counts and years are\n"
     "numbers.\n"
     "\n"
+    "Workbook (xlsx): the sheet \"Schedule\" holds the CSV's table, the due dates\n"
+    "as date cells, amounts as numbers shown #,##0.00, payment numbers as whole\n"
+    "numbers, and below it a row (grand_totals) of each amount column's sum; \"Year\n"
+    "totals\" the JSON's year totals and grand totals; \"Loan\" each item of the\n"
+    "loan by the JSON's name (a group's as borrower_name, adjustment_amount),\n"
+    "both parties always, texts such as names and ZIP codes as text cells, dates\n"
+    "as date cells with the date as printed beside. The figures are the decimal\n"
+    "values of the CSV and the JSON. A date before 1 March 1900 or past 9999 is a\n"
+    "text cell YYYY-MM-DD, as spreadsheets' date cells do not reach it.\n"
+    "\n"
     "Exit status: 0 when the schedule was written; 2 for a wrong command line, a\n"
     "loan file that is missing, unreadable or not a loan file, a value the entry\n"
     "refuses or a first due date not after the loan date (one line on standard\n"
@@ -147,8 +159,10 @@ Options parseOptions(const std::vector<std::string>& args) {
         o.format = ExportFormat::Csv;
       else if (v == "json" || v == "JSON")
         o.format = ExportFormat::Json;
+      else if (v == "xlsx" || v == "XLSX")
+        o.format = ExportFormat::Xlsx;
       else
-        throw UsageError("--format takes csv or json, not " + shownText(v));
+        throw UsageError("--format takes csv, json or xlsx, not " + shownText(v));
     } else if (isLoanOption(words.name())) {
       const std::string name(words.name());
       if (!o.loan.emplace(name, words.value()).second) throw UsageError(name + " is given twice");
@@ -161,6 +175,9 @@ Options parseOptions(const std::vector<std::string>& args) {
                      o.loan.begin()->first + " with " + shownText(*o.loanFile) + ")");
   if (!o.help && !o.loanFile && o.loan.empty())
     throw UsageError("no loan: name a saved loan file (B:LOAN1) or give a new loan's options");
+  if (!o.help && o.format == ExportFormat::Xlsx && o.output.empty())
+    throw UsageError(
+        "a workbook is written to a file: name it with -o FILE (-o - for standard output)");
   return o;
 }
 
@@ -194,6 +211,10 @@ int schedule(const Options& o, ToolIo& io) {
     io.err << "vellantoro schedule: " << why << '\n';
     return kExitUsage;
   };
+  if (o.format == ExportFormat::Xlsx && o.output == "-" && io.outIsTerminal)
+    return refused(
+        "the workbook is not for a terminal: name a file (-o FILE) or send standard output "
+        "elsewhere");
   ExportedSchedule prepared;
   LoanRecord record;
   try {
@@ -212,16 +233,22 @@ int schedule(const Options& o, ToolIo& io) {
     return refused(e.what());
   }
 
+  auto write = [&](ExportOutput& out) {
+    if (o.format == ExportFormat::Xlsx)
+      writeWorkbookExport(prepared, out);
+    else
+      writeScheduleExport(prepared, o.format, out);
+  };
   try {
     if (o.output.empty() || o.output == "-") {
       StreamOutput out(io.out);
-      writeScheduleExport(prepared, o.format, out);
+      write(out);
       io.out.flush();
       if (!io.out) throw std::runtime_error("cannot write the standard output");
     } else {
       OutputFile file(o.output);
       FileOutput out(file.file(), o.output);
-      writeScheduleExport(prepared, o.format, out);
+      write(out);
       file.commit();
     }
   } catch (const RunError& e) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "loan/schedule_computation.hpp"
+#include "loan/schedule_header.hpp"
 #include "tool/schedule_figures.hpp"
 #include "tool/schedule_items.hpp"
 
@@ -216,8 +217,9 @@ class JsonWriter : public Writer {
 }  // namespace
 
 ExportedSchedule prepareExport(const LoanRecord& derived) {
-  ExportedSchedule s{derived, {}, {}};
+  ExportedSchedule s{derived, {}, {}, {}};
   s.setup = setupFirstPass(s.record, s.adjustment);
+  s.headerPayment = headerPayment(s.record);
   return s;
 }
 

@@ -24,22 +24,25 @@
 
 #include "loan/schedule_computation.hpp"
 #include "loan/schedule_data.hpp"
+#include "tool/workbook.hpp"
 
 namespace vel::tool {
 
-enum class ExportFormat : std::uint8_t { Csv, Json };
+enum class ExportFormat : std::uint8_t { Csv, Json, Xlsx };
 
 // A loan ready for its schedule, as MERIVSCH starts its first schedule pass.
 struct ExportedSchedule {
   LoanRecord record;  // with its derived quantities
   ScheduleSetup setup;
   InterestAdjustment adjustment;
+  Double headerPayment;  // the payment line's amount
 };
 
 // setupSchedule and, unless the rate is 0, the interest adjustment assessed
-// and settled as a schedule pass does it (without its explanation screen).
-// Raises the run errors of these (error 9 for a first due month outside
-// 1-12, 51 for dates that fail the first-due test).
+// and settled as a schedule pass does it (without its explanation screen),
+// and the payment of the schedule's header. Raises the run errors of these
+// (error 9 for a first due month outside 1-12, 51 for dates that fail the
+// first-due test, 11 for a decreasing loan of no payments).
 ExportedSchedule prepareExport(const LoanRecord& derived);
 
 // Where the bytes of an export go, a chunk at a time. Throws
@@ -50,12 +53,25 @@ class ExportOutput {
   virtual void write(std::string_view bytes) = 0;
 };
 
-// Writes the whole export to `output` in chunks of about 64 KiB: the loan,
-// then the steps of one ScheduleProducer pass as it produces them, so that
-// memory does not grow with the number of rows. Raises the run errors of the
-// producer and of the header's payment (error 11 for a decreasing loan of no
-// payments); what was written before stays written.
+// Writes the whole CSV or JSON export to `output` in chunks of about 64 KiB:
+// the steps of one ScheduleProducer pass as it produces them, so that memory
+// does not grow with the number of rows. Raises the run errors of the
+// producer; what was written before stays written.
 void writeScheduleExport(const ExportedSchedule& schedule, ExportFormat format,
                          ExportOutput& output);
+
+// The workbook (schedule_workbook.cpp): the sheet "Schedule" with the CSV's
+// table (dates as date cells, amounts as numbers shown #,##0.00, payment
+// numbers as whole numbers) and a row of its column sums; "Year totals" with
+// the JSON's year and grand totals; "Loan" with its items, both parties
+// always, texts as text cells, dates also as printed. The same decimal values
+// as the CSV and the JSON.
+void writeScheduleWorkbook(const ExportedSchedule& schedule, WorkbookWriter& book);
+
+// The workbook written by the workbook module into a file of no name in the
+// temporary folder ($TMPDIR, else /tmp), then to `output`. Throws
+// std::runtime_error when the module cannot be loaded or a write fails;
+// raises the producer's run errors.
+void writeWorkbookExport(const ExportedSchedule& schedule, ExportOutput& output);
 
 }  // namespace vel::tool

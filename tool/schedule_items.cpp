@@ -1,5 +1,6 @@
 #include "tool/schedule_items.hpp"
 
+#include "loan/schedule_data.hpp"
 #include "loan/schedule_header.hpp"
 #include "platform/pc_text.hpp"
 
@@ -78,7 +79,7 @@ std::vector<LoanItem> loanItems(const ExportedSchedule& s, Parties parties) {
   items.push_back({nullptr, "annual_rate", plainFigure(loan.annualRate), Kind::Figure});
   items.push_back({nullptr, "term_years", plainFigure(loan.termYears), Kind::Figure});
   items.push_back({nullptr, "payment_count", wholeText(loan.paymentCount), Kind::Whole});
-  items.push_back({nullptr, "payment", amountText(headerPayment(r)), Kind::Amount});
+  items.push_back({nullptr, "payment", amountText(s.headerPayment), Kind::Amount});
   items.push_back(
       {nullptr, "final_payment_number", wholeText(s.setup.finalPaymentNumber), Kind::Whole});
   if (r.balloonYears.isZero())

@@ -42,8 +42,7 @@ enum class Parties : std::uint8_t { WithTexts, Both };
 
 // The loan's items in their order: the borrower's and the lender's texts,
 // frequency and type, dates, amounts, rate and term, counts, the balloon and
-// the interest adjustment. Error 11 as the header's payment of a decreasing
-// loan of no payments.
+// the interest adjustment.
 std::vector<LoanItem> loanItems(const ExportedSchedule& schedule, Parties parties);
 
 // A line the screen shows between the loan amount and the first payment,

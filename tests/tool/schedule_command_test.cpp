@@ -285,7 +285,8 @@ TEST_F(ScheduleCommand, RefusalsSayWhyInOneLineAndWriteNothing) {
        "no loan: name a saved loan file (B:LOAN1) or give a new loan's options; "
        "'vellantoro schedule --help' tells what it takes"},
       {loanWith({"--format", "xml"}),
-       "--format takes csv or json, not xml; 'vellantoro schedule --help' tells what it takes"},
+       "--format takes csv, json or xlsx, not xml; 'vellantoro schedule --help' tells what it "
+       "takes"},
       {{"--rate", "12", "--rate", "13"},
        "--rate is given twice; 'vellantoro schedule --help' tells what it takes"},
   };
