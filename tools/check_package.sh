@@ -22,6 +22,10 @@ case $(dpkg-deb -f "$deb" Depends) in
   *libqpdf*) ;;
   *) echo "the package does not depend on the QPDF library its PDF writer links" >&2; exit 1 ;;
 esac
+case $(dpkg-deb -f "$deb" Depends) in
+  *libxlsxwriter*) ;;
+  *) echo "the package does not depend on the libxlsxwriter its workbook module links" >&2; exit 1 ;;
+esac
 
 echo "== contents (dpkg-deb -c)"
 listing=$(dpkg-deb -c "$deb")
@@ -29,6 +33,7 @@ printf '%s\n' "$listing"
 expected=(
   ./usr/bin/MERIVTTL ./usr/bin/MERIVALC ./usr/bin/MERIVSCH ./usr/bin/Keystrel ./usr/bin/vellantoro
   ./usr/lib/vellantoro/vellantoro-pdf.so
+  ./usr/lib/vellantoro/vellantoro-xlsx.so
   ./usr/share/man/man1/MERIVTTL.1.gz ./usr/share/man/man1/MERIVALC.1.gz
   ./usr/share/man/man1/MERIVSCH.1.gz ./usr/share/man/man1/Keystrel.1.gz
   ./usr/share/man/man1/vellantoro.1.gz ./usr/share/man/man7/vellantoro.7.gz
@@ -58,10 +63,12 @@ for program in MERIVTTL MERIVALC MERIVSCH Keystrel vellantoro; do
     *) echo "$program is not a stripped program: $(file -b "$bin/$program")" >&2; exit 1 ;;
   esac
 done
-case $(file -b "$scratch/root/usr/lib/vellantoro/vellantoro-pdf.so") in
-  *ELF*"shared object"*", stripped"*) ;;
-  *) echo "the PDF writer is not a stripped module" >&2; exit 1 ;;
-esac
+for module in pdf xlsx; do
+  case $(file -b "$scratch/root/usr/lib/vellantoro/vellantoro-$module.so") in
+    *ELF*"shared object"*", stripped"*) ;;
+    *) echo "vellantoro-$module.so is not a stripped module" >&2; exit 1 ;;
+  esac
+done
 "$bin/vellantoro" --version
 [ "$("$bin/vellantoro" --version)" = "vellantoro $version" ]
 [ "$("$bin/vellantoro" -V)" = "vellantoro $version" ]
@@ -75,4 +82,9 @@ rows=$(grep -c '^payment,' "$scratch/loan.csv")
 tail -n 1 "$scratch/loan.csv"
 printf 'PRINTED\r\n' | "$bin/vellantoro" print - -o "$scratch/printout.pdf"
 [ "$(head -c 5 "$scratch/printout.pdf")" = "%PDF-" ] || { echo "print made no PDF" >&2; exit 1; }
+# The workbook, through the module the tool loads from beside it.
+VELLANTORO_HOME=$scratch/home "$bin/vellantoro" schedule --amount 10000 --rate 12 --years 1 \
+  --loan-date 1985-01-15 --first-due 1985-02-15 --format xlsx -o "$scratch/loan.xlsx"
+[ "$(head -c 4 "$scratch/loan.xlsx" | od -An -tx1 | tr -d ' ')" = 504b0304 ] ||
+  { echo "the workbook is no zip container" >&2; exit 1; }
 echo "package $deb checked"

@@ -1,7 +1,8 @@
 // `cmake --install <build> --strip` into a scratch prefix: the five programs
-// and the PDF writer module stripped, the manual pages, the completion and
-// the README, nothing else; and the package works from there, the tool making
-// a PDF and a schedule, the title program handing off to the main menu.
+// and the modules of the tool (the PDF writer, the workbook writer) stripped,
+// the manual pages, the completion and the README, nothing else; and the
+// package works from there, the tool making a PDF, a schedule and a workbook,
+// the title program handing off to the main menu.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,6 +59,7 @@ TEST_F(Install, PutsTheProgramsManualsCompletionAndReadmeInTheirPlaces) {
     expected.insert(std::string("share/man/man1/") + page + ".gz");
   expected.insert("share/man/man7/vellantoro.7.gz");
   expected.insert("lib/vellantoro/vellantoro-pdf.so");
+  expected.insert("lib/vellantoro/vellantoro-xlsx.so");
   expected.insert("share/bash-completion/completions/vellantoro");
   expected.insert("share/doc/vellantoro/README.md");
   expected.insert("share/doc/vellantoro/docs/printout.png");
@@ -96,10 +98,12 @@ TEST_F(Install, TheProgramsAreStrippedAndRunFromThere) {
         version.out,
         vel::testing::runProgram({vel::testing::TmuxSession::programDir() + p, "--version"}).out);
   }
-  ProgramRun module = vel::testing::runProgram(
-      {"readelf", "-S", "-W", prefix() + "/lib/vellantoro/vellantoro-pdf.so"});
-  ASSERT_EQ(module.status, 0);
-  EXPECT_EQ(module.out.find(" .debug_info "), std::string::npos) << "the PDF writer is stripped";
+  for (const char* name : {"vellantoro-pdf.so", "vellantoro-xlsx.so"}) {
+    ProgramRun module =
+        vel::testing::runProgram({"readelf", "-S", "-W", prefix() + "/lib/vellantoro/" + name});
+    ASSERT_EQ(module.status, 0) << name;
+    EXPECT_EQ(module.out.find(" .debug_info "), std::string::npos) << name << " is stripped";
+  }
   // A PDF from the installed tool, which finds its PDF writer there.
   platform::TempDataFolder pdfFolder;
   ProgramRun print = vel::testing::runProgram(
@@ -117,6 +121,14 @@ TEST_F(Install, TheProgramsAreStrippedAndRunFromThere) {
   int rows = 0;
   for (const std::string& line : helpLines(schedule.out)) rows += line.rfind("payment,", 0) == 0;
   EXPECT_EQ(rows, 12) << schedule.out;
+  // A workbook, through the workbook writer installed there.
+  ProgramRun workbook = vel::testing::runProgram(
+      {prefix() + "/bin/vellantoro", "schedule", "--amount", "10000", "--rate", "12", "--years",
+       "1", "--loan-date", "1985-01-15", "--first-due", "1985-02-15", "--format", "xlsx", "-o",
+       data.path() + "/loan.xlsx"},
+      "", {{"VELLANTORO_HOME", data.path()}});
+  EXPECT_EQ(workbook.status, 0) << workbook.err;
+  EXPECT_EQ(readFile(data.path() + "/loan.xlsx").substr(0, 4), std::string("PK\x03\x04", 4));
 }
 
 TEST_F(Install, TheTitleProgramHandsOffToTheInstalledMainMenu) {
