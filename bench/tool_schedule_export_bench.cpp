@@ -7,7 +7,8 @@
 // (targets: at most 0.65 for 32,767 rows, 1.5 for 360); read the medians.
 // The records of both files are compared first; the benchmark fails when
 // they differ. Also the peak memory of a JSON export for two schedule
-// lengths.
+// lengths, and the Excel workbook of the 32,767 payments against their CSV:
+// time and peak memory.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -147,6 +148,78 @@ void BM_JsonExportPeakMemory(benchmark::State& state) {
       static_cast<double>(fs::file_size(scratch.path() + "/loan.json")) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_JsonExportPeakMemory)
+    ->Arg(3276)
+    ->Arg(32767)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The same 32,767 payments as an Excel workbook, whole process, against the
+// CSV of them, alternately: the milliseconds of each and their ratio. The
+// workbook loads its writer module and libxlsxwriter, writes three sheets
+// through the library's constant-memory mode into a scratch file, and copies
+// that to the output.
+void BM_WorkbookOver32000RowsVsCsvProcess(benchmark::State& state) {
+  vel::platform::TempDataFolder scratch;
+  std::vector<std::string> args{tool(),        "schedule",   "--amount",    "3276700",
+                                "--rate",      "0",          "--payment",   "100",
+                                "--loan-date", "1990-03-10", "--first-due", "1990-04-10"};
+  std::vector<std::string> csv = args, xlsx = args;
+  csv.insert(csv.end(), {"-o", scratch.path() + "/loan.csv"});
+  xlsx.insert(xlsx.end(), {"--format", "xlsx", "-o", scratch.path() + "/loan.xlsx"});
+  Clock::duration csvTime{}, xlsxTime{};
+  for (auto _ : state) {
+    const Clock::duration a = timed(xlsx);
+    const Clock::duration b = timed(csv);
+    if (a.count() < 0 || b.count() < 0) {
+      state.SkipWithError("vellantoro failed (is it built, with its workbook module?)");
+      return;
+    }
+    xlsxTime += a;
+    csvTime += b;
+  }
+  const double n = static_cast<double>(state.iterations());
+  const double xlsxMs = std::chrono::duration<double, std::milli>(xlsxTime).count() / n;
+  const double csvMs = std::chrono::duration<double, std::milli>(csvTime).count() / n;
+  state.counters["rows"] = 32767;
+  state.counters["xlsx_ms"] = xlsxMs;
+  state.counters["csv_ms"] = csvMs;
+  state.counters["ratio"] = xlsxMs / csvMs;
+  state.counters["xlsx_MB"] =
+      static_cast<double>(fs::file_size(scratch.path() + "/loan.xlsx")) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_WorkbookOver32000RowsVsCsvProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The peak memory of the whole process for a workbook of 3,276 and of 32,767
+// monthly payments (rows go to the library's scratch files as they are
+// written, so the two should differ little), and of a CSV of the same.
+void BM_WorkbookPeakMemory(benchmark::State& state) {
+  vel::platform::TempDataFolder scratch;
+  const std::string payments = std::to_string(state.range(0));
+  const std::vector<std::string> loan{tool(),        "schedule",   "--amount",    payments + "00",
+                                      "--rate",      "0",          "--payment",   "100",
+                                      "--loan-date", "1990-03-10", "--first-due", "1990-04-10"};
+  double xlsx = -1, csv = -1;
+  for (auto _ : state) {
+    std::vector<std::string> a = loan, b = loan;
+    a.insert(a.end(), {"--format", "xlsx", "-o", scratch.path() + "/loan.xlsx"});
+    b.insert(b.end(), {"-o", scratch.path() + "/loan.csv"});
+    xlsx = vel::testing::peakMegabytes(a);
+    csv = vel::testing::peakMegabytes(b);
+  }
+  if (xlsx < 0 || csv < 0) {
+    state.SkipWithError("vellantoro failed");
+    return;
+  }
+  state.counters["rows"] = static_cast<double>(state.range(0));
+  state.counters["xlsx_peak_MB"] = xlsx;
+  state.counters["csv_peak_MB"] = csv;
+}
+BENCHMARK(BM_WorkbookPeakMemory)
     ->Arg(3276)
     ->Arg(32767)
     ->Iterations(1)
