@@ -334,102 +334,139 @@ void expectMessage(const platform::Screen& s, const std::vector<std::string>& li
   }
 }
 
+// The payment type options, the messages of options 8 to 10 by type, and the
+// conversion of a level loan to a specified one, told as a story of chapters:
+// each chapter runs the keys of those before it and its own, then checks what
+// it is about.
 TEST_F(ParameterScreenTest, PaymentTypeOptionsMessagesAndConversion) {
-  runKeys(then(kLevelLoan, {
-                               "13<ret>",                   // to decreasing
-                               "10<ret>", "k",              // decreasing message
-                               "11<ret>",                   // to level
-                               "10<ret>", "k", "300<ret>",  // level converted to specified
-                               "8<ret>", "k",               // term message
-                               "9<ret>", "k",               // term message again
-                               "10<ret>", "500<ret>",       // a new specified payment
-                               "13<ret>",                   // to decreasing
-                               "12<ret>", "400<ret>",       // to specified
-                               "11<ret>",                   // to level
-                           }));
-  // Decreasing, 60 monthly payments.
-  EXPECT_EQ(shown(prompt::kOption, 1, 3),
-            "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : DECREASING      ║");
-  EXPECT_EQ(shown(prompt::kOption, 1, 7),
-            "║   ANNUAL INTEREST RATE:  12.000 %           INITIAL PAYMENT:      $266.67    ║");
-  EXPECT_EQ(shown(prompt::kOption, 1, 11),
-            "EXPLANATORY NOTE:PARAMETERS EQUAL AN INITIAL MONTHLY PAYMENT OF      $266.67");
-  EXPECT_EQ(shown(prompt::kOption, 1, 12),
-            "  EACH PAYMENT WILL DECREASE     $1.67 FROM THE AMOUNT OF THE PREVIOUS PAYMENT");
-  EXPECT_EQ(shown(prompt::kOption, 1, 13),
-            "  THROUGHOUT THE LOAN TERM. THE FINAL PAYMENT AMOUNT WILL BE      $168.34.");
-  // Option 10 on a decreasing loan: the message, then nothing changed.
-  expectMessage(at(prompt::kContinue),
-                {"A DECREASING PAYMENT AMOUNT CANNOT BE CHANGED WITHOUT FIRST CHANGING AT LEAST",
-                 "ONE OF THE OTHER THREE LOAN PARAMETERS. THEREFORE YOU MUST CHANGE ONE OF THESE:",
-                 "    (1) LOAN OR DOWNPAYMENT AMOUNTS    (2) LOAN TERM     OR (3) INTEREST RATE"});
-  EXPECT_TRUE(screenTextIs(at(prompt::kOption, 2), at(prompt::kOption, 1).text()));
-  // Back to level: no trace of DECREASING or INITIAL PAYMENT.
-  EXPECT_TRUE(screenTextIs(at(prompt::kOption, 3), kLevelScreen));
-  // Option 10 on a level loan: the message, then the specified payment prompt.
-  expectMessage(at(prompt::kContinue, 1),
-                {"A COMPUTED LEVEL PAYMENT AMOUNT CANNOT BE CHANGED WITHOUT THE LOAN TERM BEING",
-                 "CHANGED. THE PROGRAM WILL NOW CONVERT TO THE SPECIFIED PAYMENT TYPE WHICH WILL",
-                 "ALLOW YOU TO CHANGE THE PAYMENT AMOUNT BUT WILL ALSO MODIFY THE LOAN TERM."});
-  EXPECT_EQ(shown(prompt::kNewSpecified, 3),
-            "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : SPECIFIED       ║");
-  EXPECT_EQ(shown(prompt::kNewSpecified, 11), "");
-  EXPECT_EQ(shown(prompt::kNewSpecified, 12),
-            "                       ENTER NEW SPECIFIED PAYMENT AMOUNT: $");
-  EXPECT_EQ(shown(prompt::kNewSpecified, 13), "");
-  EXPECT_EQ(shown(prompt::kNewSpecified, 23), "") << "the continue prompt is erased";
-  // 300.00 a month: 41 payments over 3.42 years.
-  const std::string specified300[] = {
-      "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $300.00    ║",
-      "║   LOAN TERM IN YEARS  :   3.42        TOTAL PAYMENTS NECESSARY               ║",
-      "║   LOAN TERM IN MONTHS :   41          TO FULLY AMORTIZE LOAN :  41           ║",
-      "",  // row 10, the frame
-      "EXPLANATORY NOTE: THESE PARAMETERS PRODUCE A SPECIFIED LEVEL MONTHLY PAYMENT",
-      "  OF      $300.00 PAYABLE OVER A LOAN TERM OF  3.42 YEARS WHICH IS   41 MONTHS;",
-      "  AND  41 MONTHLY PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN.",
+  struct Row {
+    std::string_view prompt;
+    std::size_t nth;  // the nth time the program asked `prompt`, from 0
+    int row;
+    std::string text;
   };
-  for (int r = 7; r <= 13; ++r) {
-    if (r == 10) continue;
-    EXPECT_EQ(shown(prompt::kOption, 4, r), specified300[r - 7]) << "row " << r;
-  }
-  // Options 8 and 9 on a specified loan: the term message, no change.
-  const std::vector<std::string> termMessage{
+  struct Message {
+    std::size_t nth;  // the nth continue prompt
+    std::vector<std::string> lines;
+  };
+  struct Unchanged {
+    std::size_t nth, sameAs;  // option screens with the same text
+  };
+  struct Chapter {
+    const char* what;
+    std::vector<std::string> keys;  // after those of the chapters before
+    std::vector<Row> rows;
+    std::vector<Message> messages;
+    std::vector<Unchanged> unchanged;
+    bool levelScreen = false;  // option screen 3 is the level loan's
+  };
+  const std::vector<std::string> kDecreasingMessage{
+      "A DECREASING PAYMENT AMOUNT CANNOT BE CHANGED WITHOUT FIRST CHANGING AT LEAST",
+      "ONE OF THE OTHER THREE LOAN PARAMETERS. THEREFORE YOU MUST CHANGE ONE OF THESE:",
+      "    (1) LOAN OR DOWNPAYMENT AMOUNTS    (2) LOAN TERM     OR (3) INTEREST RATE"};
+  const std::vector<std::string> kConversionMessage{
+      "A COMPUTED LEVEL PAYMENT AMOUNT CANNOT BE CHANGED WITHOUT THE LOAN TERM BEING",
+      "CHANGED. THE PROGRAM WILL NOW CONVERT TO THE SPECIFIED PAYMENT TYPE WHICH WILL",
+      "ALLOW YOU TO CHANGE THE PAYMENT AMOUNT BUT WILL ALSO MODIFY THE LOAN TERM."};
+  const std::vector<std::string> kTermMessage{
       " YOU CAN NOT CHANGE THE TERM OF THE LOAN WHILE YOU ARE IN THE SPECIFIED AMOUNT",
       " PAYMENT MODE. THE LOAN TERM WILL CHANGE ONLY IF YOU ENTER A NEW SPECIFIED",
       " PAYMENT AMOUNT OR CHANGE TO EITHER LEVEL PAYMENTS OR DECREASING PAYMENTS."};
-  expectMessage(at(prompt::kContinue, 2), termMessage);
-  expectMessage(at(prompt::kContinue, 3), termMessage);
-  EXPECT_TRUE(screenTextIs(at(prompt::kOption, 5), at(prompt::kOption, 4).text()));
-  EXPECT_TRUE(screenTextIs(at(prompt::kOption, 6), at(prompt::kOption, 4).text()));
-  // Option 10 on a specified loan asks for the payment at once: 500.00, 22 payments.
-  EXPECT_EQ(shown(prompt::kNewSpecified, 1, 12),
-            "                       ENTER NEW SPECIFIED PAYMENT AMOUNT: $");
-  EXPECT_EQ(shown(prompt::kOption, 7, 12),
-            "  OF      $500.00 PAYABLE OVER A LOAN TERM OF  1.83 YEARS WHICH IS   22 MONTHS;");
-  // Decreasing over the 1.83 years: 22 payments.
-  EXPECT_EQ(shown(prompt::kOption, 8, 3),
-            "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : DECREASING      ║");
-  EXPECT_EQ(shown(prompt::kOption, 8, 7),
-            "║   ANNUAL INTEREST RATE:  12.000 %           INITIAL PAYMENT:      $554.55    ║");
-  EXPECT_EQ(shown(prompt::kOption, 8, 12),
-            "  EACH PAYMENT WILL DECREASE     $4.55 FROM THE AMOUNT OF THE PREVIOUS PAYMENT");
-  EXPECT_EQ(shown(prompt::kOption, 8, 13),
-            "  THROUGHOUT THE LOAN TERM. THE FINAL PAYMENT AMOUNT WILL BE      $459.10.");
-  // Decreasing to specified: the type name first, the old payment until the entry.
-  EXPECT_EQ(shown(prompt::kNewSpecified, 2, 3),
-            "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : SPECIFIED       ║");
-  EXPECT_EQ(shown(prompt::kNewSpecified, 2, 7),
-            "║   ANNUAL INTEREST RATE:  12.000 %           INITIAL PAYMENT:      $554.55    ║");
-  EXPECT_EQ(shown(prompt::kOption, 9, 7),
-            "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $400.00    ║");
-  EXPECT_EQ(shown(prompt::kOption, 9, 9),
-            "║   LOAN TERM IN MONTHS :   29          TO FULLY AMORTIZE LOAN :  29           ║");
-  // Specified to level over the 2.42 years.
-  EXPECT_EQ(shown(prompt::kOption, 10, 3),
-            "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : LEVEL           ║");
-  EXPECT_EQ(shown(prompt::kOption, 10, 7),
-            "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $398.95    ║");
-  EXPECT_EQ(m.terminal.bells, 4);
+  const char* const kDecreasingType =
+      "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : DECREASING      ║";
+  const char* const kSpecifiedType =
+      "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : SPECIFIED       ║";
+  const char* const kNewPaymentPrompt =
+      "                       ENTER NEW SPECIFIED PAYMENT AMOUNT: $";
+  const Chapter chapters[] = {
+      {"decreasing, 60 monthly payments",
+       {"13<ret>"},
+       {{prompt::kOption, 1, 3, kDecreasingType},
+        {prompt::kOption, 1, 7,
+         "║   ANNUAL INTEREST RATE:  12.000 %           INITIAL PAYMENT:      $266.67    ║"},
+        {prompt::kOption, 1, 11,
+         "EXPLANATORY NOTE:PARAMETERS EQUAL AN INITIAL MONTHLY PAYMENT OF      $266.67"},
+        {prompt::kOption, 1, 12,
+         "  EACH PAYMENT WILL DECREASE     $1.67 FROM THE AMOUNT OF THE PREVIOUS PAYMENT"},
+        {prompt::kOption, 1, 13,
+         "  THROUGHOUT THE LOAN TERM. THE FINAL PAYMENT AMOUNT WILL BE      $168.34."}}},
+      {"option 10 on a decreasing loan: the message, then nothing changed",
+       {"10<ret>", "k"},
+       {},
+       {{0, kDecreasingMessage}},
+       {{2, 1}}},
+      {"back to level: no trace of DECREASING or INITIAL PAYMENT", {"11<ret>"}, {}, {}, {}, true},
+      {"option 10 on a level loan: the message, then the specified payment prompt",
+       {"10<ret>", "k", "300<ret>"},
+       {{prompt::kNewSpecified, 0, 3, kSpecifiedType},
+        {prompt::kNewSpecified, 0, 11, ""},
+        {prompt::kNewSpecified, 0, 12, kNewPaymentPrompt},
+        {prompt::kNewSpecified, 0, 13, ""},
+        {prompt::kNewSpecified, 0, 23, ""}},  // the continue prompt is erased
+       {{1, kConversionMessage}}},
+      {"300.00 a month: 41 payments over 3.42 years",
+       {},
+       {{prompt::kOption, 4, 7,
+         "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $300.00    ║"},
+        {prompt::kOption, 4, 8,
+         "║   LOAN TERM IN YEARS  :   3.42        TOTAL PAYMENTS NECESSARY               ║"},
+        {prompt::kOption, 4, 9,
+         "║   LOAN TERM IN MONTHS :   41          TO FULLY AMORTIZE LOAN :  41           ║"},
+        {prompt::kOption, 4, 11,
+         "EXPLANATORY NOTE: THESE PARAMETERS PRODUCE A SPECIFIED LEVEL MONTHLY PAYMENT"},
+        {prompt::kOption, 4, 12,
+         "  OF      $300.00 PAYABLE OVER A LOAN TERM OF  3.42 YEARS WHICH IS   41 MONTHS;"},
+        {prompt::kOption, 4, 13,
+         "  AND  41 MONTHLY PAYMENTS WILL BE REQUIRED TO FULLY AMORTIZE THIS LOAN."}}},
+      {"options 8 and 9 on a specified loan: the term message, no change",
+       {"8<ret>", "k", "9<ret>", "k"},
+       {},
+       {{2, kTermMessage}, {3, kTermMessage}},
+       {{5, 4}, {6, 4}}},
+      {"option 10 on a specified loan asks for the payment at once: 500.00, 22 payments",
+       {"10<ret>", "500<ret>"},
+       {{prompt::kNewSpecified, 1, 12, kNewPaymentPrompt},
+        {prompt::kOption, 7, 12,
+         "  OF      $500.00 PAYABLE OVER A LOAN TERM OF  1.83 YEARS WHICH IS   22 MONTHS;"}}},
+      {"decreasing over the 1.83 years: 22 payments",
+       {"13<ret>"},
+       {{prompt::kOption, 8, 3, kDecreasingType},
+        {prompt::kOption, 8, 7,
+         "║   ANNUAL INTEREST RATE:  12.000 %           INITIAL PAYMENT:      $554.55    ║"},
+        {prompt::kOption, 8, 12,
+         "  EACH PAYMENT WILL DECREASE     $4.55 FROM THE AMOUNT OF THE PREVIOUS PAYMENT"},
+        {prompt::kOption, 8, 13,
+         "  THROUGHOUT THE LOAN TERM. THE FINAL PAYMENT AMOUNT WILL BE      $459.10."}}},
+      {"decreasing to specified: the type name first, the old payment until the entry",
+       {"12<ret>", "400<ret>"},
+       {{prompt::kNewSpecified, 2, 3, kSpecifiedType},
+        {prompt::kNewSpecified, 2, 7,
+         "║   ANNUAL INTEREST RATE:  12.000 %           INITIAL PAYMENT:      $554.55    ║"},
+        {prompt::kOption, 9, 7,
+         "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $400.00    ║"},
+        {prompt::kOption, 9, 9,
+         "║   LOAN TERM IN MONTHS :   29          TO FULLY AMORTIZE LOAN :  29           ║"}}},
+      {"specified to level over the 2.42 years",
+       {"11<ret>"},
+       {{prompt::kOption, 10, 3,
+         "║   GROSS LOAN AMOUNT:    $10,000.00    TYPE OF LOAN PAYMENT : LEVEL           ║"},
+        {prompt::kOption, 10, 7,
+         "║   ANNUAL INTEREST RATE:  12.000 %             ALL PAYMENTS =      $398.95    ║"}}},
+  };
+  std::vector<std::string> keys = kLevelLoan;
+  for (const Chapter& c : chapters) {
+    SCOPED_TRACE(c.what);
+    keys = then(keys, c.keys);
+    waits.clear();
+    m.terminal.bells = 0;
+    runKeys(keys);
+    for (const Row& r : c.rows) EXPECT_EQ(shown(r.prompt, r.nth, r.row), r.text) << "row " << r.row;
+    for (const Message& msg : c.messages) expectMessage(at(prompt::kContinue, msg.nth), msg.lines);
+    for (const Unchanged& u : c.unchanged)
+      EXPECT_TRUE(screenTextIs(at(prompt::kOption, u.nth), at(prompt::kOption, u.sameAs).text()));
+    if (c.levelScreen) EXPECT_TRUE(screenTextIs(at(prompt::kOption, 3), kLevelScreen));
+  }
+  EXPECT_EQ(m.terminal.bells, 4) << "the four messages of the whole story";
 }
 
 TEST_F(ParameterScreenTest, DivisionByZeroInARecomputationReturnsToTheMainMenu) {

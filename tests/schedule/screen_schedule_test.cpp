@@ -33,6 +33,18 @@ class ScreenScheduleTest : public testing::MerivschTest {
     script(steps);
     EXPECT_EQ(start().handedOffTo, "MERIVALC");
   }
+  // The screen schedule of `loan` with its `pauses` pauses, the pauses listed
+  // in `goldens` (by their number from 0, the header's first) showing their
+  // golden screens.
+  void expectPauses(const TypedLoan& loan, std::size_t pauses,
+                    const std::vector<std::pair<std::size_t, const char*>>& goldens,
+                    std::vector<Step> before = {}) {
+    schedule(loan, static_cast<int>(pauses), std::move(before));
+    const auto shown = pauseScreens();
+    ASSERT_EQ(shown.size(), pauses);
+    for (const auto& [n, golden] : goldens)
+      EXPECT_TRUE(screenTextIs(shown[n], golden)) << "pause " << n;
+  }
   // The screens at the pauses, the header's first.
   std::vector<platform::Screen> pauseScreens() const {
     std::vector<platform::Screen> out;
@@ -529,22 +541,16 @@ TEST_F(ScreenScheduleTest, ExtraDaysWithDownpaymentAndTheLoanYearTotals) {
   loan.downpayment = "1000";
   loan.loanDate = {"DEC", "1", "1984"};
   loan.firstDue = {"JAN", "15", "1985"};
-  schedule(loan, 2, {{"AS A <REFUND> IF IT IS OWED", "x"}});
-  const auto pauses = pauseScreens();
-  ASSERT_EQ(pauses.size(), 2u);
-  EXPECT_TRUE(screenTextIs(pauses[0], kExtraDaysHeader));
-  EXPECT_TRUE(screenTextIs(pauses[1], kExtraDaysEnd));
+  expectPauses(loan, 2, {{0, kExtraDaysHeader}, {1, kExtraDaysEnd}},
+               {{"AS A <REFUND> IF IT IS OWED", "x"}});
 }
 
 TEST_F(ScreenScheduleTest, FewerDaysShowTheRefundInsideTheBrackets) {
   TypedLoan loan;
   loan.loanDate = {"1", "20", "1985"};
   loan.firstDue = {"2", "1", "1985"};
-  schedule(loan, 3, {{"AS A <REFUND> IF IT IS OWED", "x"}});
-  const auto pauses = pauseScreens();
-  ASSERT_EQ(pauses.size(), 3u);
-  EXPECT_TRUE(screenTextIs(pauses[0], kRefundHeader));
-  EXPECT_TRUE(screenTextIs(pauses[1], kRefundDecember));
+  expectPauses(loan, 3, {{0, kRefundHeader}, {1, kRefundDecember}},
+               {{"AS A <REFUND> IF IT IS OWED", "x"}});
 }
 
 TEST_F(ScreenScheduleTest, QuarterlyLoanRepeatsTheHeadingsAfterEverySecondPause) {
@@ -553,14 +559,9 @@ TEST_F(ScreenScheduleTest, QuarterlyLoanRepeatsTheHeadingsAfterEverySecondPause)
   loan.termOrPayment = "3";
   loan.loanDate = {"2", "14", "1985"};
   loan.firstDue = {"5", "15", "1985"};
-  schedule(loan, 5);
-  const auto pauses = pauseScreens();
-  ASSERT_EQ(pauses.size(), 5u);
   // Pauses after the header and after each November row; the headings come
   // back after the second (1985) and the fourth (1987), not after the third.
-  EXPECT_TRUE(screenTextIs(pauses[2], kQuarterly1986));
-  EXPECT_TRUE(screenTextIs(pauses[3], kQuarterly1987));
-  EXPECT_TRUE(screenTextIs(pauses[4], kQuarterlyEnd));
+  expectPauses(loan, 5, {{2, kQuarterly1986}, {3, kQuarterly1987}, {4, kQuarterlyEnd}});
 }
 
 TEST_F(ScreenScheduleTest, AnnualLoanPausesAfterFifteenLines) {
@@ -568,12 +569,8 @@ TEST_F(ScreenScheduleTest, AnnualLoanPausesAfterFifteenLines) {
   loan.frequency = "A";
   loan.termOrPayment = "20";
   loan.firstDue = {"1", "15", "1986"};
-  schedule(loan, 3);
-  const auto pauses = pauseScreens();
-  ASSERT_EQ(pauses.size(), 3u);
   // The loan-year block and twelve rows make 15 lines; no year totals.
-  EXPECT_TRUE(screenTextIs(pauses[1], kAnnualRow12));
-  EXPECT_TRUE(screenTextIs(pauses[2], kAnnualEnd));
+  expectPauses(loan, 3, {{1, kAnnualRow12}, {2, kAnnualEnd}});
 }
 
 }  // namespace
