@@ -151,25 +151,35 @@ if [ -d bench ]; then
   checkIncludes own+support own "${files[@]}"
 fi
 
+# The layer of each library of the layers' folders: a library is of its
+# folder's layer (tool_printout and pdf_writer are the tool's), numbers and
+# loan_screens of their own; a program's library has its folder's name.
+declare -A libraryLayer=([numbers]=numbers [loan_screens]=loan_screens)
+for folder in platform console loan calculator schedule title typewriter tool; do
+  [ -f "$folder/CMakeLists.txt" ] || continue
+  libraryLayer[$folder]=$folder
+  while IFS= read -r lib; do
+    [ -n "${libraryLayer[$lib]+set}" ] || libraryLayer[$lib]=$folder
+  done < <(grep -oE 'add_library\([A-Za-z0-9_]+' "$folder/CMakeLists.txt" | sed 's/add_library(//')
+done
+
 # The libraries the CMake targets of a folder link: target_link_libraries(<target>
-# ...), where a target named for a layer is that layer and any other target the
+# ...), where a library target is of its own layer and any other target of the
 # folder's, and vel_program(<binary> LINKS ...), the program of the folder.
 checkLinks() { # CMakeLists.txt, the folder's layer
-  local file=$1 folder=$2 call target libs lib owner
+  local file=$1 folder=$2 call target libs lib owner layer
   while IFS= read -r call; do
     call=${call#*(}
     call=${call%)}
     read -r target libs <<<"$call"
-    owner=$folder
-    case " $layers " in *" $target "*) owner=$target ;; esac
+    owner=${libraryLayer[$target]:-$folder}
     case " $call " in *" LINKS "*) libs=${call#* LINKS } ;; esac
     for lib in $libs; do
       case $lib in PUBLIC | PRIVATE | INTERFACE | *::* | *'${'*) continue ;; esac
-      # A second library of a layer's folder is of that layer (tool_printout).
-      case $lib in loan_screens) ;; *_*) lib=${lib%%_*} ;; esac
-      case " $layers " in *" $lib "*) ;; *) continue ;; esac
+      layer=${libraryLayer[$lib]:-}
+      [ -n "$layer" ] || continue
       case " ${allowed[$owner]} " in
-        *" $lib "*) ;;
+        *" $layer "*) ;;
         *) refuse "$file: $target links $lib, which is not below $owner" ;;
       esac
     done

@@ -84,6 +84,8 @@ TEST_F(CheckLayers, AnIncludeOrLinkAcrossTheLayersIsRefused) {
        "fuzz/CMakeLists.txt: loan_record_fuzz links schedule, which is not below fuzz"},
       {"loan/CMakeLists.txt", "target_link_libraries(loan PUBLIC console)",
        "loan/CMakeLists.txt: loan links console, which is not below loan"},
+      {"schedule/CMakeLists.txt", "target_link_libraries(schedule PRIVATE pdf_writer)",
+       "schedule/CMakeLists.txt: schedule links pdf_writer, which is not below schedule"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.refusal);
