@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "loan/preparer.hpp"
+#include "platform/clock.hpp"
 #include "platform/command_line.hpp"
 #include "platform/data_folder.hpp"
 #include "platform/pc_text.hpp"
@@ -43,8 +44,9 @@ constexpr const char* kHelp =
     "\n"
     "The file is written beside under another name and renamed into place, so it\n"
     "holds the old lines or the new ones, never a part of them.\n"
-    "Exit status: 0 when done, 1 when preparer.txt could not be read or written or\n"
-    "breaks the rules above, 2 for a wrong command line or a refused line.\n";
+    "Exit status: 0 when done; 1 when preparer.txt could not be read or written; 2\n"
+    "for a wrong command line, a refused line or a preparer.txt that breaks the\n"
+    "rules above.\n";
 
 struct Options {
   bool set = false;
@@ -98,6 +100,10 @@ int preparer(const Options& o, ToolIo& io) {
     try {
       const platform::PreparerTexts lines = platform::readPreparerFile(path, PreparerLines{}.lines);
       for (const std::string& line : lines) io.out << platform::pcTextToUtf8(line) << '\n';
+    } catch (const platform::BadSetting& e) {
+      // An invalid input, as a refused line is.
+      io.err << "vellantoro preparer: " << e.what() << '\n';
+      return kExitUsage;
     } catch (const std::exception& e) {
       return failed(e.what());
     }
@@ -123,6 +129,9 @@ int preparer(const Options& o, ToolIo& io) {
     if (std::fwrite(text.data(), 1, text.size(), file.file()) != text.size())
       throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
     file.commit();
+  } catch (const OutputRefused& e) {
+    io.err << "vellantoro preparer: " << e.what() << '\n';
+    return kExitUsage;
   } catch (const std::exception& e) {
     return failed(e.what());
   }

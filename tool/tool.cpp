@@ -26,7 +26,11 @@ void usage(std::ostream& out) {
          "  -h, --help     show this text and exit\n"
          "  -V, --version  show the version of the package and exit\n"
          "\n"
-         "'vellantoro <command> --help' tells what a command does and takes.\n";
+         "'vellantoro <command> --help' tells what a command does and takes.\n"
+         "\n"
+         "Exit status of every command: 0 done; 1 a failure while doing it (cannot read,\n"
+         "cannot write, a full disk); 2 a refused request (a wrong option or value, a\n"
+         "missing or invalid input).\n";
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(PreparerCommand, ABadFileIsToldWithItsLine) {
   fs::create_directory(home);
   { std::ofstream(file()) << "ACME\n" << std::string(81, '-') << "\n"; }
   ToolRun shown = run({});
-  EXPECT_EQ(shown.code, kExitFailed);
+  EXPECT_EQ(shown.code, kExitUsage) << "an invalid input is refused";
   EXPECT_EQ(shown.out, "");
   EXPECT_EQ(shown.err, "vellantoro preparer: " + file() +
                            ", line 2: 81 characters, more than the 80 of a preparer line.\n");
