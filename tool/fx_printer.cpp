@@ -167,6 +167,20 @@ void FxPrinter::finish() {
   }
 }
 
+void FxPrinter::topOfForm() {
+  trimLastRun();
+  const std::int64_t top = formIndex_ * kFormLength;
+  if (!form_.runs.empty()) {
+    finishForm();
+  } else if (paper_ > top) {
+    // The form in the printer has nothing on it: it is not a page.
+    ++formIndex_;
+    rightmost_ = 0;
+  }
+  paper_ = formIndex_ * kFormLength;
+  blankForms_ = 0;
+}
+
 void FxPrinter::byte(std::uint8_t b) {
   switch (state_) {
     case State::Text:

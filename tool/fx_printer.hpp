@@ -69,6 +69,12 @@ class FxPrinter {
   void feed(std::string_view bytes);
   // Ends the job: the form in the printer is handed on if it has print on it.
   void finish();
+  // The paper is lined up at the top of a form (a print job begins, or a new
+  // sheet goes in): the form in the printer is handed on if it has print on
+  // it, and printing goes on at the top of the next, unless the paper is at
+  // the top of a form with nothing on it already. Blank forms fed since the
+  // last one with print are paper run out, not pages: they are let go.
+  void topOfForm();
 
   // Whether a line of the job reached past the 8-inch carriage, on any form
   // (each form tells its own). Lines longer than the 13.6-inch carriage wrap.

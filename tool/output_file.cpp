@@ -143,48 +143,4 @@ void OutputFile::commit() {
   }
 }
 
-bool takeFile(const std::string& path, int readFd, std::uint64_t taken, std::string& why) {
-  struct stat read {};
-  if (::fstat(readFd, &read) != 0) throw failure("cannot empty " + path, errno);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) throw failure("cannot empty " + path, errno);
-  struct stat now {};
-  if (::fstat(fd, &now) != 0 || now.st_dev != read.st_dev || now.st_ino != read.st_ino) {
-    ::close(fd);
-    why = path + " was replaced meanwhile";
-    return false;
-  }
-  const std::uint64_t size = static_cast<std::uint64_t>(now.st_size);
-  if (size < taken) {
-    ::close(fd);
-    why = path + " was shortened meanwhile";
-    return false;
-  }
-  // What a program printed while the PDF was being made stays in the printer.
-  std::vector<char> later(size - taken);
-  std::size_t have = 0;
-  while (have < later.size()) {
-    ssize_t n =
-        ::pread(readFd, later.data() + have, later.size() - have, static_cast<off_t>(taken + have));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int error = n < 0 ? errno : EIO;
-      ::close(fd);
-      throw failure("cannot empty " + path, error);
-    }
-    have += static_cast<std::size_t>(n);
-  }
-  bool ok = ::ftruncate(fd, 0) == 0;
-  for (std::size_t done = 0; ok && done < later.size();) {
-    ssize_t n = ::pwrite(fd, later.data() + done, later.size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  int error = errno;
-  ::close(fd);
-  if (!ok) throw failure("cannot empty " + path, error);
-  return true;
-}
-
 }  // namespace vel::tool

@@ -1,4 +1,4 @@
-// Files that the tool writes or empties without ever leaving a partial result.
+// The files that the tool writes, without ever leaving a partial result.
 #pragma once
 
 #include <cstdint>
@@ -54,12 +54,5 @@ class OutputFile {
   std::FILE* file_ = nullptr;
   bool inPlace_ = false;
 };
-
-// Empties the regular file at `path` that `readFd` was read from, of the first
-// `taken` bytes: bytes appended after those are kept (moved to the front). The
-// file is left alone when `path` is no longer the file read, or when it has
-// become shorter than `taken` (emptied by someone else). Returns false then,
-// with the reason in `why`; throws std::runtime_error when a write fails.
-bool takeFile(const std::string& path, int readFd, std::uint64_t taken, std::string& why);
 
 }  // namespace vel::tool

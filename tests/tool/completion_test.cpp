@@ -107,6 +107,8 @@ TEST_F(Completion, CommandsOptionsAndValuesComeFromTheToolsHelp) {
       {"vellantoro schedule --type ", {"D", "L", "S"}},
       {"vellantoro print --paper ", {"a4", "letter"}},
       {"vellantoro print --take --paper l", {"letter"}},
+      {"vellantoro print --l", {"--last", "--list"}},
+      {"vellantoro print --job ", {}},
       {"vellantoro schedule --b", sorted(borrowerOptions)},
       {"vellantoro schedule B:LOAN1 --fo", {"--format"}},
       // Options that take a number or a date have nothing to offer.

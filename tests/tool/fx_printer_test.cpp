@@ -157,6 +157,42 @@ TEST(FxPrinter, WideCarriageOnlyWhenALineNeedsMoreThanEightInches) {
   }
 }
 
+// The paper lined up at the top of a form (a job's start or a new sheet, from
+// the forms log), between the bytes before and after it.
+TEST(FxPrinter, PaperLinedUpAtTheTopOfAFormStartsTheNextForm) {
+  struct Case {
+    const char* name;
+    std::string before, after;
+    Pages pages;
+  };
+  const std::string fifty = repeat("\r\n", 50);
+  const Case cases[] = {
+      {"in the middle of a form", "SHEET\r\n", "JOB\r\n", {{"SHEET"}, {"JOB"}}},
+      {"at the top of a form already",
+       repeat("x\r\n", 66),
+       "JOB\r\n",
+       {std::vector<std::string>(66, "x"), {"JOB"}}},
+      {"at the very start", "", "JOB\r\n", {{"JOB"}}},
+      {"after blank lines run onto the next form: no blank page",
+       "END\r\n" + fifty + fifty,
+       "NEW SHEET\r\n",
+       {{"END"}, {"NEW SHEET"}}},
+      {"the line in progress stays on its form",
+       "ON THE FIRST",
+       "\r\nNEXT\r\n",
+       {{"ON THE FIRST"}, {"", "NEXT"}}},
+  };
+  for (const Case& c : cases) {
+    Printed p;
+    FxPrinter printer([&](const Form& f) { p.forms.push_back(f); });
+    printer.feed(c.before);
+    printer.topOfForm();
+    printer.feed(c.after);
+    printer.finish();
+    EXPECT_EQ(picture(p), c.pages) << c.name;
+  }
+}
+
 TEST(FxPrinter, EachFormHasTheCarriageItsOwnLinesNeed) {
   const std::string narrow = "NARROW\r\n", wide = std::string(100, 'W') + "\r\n";
   struct Case {

@@ -18,6 +18,7 @@
 #include "support/scoped_env.hpp"
 #include "support/tmux.hpp"
 #include "tool/output_file.hpp"
+#include "tool/printer_file.hpp"
 #include "tool/tool.hpp"
 
 namespace vel::tool {
@@ -127,14 +128,14 @@ TEST_F(PrintCommand, NothingToPrintGivesAMessageAndNoPdf) {
     std::vector<std::string> args{"print", "-o", at("out.pdf")};
     args.insert(args.end(), c.args.begin(), c.args.end());
     ToolRun r = run(args);
-    EXPECT_EQ(r.code, kExitFailed) << c.message;
+    EXPECT_EQ(r.code, kExitUsage) << c.message << ": a missing or invalid input is refused";
     EXPECT_EQ(r.err, "vellantoro print: " + c.message + "\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(at("out.pdf"))) << c.message;
   }
   fs::remove(at("LPT1"));
   ToolRun r = run({"print", "-o", at("out.pdf")});
-  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_EQ(r.code, kExitUsage);
   EXPECT_EQ(r.err, "vellantoro print: nothing to print: " + at("LPT1") +
                        " does not exist (nothing has been printed)\n");
 }
@@ -153,7 +154,7 @@ TEST_F(PrintCommand, AnOutputThatCannotBeWrittenLeavesNothingBehind) {
        "cannot write " + at("no-such-folder/out.pdf") + ": No such file or directory", kExitFailed},
       {at("taken"), "cannot write " + at("taken") + ": Is a directory", kExitUsage},
       {at("LPT1"), "the PDF " + at("LPT1") + " would replace the printer stream it is made from",
-       kExitFailed},
+       kExitUsage},
   };
   for (const Case& c : cases) {
     ToolRun r = run({"print", "-o", c.output, "--take"});
@@ -167,7 +168,7 @@ TEST_F(PrintCommand, AnOutputThatCannotBeWrittenLeavesNothingBehind) {
 TEST_F(PrintCommand, AFailedRunKeepsTheOldPdf) {
   writeFile(at("out.pdf"), "the PDF of yesterday");
   writeFile(at("empty.lpt"), "");
-  EXPECT_EQ(run({"print", at("empty.lpt"), "-o", at("out.pdf")}).code, kExitFailed);
+  EXPECT_EQ(run({"print", at("empty.lpt"), "-o", at("out.pdf")}).code, kExitUsage);
   EXPECT_EQ(readFile(at("out.pdf")), "the PDF of yesterday");
 }
 
@@ -182,18 +183,33 @@ TEST_F(PrintCommand, TakeEmptiesTheLpt1OnceThePdfIsWritten) {
   EXPECT_GT(fs::file_size(at("out.pdf")), 0u);
 }
 
-TEST_F(PrintCommand, TakeKeepsWhatWasPrintedMeanwhile) {
+TEST_F(PrintCommand, TakeKeepsWhatWasPrintedMeanwhileAndItsFormEvents) {
+  const auto digestOf = [](const std::string& bytes) {
+    ByteDigest d;
+    d.add(bytes);
+    return d.value();
+  };
   writeFile(at("LPT1"), "FIRST\r\n");
   int fd = ::open(at("LPT1").c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
-  std::ofstream(at("LPT1"), std::ios::binary | std::ios::app) << "SECOND\r\n";
+  std::ofstream(at("LPT1"), std::ios::binary | std::ios::app) << "SECOND\r\nTHIRD\r\n";
+  writeFile(at("LPT1.forms"), "0 paper-lined-up\n7 paper-lined-up\n15 new-sheet\n");
   std::string why;
-  EXPECT_TRUE(takeFile(at("LPT1"), fd, 7, why)) << why;
-  EXPECT_EQ(readFile(at("LPT1")), "SECOND\r\n");
+  EXPECT_TRUE(takePrinterFile(at("LPT1"), fd, 7, digestOf("FIRST\r\n"), why)) << why;
+  EXPECT_EQ(readFile(at("LPT1")), "SECOND\r\nTHIRD\r\n");
+  EXPECT_EQ(readFile(at("LPT1.forms")), "0 paper-lined-up\n8 new-sheet\n");
+  // Emptied and printed to again meanwhile: not the bytes read, not touched.
+  EXPECT_FALSE(takePrinterFile(at("LPT1"), fd, 7, digestOf("FIRST\r\n"), why));
+  EXPECT_EQ(why, at("LPT1") + " was emptied meanwhile");
+  EXPECT_EQ(readFile(at("LPT1")), "SECOND\r\nTHIRD\r\n");
+  // All taken: no log is left.
+  EXPECT_TRUE(takePrinterFile(at("LPT1"), fd, 15, digestOf("SECOND\r\nTHIRD\r\n"), why));
+  EXPECT_EQ(readFile(at("LPT1")), "");
+  EXPECT_FALSE(fs::exists(at("LPT1.forms")));
   // Replaced by another file meanwhile: not touched.
   fs::rename(at("LPT1"), at("old"));
   writeFile(at("LPT1"), "NEW\r\n");
-  EXPECT_FALSE(takeFile(at("LPT1"), fd, 8, why));
+  EXPECT_FALSE(takePrinterFile(at("LPT1"), fd, 0, digestOf(""), why));
   EXPECT_EQ(why, at("LPT1") + " was replaced meanwhile");
   EXPECT_EQ(readFile(at("LPT1")), "NEW\r\n");
   ::close(fd);
@@ -215,10 +231,59 @@ TEST_F(PrintCommand, TakeNeverEmptiesAFifo) {
   int status = 0;
   waitpid(writer, &status, 0);
   EXPECT_EQ(r.code, kExitOk) << r.err;
-  EXPECT_EQ(r.err, "vellantoro print: " + fifo + " is not a regular file; it is left as it is\n");
+  EXPECT_EQ(r.err, "vellantoro print: waiting for a program to print on " + fifo +
+                       " (Ctrl-C stops)\n"
+                       "vellantoro print: " +
+                       fifo + " is not a regular file; it is left as it is\n");
   struct stat st {};
   ASSERT_EQ(stat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(PrintCommand, TheFormsLogMakesTheJobsAndTheirForms) {
+  // A sheet, a job with a new sheet in it, and a job that prints nothing.
+  writeFile(at("LPT1"), "SHEET\r\nJOB\r\nMORE\r\n\r\n");
+  // SHEET at 0, JOB at 7, MORE at 12, the blank line at 18, 20 bytes in all.
+  const std::string twoJobs =
+      "0 paper-lined-up\n7 paper-lined-up\n12 new-sheet\n18 paper-lined-up\n";
+  struct Case {
+    const char* name;
+    std::string log;
+    std::string list;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"no log: one job", "", "job 1: page 1, bytes 0-19: SHEET\n", ""},
+      {"two jobs and a new sheet", twoJobs,
+       "job 1: page 1, bytes 0-6: SHEET\njob 2: pages 2-3, bytes 7-17: JOB\n"
+       "job 3: no page, bytes 18-19\n",
+       ""},
+      {"lines that are no event, and an offset past the end, are left out",
+       "7 paper-lined-up\nrubbish\n999 paper-lined-up\n",
+       "job 1: page 1, bytes 0-6: SHEET\njob 2: page 2, bytes 7-19: JOB\n",
+       "vellantoro print: left out 1 line that is no form event in " + at("LPT1.forms") + "\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(at("LPT1.forms"));
+    if (!c.log.empty()) writeFile(at("LPT1.forms"), c.log);
+    ToolRun r = run({"print", "--list"});
+    EXPECT_EQ(r.code, kExitOk) << c.name << ": " << r.err;
+    EXPECT_EQ(r.out, c.list) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_FALSE(fs::exists(at("vellantoro-printout.pdf"))) << "--list writes no PDF";
+  }
+  writeFile(at("LPT1.forms"), twoJobs);
+  ToolRun r = run({"print", "--job", "3", "-o", at("out.pdf")});
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_EQ(r.err, "vellantoro print: nothing to print: job 3 of " + at("LPT1") +
+                       " holds no printable text\n");
+  // --take empties the log with the file.
+  r = run({"print", "--take", "-o", at("out.pdf")});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out, at("out.pdf") + ": 3 pages on 8.5 x 11 in forms\n" + at("LPT1") +
+                       ": taken out of the printer (emptied)\n");
+  EXPECT_EQ(readFile(at("LPT1")), "");
+  EXPECT_FALSE(fs::exists(at("LPT1.forms")));
 }
 
 TEST_F(PrintCommand, BytesTheModelDoesNotKnowAreCountedInTheReport) {
@@ -248,6 +313,14 @@ TEST_F(PrintCommand, WrongCommandLinesAreRefused) {
       {{"print", "-o"}, "vellantoro print: -o needs a value"},
       {{"print", "-", "--take"},
        "vellantoro print: --take empties a printer file; standard input cannot be taken"},
+      {{"print", "--job", "0"},
+       "vellantoro print: --job takes the number of a job, 1 or more, not 0"},
+      {{"print", "--job", "2", "--last"}, "vellantoro print: one job at a time (--job or --last)"},
+      {{"print", "--list", "--last"},
+       "vellantoro print: --list lists every job; not with --job or --last"},
+      {{"print", "--take", "--job=1"},
+       "vellantoro print: --take empties the whole printer file; not with --list, --job or "
+       "--last"},
       {{"print", "-o", ""},
        "vellantoro print: the PDF needs a file name (-o PDF, or - for standard output)"},
   };
