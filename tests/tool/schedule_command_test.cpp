@@ -11,6 +11,7 @@
 
 #include "loan/loan_file.hpp"
 #include "platform/fake.hpp"
+#include "schedule_fixture.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/files.hpp"
 #include "support/loans.hpp"
@@ -92,24 +93,7 @@ LoanRecord savedLoan() {
                           .lender = {"CITY BANK", "", "", "", ""}});
 }
 
-class ScheduleCommand : public ::testing::Test {
- protected:
-  ToolRun run(std::vector<std::string> args) {
-    args.insert(args.begin(), "schedule");
-    return runInProcess(args);
-  }
-  std::string at(const std::string& name) const { return data.path() + "/" + name; }
-  // The names in the data folder other than the drive folders.
-  std::vector<std::string> files() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(data.path()))
-      if (e.path().filename().string().size() != 1) names.push_back(e.path().filename());
-    return names;
-  }
-
-  platform::TempDataFolder data;
-  vel::testing::ScopedEnv home{"VELLANTORO_HOME", data.path()};
-};
+using ScheduleCommand = ScheduleFixture;
 
 TEST_F(ScheduleCommand, CsvAndJsonOfALoanWithARefundAndLoanYearTotals) {
   ToolRun csv = run(kRefundLoan);

@@ -12,7 +12,9 @@
 #include <sstream>
 
 #include "platform/fake.hpp"
+#include "schedule_fixture.hpp"
 #include "support/calc.hpp"
+#include "support/files.hpp"
 #include "support/process.hpp"
 #include "support/python.hpp"
 #include "support/scoped_env.hpp"
@@ -24,13 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using vel::testing::ProgramRun;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using vel::testing::readFile;
 
 std::string program() { return vel::testing::TmuxSession::programDir() + "vellantoro"; }
 
@@ -160,23 +156,7 @@ for name in sys.argv[2:]:
           cells['adjustment_amount'][1].value)
 )PY";
 
-class ScheduleWorkbook : public ::testing::Test {
- protected:
-  ToolRun run(std::vector<std::string> args) {
-    args.insert(args.begin(), "schedule");
-    return runInProcess(args);
-  }
-  std::string at(const std::string& name) const { return scratch.path() + "/" + name; }
-  std::vector<std::string> files() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(scratch.path()))
-      if (e.path().filename().string().size() != 1) names.push_back(e.path().filename());
-    return names;
-  }
-
-  platform::TempDataFolder scratch;
-  vel::testing::ScopedEnv home{"VELLANTORO_HOME", scratch.path()};
-};
+using ScheduleWorkbook = ScheduleFixture;
 
 const std::vector<std::string> kRefundLoan{
     "--frequency",    "S",          "--amount",        "10000",
@@ -202,7 +182,7 @@ TEST_F(ScheduleWorkbook, ReadBackByOpenpyxlAndCalcItHoldsTheFiguresOfTheCsvAndTh
       {"refund", kRefundLoan}, {"due31", kDue31Loan}, {"old", kOldLoan}};
   std::vector<std::string> workbooks,
       args{*python, "-c", std::string(vel::testing::kOdsReaderPython) + kWorkbookReader,
-           scratch.path()};
+           data.path()};
   for (const auto& [name, loan] : loans) {
     for (const char* format : {"csv", "json", "xlsx"}) {
       std::vector<std::string> command{program(), "schedule", "--format",
@@ -215,7 +195,7 @@ TEST_F(ScheduleWorkbook, ReadBackByOpenpyxlAndCalcItHoldsTheFiguresOfTheCsvAndTh
     workbooks.push_back(at(std::string(name) + ".xlsx"));
     args.push_back(name);
   }
-  const ProgramRun calc = vel::testing::convertWithCalc(scratch.path(), workbooks, "ods");
+  const ProgramRun calc = vel::testing::convertWithCalc(data.path(), workbooks, "ods");
   ASSERT_EQ(calc.status, 0) << calc.err;
   const ProgramRun read = vel::testing::runProgram(args);
   EXPECT_EQ(read.err, "");
