@@ -3,16 +3,23 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "pdf_reading.hpp"
 #include "platform/fake.hpp"
+#include "platform/printer.hpp"
 #include "support/files.hpp"
 #include "support/process.hpp"
 #include "support/scoped_env.hpp"
@@ -215,6 +222,69 @@ TEST_F(PrintCommand, TakeKeepsWhatWasPrintedMeanwhileAndItsFormEvents) {
   ::close(fd);
 }
 
+// A program printing in a loop while --take runs again and again: every line
+// printed is in one of the PDFs or still in LPT1, exactly once.
+TEST_F(PrintCommand, TakeWhileAProgramPrintsLosesNoLineAndDoublesNone) {
+  SKIP_WITHOUT_PDF_READERS();
+  const std::string lpt1 = at("LPT1");
+  constexpr int kMostLines = 40000;
+  int stop[2], count[2];
+  ASSERT_EQ(pipe(stop), 0);
+  ASSERT_EQ(pipe(count), 0);
+  const pid_t printer = fork();
+  if (printer == 0) {
+    // The programs' printer channel: held lines written together, ten at a time.
+    int printed = 0;
+    {
+      platform::FilePrinter file(lpt1, platform::WriteBehind{});
+      fcntl(stop[0], F_SETFL, O_NONBLOCK);
+      char b;
+      while (printed < kMostLines && read(stop[0], &b, 1) != 1) {
+        char line[32];
+        std::snprintf(line, sizeof line, "LINE %06d\r\n", printed++);
+        file.print(line);
+        if (printed % 10 == 0) file.flush();
+      }
+    }
+    _exit(write(count[1], &printed, sizeof printed) == sizeof printed ? 0 : 1);
+  }
+  // Takes from the first line on, while the program prints.
+  while (!fs::exists(lpt1) || fs::file_size(lpt1) == 0) std::this_thread::yield();
+  std::vector<std::string> pdfs;
+  for (int take = 0; take < 30 && waitpid(printer, nullptr, WNOHANG) == 0; ++take) {
+    const std::string pdf = at("take" + std::to_string(take) + ".pdf");
+    ToolRun r = run({"print", "--take", "-o", pdf});
+    if (r.code == kExitUsage && r.err.find("nothing to print") != std::string::npos) continue;
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    pdfs.push_back(pdf);
+  }
+  ASSERT_EQ(write(stop[1], "s", 1), 1);
+  int printed = 0;
+  ASSERT_EQ(read(count[0], &printed, sizeof printed), static_cast<ssize_t>(sizeof printed));
+  int status = 0;
+  if (waitpid(printer, &status, 0) == printer) ASSERT_EQ(status, 0);
+  for (int fd : {stop[0], stop[1], count[0], count[1]}) close(fd);
+
+  std::vector<int> seen(static_cast<std::size_t>(printed), 0);
+  const auto note = [&](const std::string& text) {
+    for (std::size_t at = text.find("LINE "); at != std::string::npos;
+         at = text.find("LINE ", at + 1)) {
+      const int n = std::stoi(text.substr(at + 5, 6));
+      ASSERT_LT(n, printed);
+      ++seen[static_cast<std::size_t>(n)];
+    }
+  };
+  for (const std::string& pdf : pdfs)
+    for (const auto& page : testing::pageTexts(pdf))
+      for (const std::string& line : page) note(line);
+  note(readFile(lpt1));
+  int lost = 0, twice = 0;
+  for (int n : seen) lost += n == 0, twice += n > 1;
+  EXPECT_FALSE(pdfs.empty()) << "takes while the program printed";
+  EXPECT_EQ(lost, 0) << "of " << printed << " lines";
+  EXPECT_EQ(twice, 0) << "of " << printed << " lines";
+}
+
 TEST_F(PrintCommand, TakeNeverEmptiesAFifo) {
   const std::string fifo = at("spool");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -284,6 +354,102 @@ TEST_F(PrintCommand, TheFormsLogMakesTheJobsAndTheirForms) {
                        ": taken out of the printer (emptied)\n");
   EXPECT_EQ(readFile(at("LPT1")), "");
   EXPECT_FALSE(fs::exists(at("LPT1.forms")));
+}
+
+// The tool as its own process, printing to a FIFO LPT1 that no program has
+// opened yet: what it says (standard output and error) until it waits, then
+// `then` with its pid, then the rest of what it says; returns how it ended.
+int waitingOnAFifo(const std::string& home, const std::string& fifo, const std::string& pdf,
+                   const std::function<void(pid_t)>& then, std::string& said) {
+  int err[2];
+  if (pipe(err) != 0) return -1;
+  const std::string program = vel::testing::TmuxSession::programDir() + "vellantoro";
+  const pid_t tool = fork();
+  if (tool == 0) {
+    dup2(err[1], 1);
+    dup2(err[1], 2);
+    setenv("VELLANTORO_HOME", home.c_str(), 1);
+    setenv("VELLANTORO_LPT1", fifo.c_str(), 1);
+    execl(program.c_str(), "vellantoro", "print", "-o", pdf.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(err[1]);
+  // The message is the sign that it waits.
+  char buf[512];
+  while (said.find('\n') == std::string::npos) {
+    const ssize_t n = read(err[0], buf, sizeof buf);
+    if (n <= 0) break;
+    said.append(buf, static_cast<std::size_t>(n));
+  }
+  then(tool);
+  for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;)
+    said.append(buf, static_cast<std::size_t>(n));
+  close(err[0]);
+  int status = 0;
+  waitpid(tool, &status, 0);
+  return status;
+}
+
+TEST_F(PrintCommand, AFifoIsRenderedWhenItsProgramClosesItAndCtrlCEndsTheWait) {
+  if (!fs::exists(vel::testing::TmuxSession::programDir() + "vellantoro"))
+    GTEST_SKIP() << "vellantoro is not built";
+  const std::string fifo = at("spool");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string waiting =
+      "vellantoro print: waiting for a program to print on " + fifo + " (Ctrl-C stops)\n";
+  std::string said;
+  int status = waitingOnAFifo(
+      data.path(), fifo, at("out.pdf"), [](pid_t tool) { kill(tool, SIGINT); }, said);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_EQ(said, waiting);
+  EXPECT_EQ(files(), std::vector<std::string>{"spool"}) << "no file left";
+
+  said.clear();
+  status = waitingOnAFifo(
+      data.path(), fifo, at("out.pdf"),
+      [&](pid_t) {
+        // A program prints two lines and closes the printer.
+        std::ofstream(fifo, std::ios::binary) << "FROM A PROGRAM\r\nAND MORE\r\n";
+      },
+      said);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+  EXPECT_EQ(said, waiting + at("out.pdf") + ": 1 page on 8.5 x 11 in forms\n");
+  EXPECT_EQ(readFile(at("out.pdf")).substr(0, 5), "%PDF-");
+}
+
+TEST_F(PrintCommand, ADeviceIsReadOnlyWhenNamedAndAStreamOverTheLimitIsRefused) {
+  // A private node of the zero device (major 1, minor 5): a stream without end.
+  const std::string zero = at("zero");
+  if (mknod(zero.c_str(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+    GTEST_SKIP() << "cannot make device nodes here";
+  // A file larger than any printout, refused before it is read.
+  { std::ofstream(at("huge.lpt")) << ""; }
+  fs::resize_file(at("huge.lpt"), (256ULL << 20) + 1);
+  struct Case {
+    std::optional<std::string> lpt1;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {zero,
+       {},
+       zero + " is a device, whose stream need not end: name it to read it (vellantoro print " +
+           zero + ")"},
+      {std::nullopt, {zero}, zero + " holds more than 256 MiB; that is no printout"},
+      {std::nullopt,
+       {at("huge.lpt")},
+       at("huge.lpt") + " holds more than 256 MiB; that is no printout"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv variable("VELLANTORO_LPT1", c.lpt1);
+    std::vector<std::string> args{"print", "-o", at("out.pdf")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ToolRun r = run(args);
+    EXPECT_EQ(r.code, kExitUsage) << c.message;
+    EXPECT_EQ(r.err, "vellantoro print: " + c.message + "\n");
+    EXPECT_FALSE(fs::exists(at("out.pdf")));
+  }
+  EXPECT_TRUE(fs::is_character_file(zero));
 }
 
 TEST_F(PrintCommand, BytesTheModelDoesNotKnowAreCountedInTheReport) {
