@@ -53,29 +53,6 @@ constexpr std::size_t kMostLogLine = 40;
 
 constexpr const char* kEventNames[] = {"paper-lined-up", "new-sheet"};
 
-// The advisory lock on a printer file for one write of requests: `vellantoro
-// print --take` takes it to empty the file. Where the file system has no such
-// locks the write goes on without.
-class TargetLock {
- public:
-  TargetLock(int fd, bool regular) : fd_(regular ? fd : -1) {
-    while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        fd_ = -1;
-        break;
-      }
-    }
-  }
-  ~TargetLock() {
-    if (fd_ >= 0) flock(fd_, LOCK_UN);
-  }
-  TargetLock(const TargetLock&) = delete;
-  TargetLock& operator=(const TargetLock&) = delete;
-
- private:
-  int fd_;
-};
-
 // "OFFSET KIND\n" into `out` (async-signal-safe); returns its length.
 std::size_t formatMark(char* out, std::uint64_t offset, FormEvent event) {
   char digits[24];
@@ -297,7 +274,7 @@ PrinterStatus FilePrinter::printAtOnce(std::string_view request) {
   if (!rest.empty()) {
     result = open();
     if (result == PrinterStatus::Ready) {
-      const TargetLock lock(fd_, regular_);
+      const PrinterFileLock lock(regular_ ? fd_ : -1, true);
       const off_t base = regular_ ? lseek(fd_, 0, SEEK_END) : 0;
       result = writeAll(rest, written);
       if (result == PrinterStatus::Ready) {
@@ -359,7 +336,7 @@ PrinterStatus FilePrinter::writeHeld() {
   PrinterStatus result;
   {
     const EndSignalsBlocked blocked;
-    const TargetLock lock(fd_, regular_);
+    const PrinterFileLock lock(regular_ ? fd_ : -1, true);
     result = writeHeldLocked();
   }
   if (result != PrinterStatus::Ready) close();
@@ -482,7 +459,7 @@ void FilePrinter::release() {
     // Cutting the file to the size it has now frees what lies beyond its end
     // (the size read afresh, under the lock: another program may have added
     // to the file, or emptied it).
-    const TargetLock lock(fd_, regular_);
+    const PrinterFileLock lock(regular_ ? fd_ : -1, true);
     struct stat st {};
     if (fstat(fd_, &st) == 0) cutTo(fd_, st.st_size);
   }
@@ -558,6 +535,16 @@ void writeHeldPrinterOutputFromSignal() {
   if (regular && h->spaceReserved && fstat(fd, &st) == 0) cutTo(fd, st.st_size);
   if (regular) flock(fd, LOCK_UN);
   if (opened) ::close(fd);
+}
+
+PrinterFileLock::PrinterFileLock(int fd, bool exclusive) : fd_(fd) {
+  while (fd_ >= 0 && flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
+    if (errno != EINTR) fd_ = -1;
+  }
+}
+
+PrinterFileLock::~PrinterFileLock() {
+  if (fd_ >= 0) flock(fd_, LOCK_UN);
 }
 
 std::string formsLogPath(const std::string& printerPath) { return printerPath + ".forms"; }

@@ -108,6 +108,21 @@ class FilePrinter : public Printer {
   std::optional<FormEvent> mark_;  // without write-behind: noted before the next request
 };
 
+// The advisory lock (flock) that the programs hold on a printer file for each
+// write of requests, and that `vellantoro print` takes to read it (shared) and
+// to empty it (exclusive), held while it lives. None for an fd of -1, or where
+// the file system has no such locks (the work goes on without).
+class PrinterFileLock {
+ public:
+  PrinterFileLock(int fd, bool exclusive);
+  ~PrinterFileLock();
+  PrinterFileLock(const PrinterFileLock&) = delete;
+  PrinterFileLock& operator=(const PrinterFileLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 // A form event in a forms log: the byte offset in the printer file where it
 // happened, and what it was.
 struct FormMark {

@@ -1,7 +1,6 @@
 #include "tool/printer_file.hpp"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,28 +18,6 @@ namespace {
 std::runtime_error failure(const std::string& what, int error) {
   return std::runtime_error(what + ": " + std::strerror(error));
 }
-
-// The advisory lock the programs take on the printer file for each write.
-class Locked {
- public:
-  Locked(int fd, int how) : fd_(fd) {
-    while (flock(fd_, how) != 0) {
-      // A file system without such locks: read and take as without programs.
-      if (errno != EINTR) {
-        fd_ = -1;
-        return;
-      }
-    }
-  }
-  ~Locked() {
-    if (fd_ >= 0) flock(fd_, LOCK_UN);
-  }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-
- private:
-  int fd_;
-};
 
 class Fd {
  public:
@@ -86,7 +63,7 @@ std::optional<std::string> readLog(const std::string& log) {
 }  // namespace
 
 PrinterFileState readPrinterFileState(const std::string& path, int fd) {
-  const Locked lock(fd, LOCK_SH);
+  const platform::PrinterFileLock lock(fd, false);
   PrinterFileState state;
   const std::optional<std::string> log = readLog(platform::formsLogPath(path));
   struct stat st {};
@@ -101,7 +78,7 @@ PrinterFileState readPrinterFileState(const std::string& path, int fd) {
 
 bool takePrinterFile(const std::string& path, int readFd, std::uint64_t taken, std::uint64_t digest,
                      std::string& why) {
-  const Locked lock(readFd, LOCK_EX);
+  const platform::PrinterFileLock lock(readFd, true);
   struct stat read {};
   if (::fstat(readFd, &read) != 0) throw failure("cannot empty " + path, errno);
   const Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
