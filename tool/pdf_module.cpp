@@ -1,5 +1,6 @@
 // The PDF writer module's entry (pdf_printout.hpp): the one symbol it shows.
 #include <cstring>
+#include <type_traits>
 
 #include "platform/version.hpp"
 #include "tool/pdf_writer.hpp"
