@@ -11,15 +11,9 @@
 #include "support/loans.hpp"
 
 namespace vel {
-namespace schedule {
 namespace {
 
 using namespace testing;
-
-constexpr auto M = PaymentFrequency::Monthly;
-constexpr auto Q = PaymentFrequency::Quarterly;
-constexpr auto S = PaymentFrequency::SemiAnnual;
-constexpr auto A = PaymentFrequency::Annual;
 
 TEST(Calendar, LeapYears) {
   const struct {
@@ -223,5 +217,4 @@ TEST(Calendar, MonthTables) {
 }
 
 }  // namespace
-}  // namespace schedule
 }  // namespace vel

@@ -9,7 +9,7 @@
 
 #include "support/loans.hpp"
 
-namespace vel::schedule {
+namespace vel {
 namespace {
 
 using vel::testing::dbl;
@@ -84,4 +84,4 @@ TEST(EntryLimits, EachValueAtAndBesideItsLimits) {
 }
 
 }  // namespace
-}  // namespace vel::schedule
+}  // namespace vel

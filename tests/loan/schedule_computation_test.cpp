@@ -17,18 +17,9 @@
 #include "support/loans.hpp"
 
 namespace vel {
-namespace schedule {
 namespace {
 
 using namespace testing;
-
-constexpr auto M = PaymentFrequency::Monthly;
-constexpr auto Q = PaymentFrequency::Quarterly;
-constexpr auto S = PaymentFrequency::SemiAnnual;
-constexpr auto A = PaymentFrequency::Annual;
-constexpr auto L = PaymentType::Level;
-constexpr auto SP = PaymentType::Specified;
-constexpr auto D = PaymentType::Decreasing;
 
 // Everything a pass hands over, in order.
 struct Event {
@@ -568,5 +559,4 @@ TEST(ScheduleComputation, AFailedHandOverIsRepeatedOrSkipped) {
 }
 
 }  // namespace
-}  // namespace schedule
 }  // namespace vel

@@ -6,7 +6,7 @@
 #include "console/templates.hpp"
 #include "support/loans.hpp"
 
-namespace vel::schedule {
+namespace vel {
 namespace {
 
 using testing::dbl;
@@ -39,4 +39,4 @@ TEST(ScheduleLines, ScreenRows) {
 }
 
 }  // namespace
-}  // namespace vel::schedule
+}  // namespace vel

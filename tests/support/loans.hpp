@@ -13,6 +13,15 @@
 
 namespace vel::testing {
 
+// Short names for the frequencies and payment types of loan tables.
+inline constexpr auto M = PaymentFrequency::Monthly;
+inline constexpr auto Q = PaymentFrequency::Quarterly;
+inline constexpr auto S = PaymentFrequency::SemiAnnual;
+inline constexpr auto A = PaymentFrequency::Annual;
+inline constexpr auto L = PaymentType::Level;
+inline constexpr auto SP = PaymentType::Specified;
+inline constexpr auto D = PaymentType::Decreasing;
+
 // A date with the full month name as its text.
 inline EntryDate date(int month, const char* day, const char* year) {
   return {std::string(monthName(month)), static_cast<std::int16_t>(month), sgl(day), sgl(year)};
