@@ -310,8 +310,9 @@ TEST_F(MerivschTerminal, ASignalInTheMiddleOfAPrintoutLeavesWhatWasPrintedWhole)
   auto t = printTo(cut);
   ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(*t, "s", manyPayments));
   ASSERT_NO_FATAL_FAILURE(startPrinting(*t, "10"));
-  ASSERT_TRUE(t->waitFor("THE PRINTER IS NOW PRINTING THE 2nd PAYMENT SCHEDULE.", 30000))
-      << t->capture();
+  // A copy or more whole: the notice of any copy after the first (the second's
+  // may be gone before a busy machine looks).
+  ASSERT_TRUE(t->waitFor("BEEN PRINTED BY THE PRINTER.", 30000)) << t->capture();
   ASSERT_TRUE(t->signalProgram(SIGTERM));
   ASSERT_TRUE(t->waitForExit()) << t->capture();
   EXPECT_EQ(t->exitStatus(), 128 + SIGTERM);
