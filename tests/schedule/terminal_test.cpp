@@ -284,9 +284,9 @@ TEST_F(MerivschTerminal, PrintedWithThePreparerLinesOfTheDataFolder) {
   }
 }
 
-// A run ended by SIGTERM in the middle of a long printout (ten copies of a
+// A run ended by SIGTERM in the middle of a long printout (30 copies of a
 // schedule of 32,767 payments to a printer file): the file then holds what the
-// printer had taken, up to a line end, and nothing else: the start of the ten
+// printer had taken, up to a line end, and nothing else: the start of the
 // copies a whole run prints, each line once. The terminal is given back.
 TEST_F(MerivschTerminal, ASignalInTheMiddleOfAPrintoutLeavesWhatWasPrintedWhole) {
   SKIP_WITHOUT_REAL_TERMINAL("MERIVSCH");
@@ -307,9 +307,12 @@ TEST_F(MerivschTerminal, ASignalInTheMiddleOfAPrintoutLeavesWhatWasPrintedWhole)
   const std::string copy = readFile(whole);
   ASSERT_GT(copy.size(), 3000000u);
 
+  // A copy prints in some tens of milliseconds: enough copies that the
+  // notice of the later ones stays long enough to be seen.
+  constexpr std::size_t kCopies = 30;
   auto t = printTo(cut);
   ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(*t, "s", manyPayments));
-  ASSERT_NO_FATAL_FAILURE(startPrinting(*t, "10"));
+  ASSERT_NO_FATAL_FAILURE(startPrinting(*t, std::to_string(kCopies)));
   // A copy or more whole: the notice of any copy after the first (the second's
   // may be gone before a busy machine looks).
   ASSERT_TRUE(t->waitFor("BEEN PRINTED BY THE PRINTER.", 30000)) << t->capture();
@@ -320,11 +323,14 @@ TEST_F(MerivschTerminal, ASignalInTheMiddleOfAPrintoutLeavesWhatWasPrintedWhole)
 
   const std::string printed = readFile(cut);
   ASSERT_GT(printed.size(), copy.size()) << "the first copy is whole";
-  ASSERT_LT(printed.size(), 10 * copy.size()) << "the signal came before the end";
+  ASSERT_LT(printed.size(), kCopies * copy.size()) << "the signal came before the end";
   EXPECT_TRUE(printed.ends_with("\r\n"));
-  std::string tenCopies;
-  for (int i = 0; i < 10; ++i) tenCopies += copy;
-  EXPECT_TRUE(tenCopies.starts_with(printed)) << "what was printed is the start of the copies";
+  // What was printed is the start of the copies.
+  for (std::size_t at = 0; at < printed.size(); at += copy.size()) {
+    const std::size_t length = std::min(copy.size(), printed.size() - at);
+    ASSERT_EQ(printed.compare(at, length, copy, 0, length), 0)
+        << "in copy " << at / copy.size() + 1;
+  }
 }
 
 }  // namespace
