@@ -23,14 +23,6 @@ constexpr std::int64_t kPresentEveryMicros = 10000;
 // about what a PC took to load a program (1 s at the default step).
 constexpr long kHandOffHoldSteps = 4000;
 
-TemplateItem templateItem(const PrintItem::Value& v) {
-  if (auto s = std::get_if<std::string>(&v)) return *s;
-  if (auto i = std::get_if<std::int16_t>(&v)) return *i;
-  if (auto f = std::get_if<Single>(&v)) return *f;
-  if (auto d = std::get_if<Double>(&v)) return *d;
-  return std::string();
-}
-
 std::string plainText(const PrintItem::Value& v) {
   if (auto i = std::get_if<std::int16_t>(&v)) return plainNumberText(*i) + " ";
   if (auto f = std::get_if<Single>(&v)) return plainNumberText(*f) + " ";
@@ -468,17 +460,19 @@ class Console::Output {
   Target t_;
 };
 
-void Console::printRequest(Target target, const std::vector<PrintItem>& items,
-                           const std::string_view* templ, bool endLine) {
+template <class Format>
+void Console::printRequest(Target target, Format&& format) {
   if (target == Target::Screen) {
-    formatRequest(target, items, templ, endLine);
+    Output out(*this, target);
+    format(out);
     return;
   }
   // The printer gets the request in one piece once it is formatted; what a
   // failing template item left formatted before it is printed too.
   printer_.beginRequest();
   try {
-    formatRequest(target, items, templ, endLine);
+    Output out(*this, target);
+    format(out);
   } catch (const RunError&) {
     printer_.send();
     throw;
@@ -486,36 +480,69 @@ void Console::printRequest(Target target, const std::vector<PrintItem>& items,
   printer_.send();
 }
 
-void Console::formatRequest(Target target, const std::vector<PrintItem>& items,
-                            const std::string_view* templ, bool endLine) {
-  Output out(*this, target);
-  if (templ) {
-    std::vector<TemplateItem> values;
-    for (const auto& item : items)
-      if (!std::holds_alternative<TabTo>(item.value)) values.push_back(templateItem(item.value));
-    // What was formatted before a failing item is written, as it would have been
-    // printed by then.
-    std::string text;
-    try {
-      formatUsingInto(text, *templ, values);
-    } catch (const RunError&) {
-      out.text(text);
-      throw;
+// A plain text item: on a new line when it does not fit the rest of this one.
+void Console::printText(Output& out, std::string_view text) {
+  if (static_cast<int>(text.size()) > out.spaceLeft() && out.column() != 1) out.newLine();
+  out.text(text);
+}
+
+const UsingTemplate& Console::scannedTemplate(std::string_view text) {
+  // A program prints through a handful of templates, most of them again and
+  // again (a row, a totals line): each is scanned once. Found by where its
+  // text lies and then by the text itself, so that a template built anew at
+  // the same place is never taken for another.
+  for (std::size_t i = 0; i < templates_.size(); ++i) {
+    TemplateEntry& e = templates_[i];
+    if (e.data == text.data() && e.text == text) {
+      if (i > 0) std::swap(templates_[i], templates_[i - 1]);  // the most used move to the front
+      return *templates_[i > 0 ? i - 1 : 0].scanned;
     }
-    out.text(text);
-    if (endLine) out.newLine();
-    return;
   }
+  if (templates_.size() == kTemplatesKept) templates_.pop_back();
+  templates_.push_back({text.data(), std::string(text), std::make_unique<UsingTemplate>(text)});
+  return *templates_.back().scanned;
+}
+
+void Console::formatUsing(Output& out, std::string_view templ, const std::vector<PrintItem>& items,
+                          bool endLine) {
+  const UsingTemplate& scanned = scannedTemplate(templ);
+  // What was formatted before a failing item is written, as it would have been
+  // printed by then.
+  std::string& text = usingText_;
+  text.clear();
+  try {
+    UsingTemplate::Request request(scanned, text);
+    for (const PrintItem& item : items) {
+      std::visit(
+          [&request](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::string>) {
+              request.text(v);
+            } else if constexpr (!std::is_same_v<V, TabTo>) {
+              request.number(v);
+            }
+          },
+          item.value);
+    }
+  } catch (const RunError&) {
+    out.text(text);
+    throw;
+  }
+  out.text(text);
+  if (endLine) out.newLine();
+}
+
+void Console::formatItems(Output& out, const std::vector<PrintItem>& items, bool endLine) {
   for (const auto& item : items) {
     if (auto tab = std::get_if<TabTo>(&item.value)) {
       int w = out.width() == 0 ? 255 : out.width();
       int target = (std::max(tab->column, 1) - 1) % w + 1;
       if (out.column() > target) out.newLine();
       while (out.column() < target) out.put(' ');
+    } else if (auto text = std::get_if<std::string>(&item.value)) {
+      printText(out, *text);
     } else {
-      std::string s = plainText(item.value);
-      if (static_cast<int>(s.size()) > out.spaceLeft() && out.column() != 1) out.newLine();
-      out.text(s);
+      printText(out, plainText(item.value));
     }
     if (item.separator == Separator::Comma) {
       int next = ((out.column() - 1) / 14 + 1) * 14 + 1;
@@ -532,21 +559,41 @@ void Console::formatRequest(Target target, const std::vector<PrintItem>& items,
 void Console::printItems(Target target, const std::vector<PrintItem>& items, Where w) {
   guarded(w, [&] {
     bool endLine = items.empty() || items.back().separator == Separator::End;
-    printRequest(target, items, nullptr, endLine);
+    printRequest(target, [&](Output& out) { formatItems(out, items, endLine); });
   });
 }
 
 void Console::printUsing(Target target, std::string_view templ, const std::vector<PrintItem>& items,
                          bool endLine, Where w) {
-  guarded(w, [&] { printRequest(target, items, &templ, endLine); });
+  guarded(w, [&] {
+    printRequest(target, [&](Output& out) { formatUsing(out, templ, items, endLine); });
+  });
 }
 
-void Console::print(std::string_view text, Where w) {
-  guarded(w, [&] { printRequest(Target::Screen, {PrintItem(std::string(text))}, nullptr, true); });
+void Console::textRequest(Target target, std::string_view text, bool endLine) {
+  printRequest(target, [&](Output& out) {
+    printText(out, text);
+    if (endLine) out.newLine();
+  });
 }
+
+void Console::printLine(Target target, std::string_view text, Where w) {
+  guarded(w, [&] { textRequest(target, text, true); });
+}
+
+void Console::printFormattedLine(Target target, std::string_view text, Where w) {
+  guarded(w, [&] {
+    printRequest(target, [&](Output& out) {
+      out.text(text);
+      out.newLine();
+    });
+  });
+}
+
+void Console::print(std::string_view text, Where w) { printLine(Target::Screen, text, w); }
 
 void Console::write(std::string_view text, Where w) {
-  guarded(w, [&] { printRequest(Target::Screen, {PrintItem(std::string(text))}, nullptr, false); });
+  guarded(w, [&] { textRequest(Target::Screen, text, false); });
 }
 
 void Console::writeAt(int row, int column, std::string_view text, Where w) {

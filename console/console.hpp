@@ -91,6 +91,7 @@ struct ProgramEnded {
 
 class Console;
 class FileChannels;
+class UsingTemplate;
 using ErrorHandler = std::function<Resume(Console&)>;
 using TrapHandler = std::function<void(Console&)>;
 
@@ -130,6 +131,12 @@ class Console {
   void printItems(Target target, const std::vector<PrintItem>& items, Where w = Where::current());
   void printUsing(Target target, std::string_view templ, const std::vector<PrintItem>& items,
                   bool endLine, Where w = Where::current());
+  // One text and a new line, a request of a single plain item ended by
+  // Separator::End (errors 24, 25, 27 from the printer).
+  void printLine(Target target, std::string_view text, Where w = Where::current());
+  // A line formatted through a template beforehand (formatRow and the like),
+  // written and ended as printUsing writes and ends its text.
+  void printFormattedLine(Target target, std::string_view text, Where w = Where::current());
   // Shorthands: text and a new line; text with the cursor left after it.
   void print(std::string_view text, Where w = Where::current());
   void write(std::string_view text, Where w = Where::current());
@@ -248,10 +255,17 @@ class Console {
   void blankRow(int row);
   void drawKeyLine();
   void syncCursor();
-  void printRequest(Target target, const std::vector<PrintItem>& items,
-                    const std::string_view* templ, bool endLine);
-  void formatRequest(Target target, const std::vector<PrintItem>& items,
-                     const std::string_view* templ, bool endLine);
+  // One print request: `format(Output&)` writes it, to the printer as a whole.
+  template <class Format>
+  void printRequest(Target target, Format&& format);
+  void printText(Output& out, std::string_view text);
+  // A request of one plain text, with or without the line end.
+  void textRequest(Target target, std::string_view text, bool endLine);
+  void formatItems(Output& out, const std::vector<PrintItem>& items, bool endLine);
+  void formatUsing(Output& out, std::string_view templ, const std::vector<PrintItem>& items,
+                   bool endLine);
+  // The template of that text, scanned once and kept.
+  const UsingTemplate& scannedTemplate(std::string_view text);
   // The printer channel's flush with the error handler's state.
   void flushPrinter(PrinterFlush how) { printer_.flush(how, inErrorHandler_); }
 
@@ -280,6 +294,14 @@ class Console {
   std::string softKeyText_;  // the rest of a soft key being typed
 
   PrinterChannel printer_;
+  struct TemplateEntry {
+    const char* data;  // where the text lay when it was scanned
+    std::string text;
+    std::unique_ptr<UsingTemplate> scanned;
+  };
+  static constexpr std::size_t kTemplatesKept = 16;
+  std::vector<TemplateEntry> templates_;
+  std::string usingText_;  // a templated request's text, kept for its capacity
 
   ErrorHandler errorHandler_;
   bool inErrorHandler_ = false;

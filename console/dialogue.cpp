@@ -15,7 +15,7 @@ void printUsingAt(Console& con, int row, int column, std::string_view templ,
 }
 
 void printerLine(Console& con, std::string_view text, Where w) {
-  con.printItems(Target::Printer, {PrintItem(std::string(text), Separator::End)}, w);
+  con.printLine(Target::Printer, text, w);
 }
 
 void printerLine(Console& con, std::string_view templ, const std::vector<PrintItem>& items,

@@ -215,7 +215,7 @@ std::string Console::editLine() {
 std::optional<std::vector<FieldValue>> Console::readAnswer(std::string_view prompt,
                                                            unsigned options,
                                                            const std::vector<FieldKind>& fields) {
-  printRequest(Target::Screen, {PrintItem(std::string(prompt))}, nullptr, false);
+  textRequest(Target::Screen, prompt, false);
   if (!(options & kNoQuestionMark)) putText("? ");
   std::string line = editLine();
   if (!(options & kStayOnLine)) newLine();

@@ -37,6 +37,7 @@ struct OutputState {
   int lineCount = 0;         // lines since the last pause (screen) or page top (printer)
   int screenPauseCount = 0;  // screen pauses since the column headings were last shown
   Destination outputDestination = Destination::None;
+  std::string line;  // the screen row being shown, kept for its capacity
 };
 
 // A print job: the paper, the left margin, and where the output step being

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/dialogue.hpp"
+#include "console/templates.hpp"
 #include "console/text.hpp"
 #include "loan/schedule_lines.hpp"
 #include "schedule/screen_schedule.hpp"
@@ -292,19 +293,34 @@ void printScheduleRow(Merivsch& p, const ScheduleRow& row) {
 }
 
 void printYearTotals(Merivsch& p, Single year, const ScheduleTotals& totals) {
+  static const UsingTemplate line(kYearTotalsLine);
   stepRuleLine(p, '-');
   stepLine(p, 1, [&] {
-    printerLine(p.con, kYearTotalsLine,
-                {p.print.offsetPadding, year, totals.principal, totals.interest, totals.payment});
+    PrintJob& job = p.print;
+    job.line.clear();
+    UsingTemplate::Request(line, job.line)
+        .text(job.offsetPadding)
+        .number(year)
+        .number(totals.principal)
+        .number(totals.interest)
+        .number(totals.payment);
+    p.con.printFormattedLine(Target::Printer, job.line);
   });
   stepRuleLine(p, '-');
 }
 
 void printGrandTotals(Merivsch& p, const ScheduleTotals& totals) {
+  static const UsingTemplate line(kGrandTotalsLine);
   stepRuleLine(p, '=');
   stepLine(p, 1, [&] {
-    printerLine(p.con, kGrandTotalsLine,
-                {p.print.offsetPadding, totals.principal, totals.interest, totals.payment});
+    PrintJob& job = p.print;
+    job.line.clear();
+    UsingTemplate::Request(line, job.line)
+        .text(job.offsetPadding)
+        .number(totals.principal)
+        .number(totals.interest)
+        .number(totals.payment);
+    p.con.printFormattedLine(Target::Printer, job.line);
   });
   stepRuleLine(p, '=');
   stepLine(p, 1, [&] { printerLine(p.con, ""); });

@@ -185,11 +185,10 @@ void pauseScheduleScreen(Merivsch& p) {
 }
 
 void ScreenSchedule::row(const ScheduleRow& row) {
-  const DueDate& due = row.dueDate;
-  templateLine(p_.con, kRowTemplate,
-               {std::string(kScreenMargin), std::string(monthAbbreviation(due.month)), due.day, ",",
-                due.year, Single::fromInteger(row.paymentNumber), row.principal, row.interest,
-                row.payment, row.balance});
+  std::string& line = p_.output.line;
+  line.clear();
+  formatScreenRow(line, row);
+  p_.con.printFormattedLine(Target::Screen, line);
   p_.output.lineCount += 1;
 }
 

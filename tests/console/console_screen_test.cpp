@@ -2,6 +2,10 @@
 // requests, tabs, colours and the key line.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "support/console_fixture.hpp"
 
 namespace vel {
@@ -188,6 +192,30 @@ TEST_F(ScreenTemplateTest, TemplatePrintingWrapsWithoutTheFitRuleAndKeepsTextBef
   con.printUsing(Target::Screen, "NO FIELD", {PrintItem(Double::fromInteger(5))}, true);
   EXPECT_EQ(row(7), "NO FIELD") << "a template without a field is written, then error 5";
   EXPECT_EQ(con.errorNumber(), 5);
+}
+
+// Templates are scanned once and kept: one whose text changes in place, or
+// another at the place of one gone, is scanned afresh; many in turn are all
+// formatted as their own text says.
+TEST_F(ScreenTemplateTest, AKeptTemplateIsNeverTakenForAnother) {
+  char text[16] = "<##.##>";
+  const std::vector<PrintItem> items{PrintItem(Double::fromInteger(7))};
+  con.locate(1, 1);
+  con.printUsing(Target::Screen, text, items, true);
+  std::snprintf(text, sizeof text, "[###]");
+  con.printUsing(Target::Screen, text, items, true);
+  EXPECT_EQ(row(1), "< 7.00>");
+  EXPECT_EQ(row(2), "[  7]");
+  std::vector<std::string> many;
+  for (int i = 0; i < 40; ++i) many.push_back(std::string(i % 20 + 1, '#') + "|");
+  std::string expected;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& t : many) {
+      con.printUsing(Target::Printer, t, items, true);
+      expected += std::string(t.size() - 2, ' ') + "7|\r\n";
+    }
+  }
+  EXPECT_EQ(m.printer.bytes, expected);
 }
 
 }  // namespace
