@@ -1,6 +1,8 @@
 #include "console/printer_channel.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "console/run_error.hpp"
 
@@ -31,6 +33,33 @@ void PrinterChannel::put(std::uint8_t ch) {
   }
 }
 
+namespace {
+
+// How many characters from the start of `text` (at most `room`) are not
+// control characters (codes 0 to 31), eight at a time: a code below 32 is a
+// byte whose top three bits are clear, and the lowest such byte of a word is
+// the lowest zero byte of the word masked to those bits (the borrows of the
+// zero-byte test only run upwards from it).
+std::size_t printableRun(std::string_view text, std::size_t room) {
+  std::size_t run = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kTopBits = 0xE0E0E0E0E0E0E0E0ull;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    for (; run + 8 <= room; run += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + run, 8);
+      const std::uint64_t top = word & kTopBits;
+      const std::uint64_t zero = (top - kOnes) & ~top & kHighBits;
+      if (zero != 0) return run + static_cast<std::size_t>(std::countr_zero(zero) / 8);
+    }
+  }
+  while (run < room && static_cast<std::uint8_t>(text[run]) >= 32) ++run;
+  return run;
+}
+
+}  // namespace
+
 void PrinterChannel::text(std::string_view text) {
   while (!text.empty()) {
     // A run of printable characters that stays short of the line width goes
@@ -38,8 +67,7 @@ void PrinterChannel::text(std::string_view text) {
     std::size_t room =
         width_ == 255 ? text.size() : static_cast<std::size_t>(std::max(width_ - column_ - 1, 0));
     room = std::min(room, text.size());
-    std::size_t run = 0;
-    while (run < room && static_cast<std::uint8_t>(text[run]) >= 32) ++run;
+    const std::size_t run = printableRun(text, room);
     request_.append(text.data(), run);
     column_ += static_cast<int>(run);
     if (run == text.size()) return;
