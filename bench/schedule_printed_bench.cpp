@@ -35,10 +35,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPayments = 32767;
 
-// A terminal that shows nothing and answers every key wait at once.
+// A terminal that shows nothing, tells that no key has arrived (as a real
+// terminal does while nothing is typed) and answers every key wait at once.
 class QuietTerminal : public platform::Terminal {
  public:
   void present(const platform::Screen&) override {}
+  bool keyMayBeWaiting() override { return false; }
   std::optional<platform::Key> readKey(bool wait) override {
     if (!wait) return std::nullopt;
     return platform::Key{platform::KeyCode::Char, ' '};

@@ -147,6 +147,7 @@ void Console::takeKey(const Key& key) {
   int n = trapNumber(key);
   if (n != 0 && traps_[n].handler && traps_[n].state != TrapState::Off) {
     traps_[n].pending = true;
+    trapPending_ = true;
     return;
   }
   typeAhead_.push_back(key);
@@ -154,7 +155,8 @@ void Console::takeKey(const Key& key) {
 
 void Console::drainKeys() {
   // The end of input is kept until every key read before it has been used.
-  if (inputEnded_) return;
+  // A terminal that is told when keys arrive is asked only then.
+  if (inputEnded_ || !dev_.terminal.keyMayBeWaiting()) return;
   try {
     while (auto k = dev_.terminal.readKey(false)) takeKey(*k);
   } catch (const platform::EndOfInput&) {
@@ -184,14 +186,23 @@ std::optional<Key> Console::nextKey(bool wait) {
 }
 
 void Console::runPendingTraps() {
-  if (inErrorHandler_) return;
+  // Set when a trapped key arrives: the traps are looked through only then.
+  if (inErrorHandler_ || !trapPending_) return;
+  trapPending_ = false;
   for (int n = 1; n <= 14; ++n) {
     Trap& t = traps_[n];
-    if (!t.pending || t.state != TrapState::On || !t.handler) continue;
+    if (!t.pending) continue;
+    if (t.state != TrapState::On || !t.handler) {
+      trapPending_ = true;  // stopped: it acts once the trap is on again
+      continue;
+    }
     // What was printed before the key is on paper before its handler acts (a
     // failure goes to the error handler first, as it would have at once).
     flushPrinter(PrinterFlush::Report);
     t.pending = false;
+    // Keys of the traps after this one are still looked at when its handler
+    // unwinds to another place.
+    for (int k = n + 1; k <= 14; ++k) trapPending_ = trapPending_ || traps_[k].pending;
     t.state = TrapState::Stopped;
     struct Reenable {
       Trap& t;
@@ -217,6 +228,8 @@ void Console::setKeyTrap(int n, TrapState state, Where w) {
     for (int i = (n == 0 ? 1 : n); i <= (n == 0 ? 14 : n); ++i) {
       traps_[i].state = state;
       if (state == TrapState::Off) traps_[i].pending = false;
+      // A key that came while the trap was stopped acts now that it is on.
+      if (state == TrapState::On && traps_[i].pending) trapPending_ = true;
     }
   });
 }

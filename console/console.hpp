@@ -288,6 +288,7 @@ class Console {
   bool keyLineShown_ = false;
   std::array<std::string, 10> softKeys_;
   std::array<Trap, 15> traps_;  // index 1-14
+  bool trapPending_ = false;    // some trap may have a key pending
   bool insertMode_ = false;
   std::deque<platform::Key> typeAhead_;
   bool inputEnded_ = false;  // the keyboard's input has ended (keys may still be queued)

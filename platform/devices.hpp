@@ -34,6 +34,9 @@ class Terminal {
   // Ctrl-Z never arrives: it suspends the program until the shell continues it,
   // the screen then drawn again, and the read goes on.
   virtual std::optional<Key> readKey(bool wait) = 0;
+  // False only when the terminal knows that no key has arrived since readKey
+  // last looked, so that a caller between statements can leave readKey alone.
+  virtual bool keyMayBeWaiting() { return true; }
   // Rings the bell once (a tone or beep).
   virtual void bell() = 0;
   // Caps Lock state where it can be read; false otherwise.

@@ -27,6 +27,8 @@ class KeyDecoder {
   // Whether input is unfinished (an escape sequence or a multi-byte character)
   // and timeout() would resolve it.
   bool pendingEscape() const { return state_ != State::Ground; }
+  // Whether next() has a key to give.
+  bool hasKeys() const { return !keys_.empty(); }
 
  private:
   enum class State : std::uint8_t { Ground, Escape, Csi, Ss3, LinuxFunction, Utf8 };

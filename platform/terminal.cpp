@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -46,6 +47,12 @@ struct TerminalState {
   volatile sig_atomic_t restoreCopy = 0;
   int winchPipe[2]{-1, -1};
   volatile sig_atomic_t resized = 0;
+  // Input signals: a descriptor of the keyboard's input of our own, whose
+  // owner is told (SIGIO) when bytes or the end arrive; inputArrived is set
+  // then, and cleared by the key read that looks.
+  int inputFd = -1;
+  volatile sig_atomic_t inputSignals = 0;
+  volatile sig_atomic_t inputArrived = 0;
   bool atexitRegistered = false;
   bool handedOver = false;  // the modes were taken over from the program before a hand-off
 };
@@ -126,6 +133,52 @@ void onWinch(int) {
 }
 
 void onExit() { restoreTerminal(); }
+
+void onInput(int, siginfo_t* info, void*) {
+  // A terminal's descriptor is told when its output drains too: that is no key.
+  if (info && info->si_code == POLL_OUT) return;
+  g.inputArrived = 1;
+}
+
+// Input signals for `in` where its kind tells of arrivals (a terminal, a pipe
+// or FIFO): through a descriptor of our own (opened anew, so that the flags of
+// the one shared with the shell stay as they are), closed at an exec.
+void startInputSignals(int in) {
+  struct stat st {};
+  if (g.inputFd >= 0 || fstat(in, &st) != 0 || !(isatty(in) || S_ISFIFO(st.st_mode))) return;
+  char path[40];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", in);
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct sigaction sa {};
+  sa.sa_sigaction = onInput;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_SIGINFO | SA_RESTART;
+  if (sigaction(SIGIO, &sa, &gOldActions[SIGIO]) != 0) {
+    close(fd);
+    return;
+  }
+  gInstalled[SIGIO] = true;
+  g.inputArrived = 1;  // whatever came before is looked at once
+  if (fcntl(fd, F_SETOWN, getpid()) != 0 || fcntl(fd, F_SETSIG, SIGIO) != 0 ||
+      fcntl(fd, F_SETFL, O_RDONLY | O_NONBLOCK | O_ASYNC) != 0) {
+    close(fd);
+    return;
+  }
+  g.inputFd = fd;
+  g.inputSignals = 1;
+}
+
+// Back to looking at the input by the clock. No signal comes once the
+// descriptor is closed; one still pending is dropped by ignoring SIGIO, which
+// an exec keeps, so that the next program cannot be ended by it.
+void stopInputSignals() {
+  if (g.inputFd < 0) return;
+  g.inputSignals = 0;
+  close(g.inputFd);
+  g.inputFd = -1;
+  signal(SIGIO, SIG_IGN);
+}
 
 void install(int sig, void (*handler)(int), int flags) {
   struct sigaction sa {};
@@ -311,6 +364,7 @@ RealTerminal::RealTerminal(const Dialect& dialect, int inFd, int outFd)
   install(SIGWINCH, onWinch, 0);  // no SA_RESTART: a resize wakes poll()
   install(SIGTSTP, onStop, 0);
   enterRawMode();
+  startInputSignals(inFd);
   g.active = 1;
 }
 
@@ -324,6 +378,13 @@ RealTerminal::~RealTerminal() {
   for (int sig : kFatalSignals) uninstall(sig);
   uninstall(SIGWINCH);
   uninstall(SIGTSTP);
+  stopInputSignals();
+  uninstall(SIGIO);
+}
+
+bool RealTerminal::keyMayBeWaiting() {
+  return !g.inputSignals || g.inputArrived || g.resized || ended_ || tooSmall_ || !held_.empty() ||
+         decoder_.pendingEscape() || decoder_.hasKeys();
 }
 
 std::vector<std::string> RealTerminal::tooSmallMessage(int columns, int rows) {
@@ -516,9 +577,15 @@ std::optional<Key> RealTerminal::readKey(bool wait) {
       // Input is over but the window is too small: wait for a resize only.
       timeoutMs = -1;
     } else if (timeoutMs == 0 && !g.resized) {
-      const auto now = Clock::now();
-      if (now - lastLook_ < kLookAtInputEvery) return std::nullopt;
-      lastLook_ = now;
+      if (g.inputSignals) {
+        // Nothing has arrived since the last look: no need to look.
+        if (!g.inputArrived) return std::nullopt;
+        g.inputArrived = 0;  // before the look: what comes after it is told again
+      } else {
+        const auto now = Clock::now();
+        if (now - lastLook_ < kLookAtInputEvery) return std::nullopt;
+        lastLook_ = now;
+      }
     }
     pollfd fds[2] = {{ended_ ? -1 : in_, POLLIN, 0}, {g.winchPipe[0], POLLIN, 0}};
     int ready = poll(fds, 2, timeoutMs);
@@ -538,6 +605,7 @@ std::optional<Key> RealTerminal::readKey(bool wait) {
       if (n > 0) {
         for (ssize_t i = 0; i < n; ++i) decoder_.feed(buf[i]);
         lastByte_ = Clock::now();
+        g.inputArrived = 1;  // more than one read's worth may be waiting: look again
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         ended_ = true;
       }
@@ -575,6 +643,7 @@ void restoreTerminal() {
 }
 
 void keepTerminalForExec() {
+  stopInputSignals();
   if (g.haveTermios) setenv(kHandedOffModes, modesText(g.saved).c_str(), 1);
 }
 

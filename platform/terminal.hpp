@@ -44,9 +44,16 @@ class RealTerminal : public Terminal {
   void present(const Screen& screen) override;
   // The next key (see Terminal). Resizes are handled while waiting; a lone Esc is
   // the Esc key after about 50 ms. Throws EndOfInput when input ends. Without
-  // `wait` the input is looked at (a system call) once a millisecond at most;
+  // `wait` the input is looked at (a system call) only after something has
+  // arrived, or where that cannot be told, once a millisecond at most;
   // the window's size is read only at the start and after a resize signal.
   std::optional<Key> readKey(bool wait) override;
+  // False while nothing has arrived since the last look: where the input is a
+  // terminal, a pipe or a FIFO, the kernel tells of every arrival (SIGIO
+  // through a descriptor of the input opened for it), and a key read that
+  // does not wait then looks only after one. Elsewhere always true, and the
+  // read looks once a millisecond at most.
+  bool keyMayBeWaiting() override;
   void bell() override;
 
   // The lines shown while the terminal is too small (columns x rows as it is now).

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "support/console_fixture.hpp"
 
@@ -30,6 +33,46 @@ TEST_F(TrapTest, TrappedKeyDuringInputActsOnlyAfterTheAnswerIsAccepted) {
   EXPECT_EQ(events, (std::vector<std::string>{"input done", "F1"}));
   EXPECT_EQ(row(1), "N: 12x");
   EXPECT_EQ(row(2), "?Redo from start");
+}
+
+// A keyboard that tells when keys arrive: statements leave it alone until it
+// says so, and then a trapped key acts at the next statement, after every
+// key typed before it, and two trapped keys both act, in trap order.
+class TellingTerminal : public platform::FakeTerminal {
+ public:
+  bool arrived = true;
+  int reads = 0;
+  bool keyMayBeWaiting() override { return arrived; }
+  std::optional<platform::Key> readKey(bool wait) override {
+    ++reads;
+    std::optional<platform::Key> k = FakeTerminal::readKey(wait);
+    if (!k && !wait) arrived = false;
+    return k;
+  }
+};
+
+TEST(TrapFlags, TrapsActAtTheStatementAfterTheKeysArrive) {
+  TellingTerminal terminal;
+  platform::FakeMachine m;
+  Console con(platform::Devices{terminal, m.printer, m.clock, m.launcher, m.drives});
+  std::vector<std::string> events;
+  con.onKeyTrap(3, [&](Console&) { events.push_back("F3"); });
+  con.onKeyTrap(1, [&](Console&) { events.push_back("F1"); });
+  con.setKeyTrap(0, TrapState::On);
+  con.locate(1, 1);
+  const int reads = terminal.reads;
+  for (int i = 0; i < 100; ++i) con.locate(1, 1);
+  EXPECT_EQ(terminal.reads, reads) << "nothing arrived: the keyboard is not asked";
+  terminal.type("a<f3>b<f1>");
+  con.locate(1, 1);
+  EXPECT_TRUE(events.empty()) << "not told yet";
+  terminal.arrived = true;
+  con.locate(1, 1);
+  EXPECT_EQ(events, (std::vector<std::string>{"F1", "F3"}));
+  EXPECT_EQ(con.pollKey(), "a");
+  EXPECT_EQ(con.pollKey(), "b");
+  for (int i = 0; i < 10; ++i) con.locate(1, 1);
+  EXPECT_EQ(events.size(), 2u) << "each trap once";
 }
 
 TEST_F(TrapTest, StoppedTrapKeepsThePressUntilSwitchedOn) {

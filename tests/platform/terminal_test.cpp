@@ -447,6 +447,102 @@ TEST(RealTerminal, AtTheSizeMessageKeysAreDroppedAndCtrlCComesThrough) {
   EXPECT_EQ(count(out, RealTerminal::tooSmallMessage(70, 20)[0]), 1u);
 }
 
+// Waits, without a fixed sleep, for `condition` (the kernel's signal of an
+// arrival comes with the write, but need not be there the instant it returns).
+bool eventually(const std::function<bool()>& condition) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!condition())
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+  return true;
+}
+
+// Input from a terminal or a pipe tells of each arrival: between arrivals a
+// key read need not look, and none is lost; the end of a pipe's input is told
+// too. Input the kernel does not tell of (a file) is always looked at; so is
+// input after the terminal was kept for an exec, when the arrival signal is
+// ignored, as the next program finds it.
+TEST(RealTerminal, TheInputTellsWhenKeysArrive) {
+  const auto typeAndRead = [](RealTerminal& t,
+                              const std::function<void(const std::string&)>& type) {
+    while (t.readKey(false)) {
+    }
+    EXPECT_FALSE(t.keyMayBeWaiting()) << "nothing has arrived";
+    for (int i = 0; i < 1000; ++i) ASSERT_FALSE(t.keyMayBeWaiting());
+    for (const std::string chunk : {"a", "bc", "\x1b[15~"}) {
+      type(chunk);
+      ASSERT_TRUE(eventually([&] { return t.keyMayBeWaiting(); })) << "after " << chunk;
+    }
+    std::string got;
+    while (auto k = t.readKey(false))
+      got += k->code == KeyCode::F5 ? std::string("<f5>") : std::string(1, char(k->ch));
+    EXPECT_EQ(got, "abc<f5>");
+    EXPECT_FALSE(t.keyMayBeWaiting());
+  };
+  {
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
+    {
+      RealTerminal t(in[0], out[1]);
+      typeAndRead(t, [&](const std::string& bytes) {
+        ASSERT_EQ(write(in[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+      });
+      close(in[1]);
+      ASSERT_TRUE(eventually([&] { return t.keyMayBeWaiting(); })) << "the end of input";
+      EXPECT_THROW(
+          {
+            for (int i = 0; i < 1000; ++i) t.readKey(false);
+          },
+          EndOfInput);
+    }
+    for (int fd : {in[0], out[0], out[1]}) close(fd);
+  }
+  {
+    Pty pty(80, 25);
+    ASSERT_GE(pty.slave, 0);
+    RealTerminal t(pty.slave, pty.slave);
+    t.present(Screen{});
+    typeAndRead(t, [&](const std::string& bytes) { pty.type(bytes); });
+    // What is shown drains to the terminal without counting as input.
+    Screen s;
+    s.at(3, 3) = Cell{'X', 0x07};
+    t.present(s);
+    pty.output();
+    while (t.readKey(false)) {
+    }
+    EXPECT_FALSE(t.keyMayBeWaiting());
+    keepTerminalForExec();
+    struct sigaction now {};
+    sigaction(SIGIO, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    EXPECT_TRUE(t.keyMayBeWaiting());
+    pty.type("z");
+    std::optional<Key> z;
+    ASSERT_TRUE(eventually([&] { return (z = t.readKey(false)).has_value(); }));
+    EXPECT_EQ(z->ch, 'z');
+    execFailed();
+  }
+  {
+    char path[] = "/tmp/vellantoro-keys-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_EQ(write(fd, "q", 1), 1);
+    lseek(fd, 0, SEEK_SET);
+    const int devnull = open("/dev/null", O_WRONLY);
+    {
+      RealTerminal t(fd, devnull);
+      EXPECT_TRUE(t.keyMayBeWaiting());
+      std::optional<Key> q;
+      ASSERT_TRUE(eventually([&] { return (q = t.readKey(false)).has_value(); }));
+      EXPECT_EQ(q->ch, 'q');
+      EXPECT_TRUE(t.keyMayBeWaiting());
+    }
+    close(devnull);
+    close(fd);
+    unlink(path);
+  }
+}
+
 TEST(RealTerminal, KeysFromAPipeWork) {
   SKIP_WITHOUT_REAL_TERMINAL("terminal_probe");
   TmuxSession t("printf 'ab\\033[15~' | " + probe());
