@@ -42,6 +42,13 @@ class Writer : public ScheduleSink {
   void spill() {
     if (out_.size() >= kChunk) flush();
   }
+  // The amounts of a row, from their cents when the producer worked them out so.
+  void rowAmount(const ScheduleRow& row, Double amount, std::int64_t cents) {
+    if (row.inCents)
+      appendCents(out_, cents);
+    else
+      appendAmount(out_, amount);
+  }
   void amounts(char separator, const ScheduleTotals& t) {
     appendAmount(out_, t.principal);
     out_ += separator;
@@ -88,9 +95,13 @@ class CsvWriter : public Writer {
     out_ += ",\"";
     rowDates_.appendPrinted(out_, row.dueDate.month, row.dueDate.year);
     out_ += "\",";
-    amounts(',', {row.principal, row.interest, row.payment});
+    rowAmount(row, row.principal, row.principalCents);
     out_ += ',';
-    appendAmount(out_, row.balance);
+    rowAmount(row, row.interest, row.interestCents);
+    out_ += ',';
+    rowAmount(row, row.payment, row.paymentCents);
+    out_ += ',';
+    rowAmount(row, row.balance, row.balanceCents);
     out_ += "\r\n";
     spill();
   }
@@ -153,9 +164,14 @@ class JsonWriter : public Writer {
     out_ += ", \"due_date\": \"";
     dates_.append(out_, row.dueDate.month, row.dueDate.year);
     out_ += '"';
-    amountFields({row.principal, row.interest, row.payment});
-    out_ += ", \"balance\": \"";
-    appendAmount(out_, row.balance);
+    out_ += ", \"principal\": \"";
+    rowAmount(row, row.principal, row.principalCents);
+    out_ += "\", \"interest\": \"";
+    rowAmount(row, row.interest, row.interestCents);
+    out_ += "\", \"payment\": \"";
+    rowAmount(row, row.payment, row.paymentCents);
+    out_ += "\", \"balance\": \"";
+    rowAmount(row, row.balance, row.balanceCents);
     out_ += "\"}";
     spill();
   }

@@ -63,7 +63,26 @@ std::string yearText(Single year) {
 
 }  // namespace
 
-void appendAmount(std::string& out, Double amount) { appendField(out, amountField(), amount); }
+namespace {
+
+// The field's figure without its padding; error 6 when it overflows the field.
+void appendFigure(std::string& out, const char* begin, const char* end) {
+  while (begin < end && *begin == ' ') ++begin;
+  if (begin == end || *begin == '%') raise(ErrorCode::Overflow);
+  out.append(begin, end);
+}
+
+}  // namespace
+
+void appendAmount(std::string& out, Double amount) {
+  char figure[kMostNumericFieldChars];
+  appendFigure(out, figure, writeNumericField(figure, amountField().field(0), amount));
+}
+
+void appendCents(std::string& out, std::int64_t cents) {
+  char figure[kMostNumericFieldChars];
+  appendFigure(out, figure, writeCentsField(figure, amountField().field(0), cents));
+}
 
 std::string amountText(Double amount) {
   std::string out;

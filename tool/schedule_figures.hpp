@@ -4,6 +4,7 @@
 // schedule's dates in the ISO 8601 form.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,8 @@ namespace vel::tool {
 // Error 6 for an amount of more than 21 integer digits (never met by a
 // schedule, whose amounts stay below 10^13).
 void appendAmount(std::string& out, Double amount);
+// appendAmount of Double::fromHundredths(cents), written from the cents.
+void appendCents(std::string& out, std::int64_t cents);
 std::string amountText(Double amount);
 
 // A single-precision figure (rate, term, balloon years, day count) with the
