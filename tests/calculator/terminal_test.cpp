@@ -80,7 +80,7 @@ TEST_F(MerivalcTerminal, WholeStartFromTheTitleProgram) {
   TmuxSession t(program("MERIVTTL"), vars);
   ASSERT_TRUE(t.waitFor("\"VELLANTORO\" - Version 1.OO")) << t.capture();
   EXPECT_NE(t.capture().find("IBM PC/XT/AT & 1OO% COMPATIBLE COMPUTERS"), std::string::npos);
-  ASSERT_TRUE(t.waitFor("BEGINNING MAIN MENU", 8000)) << t.capture();
+  ASSERT_TRUE(t.waitFor("BEGINNING MAIN MENU")) << t.capture();
   ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION"));
   t.sendKeys("c Enter");
   ASSERT_TRUE(t.waitFor("Hitting the RETURN/ENTER Key"));
@@ -207,7 +207,7 @@ TEST_F(MerivalcTerminal, ColoursOrTheMonochromeLooksAsTheTerminalHasThem) {
     vars.insert(c.env.begin(), c.env.end());
     vars["VELLANTORO_STEP_US"] = "250";  // the notice stays a second
     TmuxSession t(program("MERIVALC"), vars, {.recordOutput = true});
-    ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (A,B,C,D or X):", 8000)) << t.capture();
+    ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (A,B,C,D or X):")) << t.capture();
     auto rows = testing::capturedCells(t.captureWithColours());
     const testing::CapturedCell quote = rows[1][31], ibm = rows[0][69];  // 15 on 0, 7 on 0
     EXPECT_EQ(quote.ch, '"');

@@ -558,7 +558,7 @@ TEST(RealTerminal, LinesPrintedAtTheBottomScrollRows1To24AndRow25Stays) {
   // 1,000 lines of eight colours, shown one by one and in bursts, under a legend
   // on row 25 that changes as they come.
   TmuxSession t(probe() + " scroll 1000");
-  ASSERT_TRUE(t.waitFor("LINES 1000 DONE", 20000)) << t.capture();
+  ASSERT_TRUE(t.waitFor("LINES 1000 DONE")) << t.capture();
   Screen expected;
   testing::printListing(expected, 0, 1000);
   testing::legend(expected, " LINES 1000 DONE");

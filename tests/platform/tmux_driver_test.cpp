@@ -10,6 +10,7 @@
 #include "support/real_terminal.hpp"
 #include "support/scoped_env.hpp"
 #include "support/tmux.hpp"
+#include "support/wait.hpp"
 
 namespace vel::testing {
 namespace {
@@ -28,8 +29,7 @@ TEST(TmuxDriver, TheSignalReachesTheCommandUnderAnyLoginShell) {
     ScopedEnv loginShell("SHELL", std::string(shell));
     TmuxSession t("sleep 1000");
     int pid = -1;
-    for (int tries = 0; tries < 250 && commandName(pid = t.programPid()) != "sleep"; ++tries)
-      t.waitFor("\x01", 20);
+    eventually([&] { return commandName(pid = t.programPid()) == "sleep"; });
     ASSERT_EQ(commandName(pid), "sleep");
     ASSERT_TRUE(t.signalProgram(SIGTERM));
     ASSERT_TRUE(t.waitForExit());

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,6 +25,7 @@
 #include "support/screen_golden.hpp"
 #include "support/small_filesystem.hpp"
 #include "support/tmux.hpp"
+#include "support/wait.hpp"
 
 namespace vel {
 namespace {
@@ -301,22 +304,31 @@ TEST_F(MerivschTerminal, ASignalInTheMiddleOfAPrintoutLeavesWhatWasPrintedWhole)
     auto t = printTo(whole);
     ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(*t, "s", manyPayments));
     ASSERT_NO_FATAL_FAILURE(startPrinting(*t));
-    ASSERT_TRUE(t->waitFor("THE PRINTING OF THE PAYMENT SCHEDULE(S) IS COMPLETED", 30000))
-        << t->capture();
+    ASSERT_TRUE(t->waitFor("THE PRINTING OF THE PAYMENT SCHEDULE(S) IS COMPLETED")) << t->capture();
   }
   const std::string copy = readFile(whole);
   ASSERT_GT(copy.size(), 3000000u);
 
   // A copy prints in some tens of milliseconds: enough copies that the
-  // notice of the later ones stays long enough to be seen.
+  // signal comes well before the end.
   constexpr std::size_t kCopies = 30;
   auto t = printTo(cut);
   ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(*t, "s", manyPayments));
+  const int pid = t->programPid();
+  ASSERT_GT(pid, 0);
   ASSERT_NO_FATAL_FAILURE(startPrinting(*t, std::to_string(kCopies)));
-  // A copy or more whole: the notice of any copy after the first (the second's
-  // may be gone before a busy machine looks).
-  ASSERT_TRUE(t->waitFor("BEEN PRINTED BY THE PRINTER.", 30000)) << t->capture();
-  ASSERT_TRUE(t->signalProgram(SIGTERM));
+  // The signal goes as soon as the printer file holds more than one copy,
+  // looked at every millisecond: a notice on the screen, read through tmux, can
+  // come and go between two looks on a busy machine.
+  const auto pastTheFirstCopy = [&] {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(cut, ec);
+    return !ec && size > copy.size();
+  };
+  ASSERT_TRUE(
+      testing::eventually(pastTheFirstCopy, testing::kPatience, std::chrono::milliseconds(1)))
+      << t->capture();
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
   ASSERT_TRUE(t->waitForExit()) << t->capture();
   EXPECT_EQ(t->exitStatus(), 128 + SIGTERM);
   EXPECT_TRUE(t->normalModeFlagsOff().empty()) << t->sttyAfterExit();

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/screen.hpp"
 #include "support/files.hpp"
@@ -35,12 +34,6 @@ std::string shellQuote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
-}
-
-void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
-
-bool within(std::chrono::steady_clock::time_point start, int timeoutMs) {
-  return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(timeoutMs);
 }
 
 }  // namespace
@@ -218,22 +211,12 @@ std::string TmuxSession::captureWithColours() {
   return tmux({"capture-pane", "-p", "-e", "-N", "-t", "vel"});
 }
 
-bool TmuxSession::waitFor(const std::string& text, int timeoutMs) {
-  auto start = std::chrono::steady_clock::now();
-  do {
-    if (capture().find(text) != std::string::npos) return true;
-    pause();
-  } while (within(start, timeoutMs));
-  return false;
+bool TmuxSession::waitFor(const std::string& text, std::chrono::milliseconds timeout) {
+  return eventually([&] { return capture().find(text) != std::string::npos; }, timeout);
 }
 
-bool TmuxSession::waitForExit(int timeoutMs) {
-  auto start = std::chrono::steady_clock::now();
-  do {
-    if (exitStatus() >= 0) return true;
-    pause();
-  } while (within(start, timeoutMs));
-  return false;
+bool TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
+  return eventually([&] { return exitStatus() >= 0; }, timeout);
 }
 
 int TmuxSession::exitStatus() {

@@ -5,11 +5,14 @@
 // as well, should the holder go).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "support/wait.hpp"
 
 namespace vel::testing {
 
@@ -69,12 +72,12 @@ class TmuxSession {
   // The same with the SGR sequences of colours and attributes (capture-pane -e),
   // each line up to the last cell written, blanks included (-N).
   std::string captureWithColours();
-  // Polls the window until it contains `text`; false after `timeoutMs`.
-  bool waitFor(const std::string& text, int timeoutMs = 5000);
+  // Polls the window until it contains `text`; false after `timeout`.
+  bool waitFor(const std::string& text, std::chrono::milliseconds timeout = kPatience);
   // Types `text` and RETURN, then waits for `nextPrompt` as waitFor does.
   bool answer(const std::string& text, const std::string& nextPrompt);
-  // Waits until the command has ended; false after `timeoutMs`.
-  bool waitForExit(int timeoutMs = 5000);
+  // Waits until the command has ended; false after `timeout`.
+  bool waitForExit(std::chrono::milliseconds timeout = kPatience);
   // The command's exit status (128 + n for a signal n), -1 while it runs.
   int exitStatus();
   // `stty -a` as the wrapper ran it on the window's terminal after the command
