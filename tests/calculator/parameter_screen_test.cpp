@@ -356,8 +356,8 @@ TEST_F(ParameterScreenTest, PaymentTypeOptionsMessagesAndConversion) {
     const char* what;
     std::vector<std::string> keys;  // after those of the chapters before
     std::vector<Row> rows;
-    std::vector<Message> messages;
-    std::vector<Unchanged> unchanged;
+    std::vector<Message> messages = {};
+    std::vector<Unchanged> unchanged = {};
     bool levelScreen = false;  // option screen 3 is the level loan's
   };
   const std::vector<std::string> kDecreasingMessage{
@@ -464,7 +464,9 @@ TEST_F(ParameterScreenTest, PaymentTypeOptionsMessagesAndConversion) {
     for (const Message& msg : c.messages) expectMessage(at(prompt::kContinue, msg.nth), msg.lines);
     for (const Unchanged& u : c.unchanged)
       EXPECT_TRUE(screenTextIs(at(prompt::kOption, u.nth), at(prompt::kOption, u.sameAs).text()));
-    if (c.levelScreen) EXPECT_TRUE(screenTextIs(at(prompt::kOption, 3), kLevelScreen));
+    if (c.levelScreen) {
+      EXPECT_TRUE(screenTextIs(at(prompt::kOption, 3), kLevelScreen));
+    }
   }
   EXPECT_EQ(m.terminal.bells, 4) << "the four messages of the whole story";
 }

@@ -353,7 +353,7 @@ std::string plainReference(const testing::exact::Rational& x, int binade, bool s
   text += digits.substr(0, 1);
   if (digits.size() > 1) text += "." + digits.substr(1);
   const int power = before - 1;
-  char exponent[8];
+  char exponent[16];
   std::snprintf(exponent, sizeof exponent, "%c%c%02d", single ? 'E' : 'D', power < 0 ? '-' : '+',
                 power < 0 ? -power : power);
   return text + exponent;

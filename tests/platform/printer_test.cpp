@@ -396,8 +396,8 @@ TEST(FilePrinterWriteBehind, ASignalThatEndsTheProcessWritesWhatWasHeld) {
 TEST(FilePrinterFormsLog, EachEventStandsAtTheOffsetOfWhatFollowsIt) {
   using E = FormEvent;
   struct Step {
-    std::string print;              // a request, or
-    std::optional<FormEvent> mark;  // an event
+    std::string print;                   // a request, or
+    std::optional<FormEvent> mark = {};  // an event
     bool flush = false;
   };
   const std::string big(70 * 1024, 'B');  // too long to hold
@@ -453,7 +453,9 @@ TEST(FilePrinterFormsLog, EachEventStandsAtTheOffsetOfWhatFollowsIt) {
         if (step.flush) printer->flush();
       }
       // Held requests and their events reach the file and the log together.
-      if (writeBehind) EXPECT_EQ(readFile(file + ".forms"), c.logBeforeTheEnd);
+      if (writeBehind) {
+        EXPECT_EQ(readFile(file + ".forms"), c.logBeforeTheEnd);
+      }
       printer.reset();
       EXPECT_EQ(readFile(file), printed);
       EXPECT_EQ(readFile(file + ".forms"), c.log);

@@ -262,7 +262,8 @@ TEST_F(PrintCommand, TakeWhileAProgramPrintsLosesNoLineAndDoublesNone) {
   int printed = 0;
   ASSERT_EQ(read(count[0], &printed, sizeof printed), static_cast<ssize_t>(sizeof printed));
   int status = 0;
-  if (waitpid(printer, &status, 0) == printer) ASSERT_EQ(status, 0);
+  ASSERT_EQ(waitpid(printer, &status, 0), printer);
+  EXPECT_EQ(status, 0);
   for (int fd : {stop[0], stop[1], count[0], count[1]}) close(fd);
 
   std::vector<int> seen(static_cast<std::size_t>(printed), 0);
