@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,6 @@
 #include <functional>
 #include <optional>
 #include <sstream>
-#include <thread>
 
 #include "pdf_reading.hpp"
 #include "platform/fake.hpp"
@@ -24,6 +24,7 @@
 #include "support/process.hpp"
 #include "support/scoped_env.hpp"
 #include "support/tmux.hpp"
+#include "support/wait.hpp"
 #include "tool/output_file.hpp"
 #include "tool/printer_file.hpp"
 #include "tool/tool.hpp"
@@ -248,10 +249,18 @@ TEST_F(PrintCommand, TakeWhileAProgramPrintsLosesNoLineAndDoublesNone) {
     }
     _exit(write(count[1], &printed, sizeof printed) == sizeof printed ? 0 : 1);
   }
-  // Takes from the first line on, while the program prints.
-  while (!fs::exists(lpt1) || fs::file_size(lpt1) == 0) std::this_thread::yield();
+  // Takes from the first line on, while the program prints; the look for its
+  // end between two takes keeps its exit status.
+  ASSERT_TRUE(vel::testing::eventually(
+      [&] {
+        std::error_code ec;
+        return fs::file_size(lpt1, ec) > 0 && !ec;
+      },
+      vel::testing::kPatience, std::chrono::milliseconds(1)));
+  int status = 0;
+  pid_t ended = 0;
   std::vector<std::string> pdfs;
-  for (int take = 0; take < 30 && waitpid(printer, nullptr, WNOHANG) == 0; ++take) {
+  for (int take = 0; take < 30 && (ended = waitpid(printer, &status, WNOHANG)) == 0; ++take) {
     const std::string pdf = at("take" + std::to_string(take) + ".pdf");
     ToolRun r = run({"print", "--take", "-o", pdf});
     if (r.code == kExitUsage && r.err.find("nothing to print") != std::string::npos) continue;
@@ -261,8 +270,8 @@ TEST_F(PrintCommand, TakeWhileAProgramPrintsLosesNoLineAndDoublesNone) {
   ASSERT_EQ(write(stop[1], "s", 1), 1);
   int printed = 0;
   ASSERT_EQ(read(count[0], &printed, sizeof printed), static_cast<ssize_t>(sizeof printed));
-  int status = 0;
-  ASSERT_EQ(waitpid(printer, &status, 0), printer);
+  if (ended == 0) ended = waitpid(printer, &status, 0);
+  ASSERT_EQ(ended, printer);
   EXPECT_EQ(status, 0);
   for (int fd : {stop[0], stop[1], count[0], count[1]}) close(fd);
 
