@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "plain_schedule.hpp"
+
 namespace {
 
 constexpr const char* kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
@@ -32,8 +34,6 @@ constexpr const char* kPreparer[3] = {">>--> [YOUR NAME OR FIRM GOES HERE] <--<<
                                       ">>--> [Description/Address No. 2] <--<<"};
 constexpr const char* kMargin = "         ";  // the page offset, and the column after it
 constexpr int kFormLines = 66;
-
-double cents(double v) { return std::floor((v * 1000 + 5) / 10) / 100; }
 
 // v as "#,###,###.##": right-aligned in 12 characters, with thousands commas;
 // a figure too wide for the field is written in full after a "%".
@@ -94,43 +94,18 @@ int main(int argc, char** argv) {
                  argv[0]);
     return 1;
   }
-  const double net = cents(std::atof(argv[1]));
-  const float annual = static_cast<float>(std::atof(argv[2]));
-  const double payment = cents(std::atof(argv[3]));
-  int year = std::atoi(argv[4]);
-  int month = std::atoi(argv[5]) - 1;
+  const plain::Loan loan = plain::loanFrom(argv + 1);
   const int day = std::atoi(argv[6]);
-  const double rate = static_cast<double>(annual / 1200.0f);
-  const long count = std::lround(
-      rate == 0 ? net / payment : std::log(payment / (payment - net * rate)) / std::log(1 + rate));
   std::FILE* out = std::fopen(argv[7], "ab");
   if (!out) return 1;
   if (rowsOnly) {
-    double balance = net;
-    double yearTotals[3] = {0, 0, 0}, grand[3] = {0, 0, 0};
-    for (long n = 1; n <= count; ++n) {
-      const double interest = rate == 0 ? 0 : cents(balance * rate);
-      const double principal = cents(n == count ? balance : payment - interest);
-      const double paid = cents(principal + interest);
-      balance = cents(balance - principal);
-      const double parts[3] = {principal, interest, paid};
-      for (int k = 0; k < 3; ++k) {
-        yearTotals[k] = cents(yearTotals[k] + parts[k]);
-        grand[k] = cents(grand[k] + parts[k]);
-      }
-      if (++month > 12) {
-        month -= 12;
-        ++year;
-        for (int k = 0; k < 3; ++k) yearTotals[k] = parts[k];
-      }
+    plain::forEachRow<true>(loan, [&](const plain::Row& r) {
       char text[128];
-      const int length =
-          std::snprintf(text, sizeof text, "     %s %2d, %4d  %3ld%13.2f%13.2f%13.2f %13.2f\r\n",
-                        kMonths[month - 1], day, year, n, principal, interest, paid, balance);
+      const int length = std::snprintf(
+          text, sizeof text, "     %s %2d, %4d  %3ld%13.2f%13.2f%13.2f %13.2f\r\n",
+          kMonths[r.month - 1], day, r.year, r.number, r.principal, r.interest, r.paid, r.balance);
       std::fwrite(text, 1, static_cast<std::size_t>(length), out);
-    }
-    // The totals are worked out as the full printout has them.
-    if (grand[0] < 0 || yearTotals[0] < 0) std::fputs("\r\n", out);
+    });
     return std::fclose(out) == 0 ? 0 : 1;
   }
   char a[32], b[32], c[32], d[32], no[16];
@@ -144,15 +119,14 @@ int main(int argc, char** argv) {
   line(out, "");
   std::fprintf(out, "        BORROWER: %-28sDATE OF LOAN: %s\r\n", "JOHN Q. BORROWER", "");
   std::fprintf(out, "                  %-28sTOTAL LOAN AMOUNT:$%s\r\n", "12 ELM STREET",
-               amount(net, a));
+               amount(loan.net, a));
   std::fprintf(out, "                  %-28sANNUAL INTEREST RATE: %g %%\r\n", "SPRINGFIELD",
-               static_cast<double>(annual));
+               static_cast<double>(loan.annual));
   std::fprintf(out, "                  %-28sINTEREST COMPUTED ON: 365 DAY YEAR\r\n", "IL");
-  std::fprintf(out, "                  %-28sAMORTIZATION TERM: %.2f YEARS\r\n", "62704",
-               static_cast<double>(count) / 12);
+  std::fprintf(out, "                  %-28sAMORTIZATION TERM: YEARS\r\n", "62704");
   std::fprintf(out,
                "                                              MONTHLY PAYMENT AMOUNT: $%.2f\r\n",
-               payment);
+               loan.payment);
   std::fprintf(out, "        LENDER:   %-28sMONTHLY DUE DATE: %2d\r\n", "FIRST LENDING BANK", day);
   std::fprintf(out, "                  %-28sFINAL PAYMENT DATE:\r\n", "1 BANK PLAZA");
   std::fprintf(out, "                  %-28sTERM BEFORE BALLOON PYMT: N/A\r\n", "CHICAGO");
@@ -161,45 +135,31 @@ int main(int argc, char** argv) {
   line(out, "");
   headings(out);
   std::fprintf(out, "%sLoan Amount     X         X            X            X    $%.2f\r\n", kMargin,
-               net);
+               loan.net);
   int lineCount = 26;
 
-  double balance = net;
-  double yearTotals[3] = {0, 0, 0}, grand[3] = {0, 0, 0};
-  for (long n = 1; n <= count; ++n) {
-    const double interest = rate == 0 ? 0 : cents(balance * rate);
-    const double principal = cents(n == count ? balance : payment - interest);
-    const double paid = cents(principal + interest);
-    balance = cents(balance - principal);
-    const double parts[3] = {principal, interest, paid};
-    for (int k = 0; k < 3; ++k) {
-      yearTotals[k] = cents(yearTotals[k] + parts[k]);
-      grand[k] = cents(grand[k] + parts[k]);
-    }
-    if (++month > 12) {
-      month -= 12;
-      ++year;
-      for (int k = 0; k < 3; ++k) yearTotals[k] = parts[k];
-    }
-    std::fprintf(out, "%s%s %2d, %4d  %s %s %s %s  %s\r\n", kMargin, kMonths[month - 1], day, year,
-                 paymentNumber(n, no), amount(principal, a), amount(interest, b), amount(paid, c),
-                 amount(balance, d));
+  plain::forEachRow<true>(loan, [&](const plain::Row& r) {
+    std::fprintf(out, "%s%s %2d, %4d  %s %s %s %s  %s\r\n", kMargin, kMonths[r.month - 1], day,
+                 r.year, paymentNumber(r.number, no), amount(r.principal, a), amount(r.interest, b),
+                 amount(r.paid, c), amount(r.balance, d));
     ++lineCount;
-    if (month == 12 || n == count) {
+    const bool final = r.number == r.count;
+    if (r.month == 12 || final) {
       const char* dashes =
           "        ------------------------------------------------------------------------";
       line(out, dashes);
-      std::fprintf(out, "%sTOTALS FOR %4d   %s %s %s  \r\n", kMargin, year,
-                   amount(yearTotals[0], a), amount(yearTotals[1], b), amount(yearTotals[2], c));
+      std::fprintf(out, "%sTOTALS FOR %4d   %s %s %s  \r\n", kMargin, r.year,
+                   amount(r.yearTotals[0], a), amount(r.yearTotals[1], b),
+                   amount(r.yearTotals[2], c));
       line(out, dashes);
       lineCount += 3;
     }
-    if (n == count) {
+    if (final) {
       const char* rule =
           "        ========================================================================";
       line(out, rule);
-      std::fprintf(out, "%sGRAND TOTALS      %s %s %s \r\n", kMargin, amount(grand[0], a),
-                   amount(grand[1], b), amount(grand[2], c));
+      std::fprintf(out, "%sGRAND TOTALS      %s %s %s \r\n", kMargin, amount(r.grand[0], a),
+                   amount(r.grand[1], b), amount(r.grand[2], c));
       line(out, rule);
       line(out, "");
       lineCount += 4;
@@ -212,6 +172,6 @@ int main(int argc, char** argv) {
       headings(out);
       lineCount = 8;
     }
-  }
+  });
   return std::fclose(out) == 0 ? 0 : 1;
 }
