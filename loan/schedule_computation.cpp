@@ -210,6 +210,11 @@ void ScheduleProducer::advance() {
 // whole number of cents in reach, hands the rest of the pass to the number
 // kinds, from the same doubles.
 
+ScheduleTotals ScheduleProducer::doubles(const CentsTotals& c) {
+  return {Double::fromHundredths(c.principal), Double::fromHundredths(c.interest),
+          Double::fromHundredths(c.payment)};
+}
+
 bool ScheduleProducer::takeCents(const ScheduleSetup& setup) {
   if (bound_ <= 0) return false;
   const auto below = [this](std::optional<std::int64_t> c) {
@@ -242,10 +247,6 @@ bool ScheduleProducer::takeCents(const ScheduleSetup& setup) {
 void ScheduleProducer::leaveCents() {
   inCents_ = false;
   if (!centsRows_) return;  // the doubles are still the setup's
-  const auto doubles = [](const CentsTotals& c) {
-    return ScheduleTotals{Double::fromHundredths(c.principal), Double::fromHundredths(c.interest),
-                          Double::fromHundredths(c.payment)};
-  };
   yearTotals_ = doubles(yearCents_);
   grandTotals_ = doubles(grandCents_);
 }
@@ -334,14 +335,8 @@ bool ScheduleProducer::startRowInCents(int number, bool final) {
   centsRows_ = true;
   yearTotalsDue_ = due(dates.monthCounter, final);
   // The totals handed over after this row, as doubles.
-  if (yearTotalsDue_) {
-    yearTotals_ = {Double::fromHundredths(year.principal), Double::fromHundredths(year.interest),
-                   Double::fromHundredths(year.payment)};
-  }
-  if (final) {
-    grandTotals_ = {Double::fromHundredths(grand.principal), Double::fromHundredths(grand.interest),
-                    Double::fromHundredths(grand.payment)};
-  }
+  if (yearTotalsDue_) yearTotals_ = doubles(year);
+  if (final) grandTotals_ = doubles(grand);
   next_ = Next::Row;
   return true;
 }

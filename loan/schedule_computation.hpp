@@ -147,6 +147,7 @@ class ScheduleProducer {
   bool takeCents(const ScheduleSetup& setup);
   // Leaves whole cents for the number kinds for the rest of the pass.
   void leaveCents();
+  static ScheduleTotals doubles(const CentsTotals& cents);
   bool due(int monthCounter, bool final) const;
   bool isFinal() const { return row_.paymentNumber == finalNumber_; }
 
