@@ -68,7 +68,8 @@ struct OutputFile::Sink {
   }
 };
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+OutputFile::OutputFile(std::string path, Durability durability)
+    : path_(std::move(path)), durability_(durability) {
   target_ = followLinks(path_);
   struct stat st {};
   const bool exists = ::stat(target_.c_str(), &st) == 0;
@@ -124,7 +125,8 @@ void OutputFile::commit() {
   int error = 0;
   if (std::fflush(file_) != 0 || std::ferror(file_)) error = sink_->error ? sink_->error : EIO;
   // What a FIFO or terminal cannot make lasting needs nothing more.
-  if (error == 0 && ::fsync(sink_->fd) != 0 && errno != EINVAL && errno != EROFS &&
+  const bool lasting = durability_ == Durability::Lasting;
+  if (error == 0 && lasting && ::fsync(sink_->fd) != 0 && errno != EINVAL && errno != EROFS &&
       errno != ENOTSUP)
     error = errno;
   if (std::fclose(file_) != 0 && error == 0) error = sink_->error ? sink_->error : EIO;
@@ -134,6 +136,7 @@ void OutputFile::commit() {
   if (inPlace_) return;
   temporary_.clear();
   removed_.reset();
+  if (!lasting) return;
   // The rename itself is made lasting too.
   const std::string folder = std::filesystem::path(target_).parent_path().string();
   int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -17,6 +17,16 @@ struct OutputRefused : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Whether a committed file is also made lasting on the disk before commit()
+// returns (fsync of the file and of its folder), so that it outlives a crash
+// of the system: a file that cannot be made again needs it; an output made
+// from a source that stays is renamed into place as soon as it is whole, as
+// any program's output is, and a crash at worst costs the run again.
+enum class Durability : std::uint8_t {
+  Lasting,  // what cannot be made again: a setting, the PDF of a printout then taken out of LPT1
+  Remade,   // what its source can make again: a schedule export, the PDF of a printout kept in LPT1
+};
+
 // The file a command writes (its -o), each kind as a user expects of it:
 // - a regular file, new or old, is written beside under a temporary name
 //   (platform/temporary_files.hpp) and renamed into place only by commit(),
@@ -31,15 +41,15 @@ struct OutputRefused : std::runtime_error {
 // when a signal ends the process meanwhile.
 class OutputFile {
  public:
-  explicit OutputFile(std::string path);
+  OutputFile(std::string path, Durability durability);
   // Removes the temporary file unless commit() has renamed it.
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   std::FILE* file() { return file_; }
-  // Writes what is buffered, makes it lasting, closes the file and renames it
-  // into place.
+  // Writes what is buffered, closes the file and renames it into place; a
+  // Lasting file is made lasting on the disk first, and the rename after.
   void commit();
   // A FIFO or a device, written in place.
   bool inPlace() const { return inPlace_; }
@@ -52,6 +62,7 @@ class OutputFile {
   std::unique_ptr<Sink> sink_;
   std::unique_ptr<platform::RemovedAtEndSignal> removed_;
   std::FILE* file_ = nullptr;
+  Durability durability_;
   bool inPlace_ = false;
 };
 

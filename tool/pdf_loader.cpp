@@ -8,16 +8,49 @@
 
 namespace vel::tool {
 
+namespace {
+
+// The module's printout as the commands take it: a failure the module
+// reports is thrown here, on the tool's side.
+class LoadedPrintout final : public PdfPrintout {
+ public:
+  explicit LoadedPrintout(std::unique_ptr<PdfModulePrintout> printout)
+      : printout_(std::move(printout)) {}
+
+  void addPage(const Form& form) override { check(printout_->addPage(form, why_)); }
+  long pages() const override { return printout_->pages(); }
+  void write(Paper paper, std::FILE* file, const std::string& description) override {
+    check(printout_->write(paper, file, description, why_));
+  }
+  std::string writeToString(Paper paper) override {
+    std::string pdf;
+    check(printout_->writeToString(paper, pdf, why_));
+    return pdf;
+  }
+
+ private:
+  void check(bool done) {
+    if (!done) throw std::runtime_error(why_);
+  }
+
+  std::unique_ptr<PdfModulePrintout> printout_;
+  std::string why_;
+};
+
+}  // namespace
+
 std::unique_ptr<PdfPrintout> loadPdfPrintout() {
   // Loaded once and kept for the life of the process.
   static const auto entry = reinterpret_cast<PdfModuleEntry>(
       moduleEntry(VELLANTORO_PDF_MODULE, kPdfModuleEntry, "PDF writer"));
-  std::unique_ptr<PdfPrintout> printout(entry(platform::kPackageVersion));
-  if (!printout)
+  std::string why;
+  std::unique_ptr<PdfModulePrintout> printout(entry(platform::kPackageVersion, why));
+  if (!printout && why.empty())
     throw std::runtime_error(
         "cannot load the PDF writer: " + modulePath(VELLANTORO_PDF_MODULE, "PDF writer") +
         " is of another version than vellantoro " + platform::kPackageVersion);
-  return printout;
+  if (!printout) throw std::runtime_error("cannot start the PDF: " + why);
+  return std::make_unique<LoadedPrintout>(std::move(printout));
 }
 
 }  // namespace vel::tool

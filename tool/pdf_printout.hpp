@@ -47,9 +47,25 @@ class PdfPrintout {
 // is missing or of another version.
 std::unique_ptr<PdfPrintout> loadPdfPrintout();
 
-// The module's one entry, with C linkage: a new printout, or nullptr when
+// The printout as it crosses from the module: each call says whether it
+// worked and gives the reason when not, instead of throwing. The tool carries
+// its own copy of the C++ runtime (it starts faster so), the module uses the
+// system's, and an exception must not be thrown by one and caught by the
+// other.
+class PdfModulePrintout {
+ public:
+  virtual ~PdfModulePrintout() = default;
+  virtual bool addPage(const Form& form, std::string& why) noexcept = 0;
+  virtual long pages() const noexcept = 0;
+  virtual bool write(Paper paper, std::FILE* file, const std::string& description,
+                     std::string& why) noexcept = 0;
+  virtual bool writeToString(Paper paper, std::string& pdf, std::string& why) noexcept = 0;
+};
+
+// The module's one entry, with C linkage: a new printout; nullptr with the
+// reason in `why` when it cannot start one, and with `why` empty when
 // `version` is not the package version the module was built with.
 inline constexpr const char* kPdfModuleEntry = "vellantoro_pdf_printout";
-using PdfModuleEntry = PdfPrintout* (*)(const char* version);
+using PdfModuleEntry = PdfModulePrintout* (*)(const char* version, std::string& why);
 
 }  // namespace vel::tool

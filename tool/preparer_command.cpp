@@ -124,7 +124,7 @@ int preparer(const Options& o, ToolIo& io) {
   }
   try {
     platform::prepareDataFolder(folder);
-    OutputFile file(path);
+    OutputFile file(path, Durability::Lasting);
     const std::string text = platform::preparerFileText(lines);
     if (std::fwrite(text.data(), 1, text.size(), file.file()) != text.size())
       throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));

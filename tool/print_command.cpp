@@ -446,7 +446,8 @@ int print(const Options& o, ToolIo& io) {
       io.out.flush();
       if (!io.out) throw std::runtime_error("cannot write the standard output");
     } else {
-      OutputFile file(o.output);
+      // Once LPT1 is taken, the PDF is all there is of the printout.
+      OutputFile file(o.output, o.take ? Durability::Lasting : Durability::Remade);
       pdf->write(o.paper, file.file(), o.output);
       file.commit();
     }

@@ -115,7 +115,7 @@ bool takePrinterFile(const std::string& path, int readFd, std::uint64_t taken, s
   // right after it.
   std::optional<OutputFile> newLog;
   if (!keptLog.empty()) {
-    newLog.emplace(log);
+    newLog.emplace(log, Durability::Lasting);
     std::fwrite(keptLog.data(), 1, keptLog.size(), newLog->file());
   }
   bool ok = ::ftruncate(fd.get(), 0) == 0;

@@ -246,7 +246,8 @@ int schedule(const Options& o, ToolIo& io) {
       io.out.flush();
       if (!io.out) throw std::runtime_error("cannot write the standard output");
     } else {
-      OutputFile file(o.output);
+      // An export can be made again from its loan at any time.
+      OutputFile file(o.output, Durability::Remade);
       FileOutput out(file.file(), o.output);
       write(out);
       file.commit();

@@ -24,28 +24,31 @@ enum class CellStyle : std::uint8_t {
 // row in any order, the rows of each sheet in increasing order (rows and
 // columns count from 0). Nothing is written before finish(); the first
 // failure is kept, later calls do nothing, and finish() reports it.
+// No call throws: the writer lives in a module on the system's C++ runtime,
+// the tool on its own copy, and an exception must not cross between them.
 class WorkbookWriter {
  public:
   virtual ~WorkbookWriter() = default;
 
   // Adds a sheet; its number (0 for the first) names it in the calls below.
-  virtual int addSheet(std::string_view name) = 0;
+  virtual int addSheet(std::string_view name) noexcept = 0;
   // The width of a column, in characters.
-  virtual void columnWidth(int sheet, int column, double characters) = 0;
+  virtual void columnWidth(int sheet, int column, double characters) noexcept = 0;
   // Keeps the first row (the headings) in view when the sheet scrolls.
-  virtual void freezeFirstRow(int sheet) = 0;
+  virtual void freezeFirstRow(int sheet) noexcept = 0;
 
-  virtual void text(int sheet, int row, int column, std::string_view utf8, CellStyle style) = 0;
-  virtual void number(int sheet, int row, int column, double value, CellStyle style) = 0;
+  virtual void text(int sheet, int row, int column, std::string_view utf8,
+                    CellStyle style) noexcept = 0;
+  virtual void number(int sheet, int row, int column, double value, CellStyle style) noexcept = 0;
   // A calendar date, shown as yyyy-mm-dd.
-  virtual void date(int sheet, int row, int column, int year, int month, int day) = 0;
+  virtual void date(int sheet, int row, int column, int year, int month, int day) noexcept = 0;
   // A formula ("=SUM(E2:E14)") and the value it gives, shown until a
   // spreadsheet works it out again.
   virtual void formula(int sheet, int row, int column, std::string_view formula, double value,
-                       CellStyle style) = 0;
+                       CellStyle style) noexcept = 0;
 
   // Writes the workbook file; false with the reason in `why`.
-  virtual bool finish(std::string& why) = 0;
+  virtual bool finish(std::string& why) noexcept = 0;
 };
 
 // The module's one entry, with C linkage: a writer of a new workbook at

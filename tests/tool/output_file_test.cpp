@@ -289,7 +289,7 @@ TEST_F(OutputTargets, AnEndSignalRemovesTheFileBeingWritten) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     const int status = inChild([&] {
       platform::removeTemporariesAtEndSignals();
-      OutputFile file(at("out.csv"));
+      OutputFile file(at("out.csv"), Durability::Lasting);
       std::fputs("half of it", file.file());
       std::fflush(file.file());
       raise(sig);
@@ -305,7 +305,7 @@ TEST_F(OutputTargets, ALaterRunRemovesWhatAKilledOneLeft) {
   ASSERT_EQ(pipe(ready), 0);
   pid_t child = fork();
   if (child == 0) {
-    OutputFile file(at("out.csv"));
+    OutputFile file(at("out.csv"), Durability::Lasting);
     std::fputs("half of it", file.file());
     std::fflush(file.file());
     (void)!write(ready[1], "x", 1);

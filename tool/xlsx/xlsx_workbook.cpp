@@ -35,38 +35,39 @@ class XlsxWorkbook final : public vel::tool::WorkbookWriter {
   XlsxWorkbook(const XlsxWorkbook&) = delete;
   XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
 
-  int addSheet(std::string_view name) override {
+  int addSheet(std::string_view name) noexcept override {
     const std::string n(name);
     lxw_worksheet* sheet = book_ ? workbook_add_worksheet(book_, n.c_str()) : nullptr;
     if (!sheet) fail("cannot add the sheet " + n);
     sheets_.push_back(sheet);
     return static_cast<int>(sheets_.size()) - 1;
   }
-  void columnWidth(int sheet, int column, double characters) override {
+  void columnWidth(int sheet, int column, double characters) noexcept override {
     if (lxw_worksheet* s = at(sheet))
       check(worksheet_set_column(s, col(column), col(column), characters, nullptr));
   }
-  void freezeFirstRow(int sheet) override {
+  void freezeFirstRow(int sheet) noexcept override {
     if (lxw_worksheet* s = at(sheet)) worksheet_freeze_panes(s, 1, 0);
   }
-  void text(int sheet, int row, int column, std::string_view utf8, CellStyle style) override {
+  void text(int sheet, int row, int column, std::string_view utf8,
+            CellStyle style) noexcept override {
     if (lxw_worksheet* s = at(sheet)) {
       const std::string t(utf8);
       check(worksheet_write_string(s, rowOf(row), col(column), t.c_str(), format(style)));
     }
   }
-  void number(int sheet, int row, int column, double value, CellStyle style) override {
+  void number(int sheet, int row, int column, double value, CellStyle style) noexcept override {
     if (lxw_worksheet* s = at(sheet))
       check(worksheet_write_number(s, rowOf(row), col(column), value, format(style)));
   }
-  void date(int sheet, int row, int column, int year, int month, int day) override {
+  void date(int sheet, int row, int column, int year, int month, int day) noexcept override {
     if (lxw_worksheet* s = at(sheet)) {
       lxw_datetime when{year, month, day, 0, 0, 0};
       check(worksheet_write_datetime(s, rowOf(row), col(column), &when, format(CellStyle::Date)));
     }
   }
   void formula(int sheet, int row, int column, std::string_view formula, double value,
-               CellStyle style) override {
+               CellStyle style) noexcept override {
     if (lxw_worksheet* s = at(sheet)) {
       const std::string f(formula);
       check(
@@ -74,7 +75,7 @@ class XlsxWorkbook final : public vel::tool::WorkbookWriter {
     }
   }
 
-  bool finish(std::string& why) override {
+  bool finish(std::string& why) noexcept override {
     if (book_) {
       // workbook_close frees the workbook, whatever it returns.
       const lxw_error closed = workbook_close(book_);
@@ -125,7 +126,13 @@ vellantoro_xlsx_workbook(const char* version, const char* path, std::string& why
     why = "cannot start a workbook";
     return nullptr;
   }
-  return new XlsxWorkbook(book);
+  try {
+    return new XlsxWorkbook(book);
+  } catch (...) {
+    lxw_workbook_free(book);
+    why = "cannot start a workbook: out of memory";
+    return nullptr;
+  }
 }
 
 static_assert(std::is_same_v<decltype(&vellantoro_xlsx_workbook), vel::tool::WorkbookModuleEntry>);
