@@ -17,6 +17,7 @@
 #include "support/real_terminal.hpp"
 #include "support/shell_job.hpp"
 #include "support/tmux.hpp"
+#include "support/wait.hpp"
 
 namespace vel {
 namespace {
@@ -133,12 +134,7 @@ TEST_F(MerivalcTerminal, KeysTypedWhileItLoadsAfterAHandOffAreItsOwn) {
     }
     fs::permissions(folder / "MERIVALC", fs::perms::owner_all);
     TmuxSession t((folder / "MERIVTTL").string(), env());
-    bool loaded = false;
-    for (int i = 0; i < 500 && !loaded; ++i) {
-      loaded = fs::exists(loading);
-      if (!loaded) usleep(10000);
-    }
-    ASSERT_TRUE(loaded) << t.capture();
+    ASSERT_TRUE(testing::eventually([&] { return fs::exists(loading); })) << t.capture();
     const std::string stty = testing::readFile(loading);
     for (const char* flag : {"icanon", "echo", "isig"})
       EXPECT_FALSE(TmuxSession::sttyHas(stty, flag)) << flag << " on during the load:\n" << stty;

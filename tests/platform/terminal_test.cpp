@@ -23,10 +23,13 @@
 #include "platform/render.hpp"
 #include "support/real_terminal.hpp"
 #include "support/tmux.hpp"
+#include "support/wait.hpp"
 
 namespace vel::platform {
 namespace {
 
+using vel::testing::eventually;
+using vel::testing::kPatience;
 using vel::testing::TmuxSession;
 
 std::string probe() { return vel::testing::program("terminal_probe"); }
@@ -172,7 +175,7 @@ TEST(RealTerminal, KeysTypedBetweenLooksAtTheInputComeInOrder) {
     const auto take = [&](std::chrono::milliseconds atLeast, std::size_t until) {
       // Polled as a program's statements poll it.
       const auto start = std::chrono::steady_clock::now();
-      while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+      while (std::chrono::steady_clock::now() - start < kPatience) {
         if (auto k = t.readKey(false))
           got += k->code == KeyCode::F5 ? std::string("<f5>") : std::string(1, char(k->ch));
         if (got.size() >= until && std::chrono::steady_clock::now() - start >= atLeast) return;
@@ -295,11 +298,7 @@ TEST(RealTerminal, AStopGivesTheTerminalBackUntilTheJobContinues) {
   t.sendKeys("Enter");
   ASSERT_TRUE(t.waitFor("TERMINAL PROBE"));
   auto waitForModes = [&](bool canonical) {
-    for (int i = 0; i < 250; ++i) {
-      if (TmuxSession::sttyHas(t.sttyNow(), "icanon") == canonical) return true;
-      usleep(20000);
-    }
-    return false;
+    return eventually([&] { return TmuxSession::sttyHas(t.sttyNow(), "icanon") == canonical; });
   };
   ASSERT_TRUE(waitForModes(false));
   ASSERT_TRUE(t.signalProgram(SIGTSTP, "terminal_probe"));
@@ -449,11 +448,8 @@ TEST(RealTerminal, AtTheSizeMessageKeysAreDroppedAndCtrlCComesThrough) {
 
 // Waits, without a fixed sleep, for `condition` (the kernel's signal of an
 // arrival comes with the write, but need not be there the instant it returns).
-bool eventually(const std::function<bool()>& condition) {
-  const auto start = std::chrono::steady_clock::now();
-  while (!condition())
-    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
-  return true;
+bool arrives(const std::function<bool()>& condition) {
+  return eventually(condition, kPatience, std::chrono::microseconds(50));
 }
 
 // Input from a terminal or a pipe tells of each arrival: between arrivals a
@@ -470,7 +466,7 @@ TEST(RealTerminal, TheInputTellsWhenKeysArrive) {
     for (int i = 0; i < 1000; ++i) ASSERT_FALSE(t.keyMayBeWaiting());
     for (const std::string chunk : {"a", "bc", "\x1b[15~"}) {
       type(chunk);
-      ASSERT_TRUE(eventually([&] { return t.keyMayBeWaiting(); })) << "after " << chunk;
+      ASSERT_TRUE(arrives([&] { return t.keyMayBeWaiting(); })) << "after " << chunk;
     }
     std::string got;
     while (auto k = t.readKey(false))
@@ -489,7 +485,7 @@ TEST(RealTerminal, TheInputTellsWhenKeysArrive) {
         ASSERT_EQ(write(in[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
       });
       close(in[1]);
-      ASSERT_TRUE(eventually([&] { return t.keyMayBeWaiting(); })) << "the end of input";
+      ASSERT_TRUE(arrives([&] { return t.keyMayBeWaiting(); })) << "the end of input";
       EXPECT_THROW(
           {
             for (int i = 0; i < 1000; ++i) t.readKey(false);
@@ -519,7 +515,7 @@ TEST(RealTerminal, TheInputTellsWhenKeysArrive) {
     EXPECT_TRUE(t.keyMayBeWaiting());
     pty.type("z");
     std::optional<Key> z;
-    ASSERT_TRUE(eventually([&] { return (z = t.readKey(false)).has_value(); }));
+    ASSERT_TRUE(arrives([&] { return (z = t.readKey(false)).has_value(); }));
     EXPECT_EQ(z->ch, 'z');
     execFailed();
   }
@@ -533,7 +529,7 @@ TEST(RealTerminal, TheInputTellsWhenKeysArrive) {
       RealTerminal t(fd, devnull);
       EXPECT_TRUE(t.keyMayBeWaiting());
       std::optional<Key> q;
-      ASSERT_TRUE(eventually([&] { return (q = t.readKey(false)).has_value(); }));
+      ASSERT_TRUE(arrives([&] { return (q = t.readKey(false)).has_value(); }));
       EXPECT_EQ(q->ch, 'q');
       EXPECT_TRUE(t.keyMayBeWaiting());
     }

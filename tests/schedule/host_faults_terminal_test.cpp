@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "loan/loan_file.hpp"
@@ -28,6 +27,7 @@
 #include "support/process.hpp"
 #include "support/screen_golden.hpp"
 #include "support/tmux.hpp"
+#include "support/wait.hpp"
 
 namespace vel {
 namespace {
@@ -148,16 +148,16 @@ TEST_F(MerivschHostFaults, ASaveEndedBySigtermOrSigkillLeavesNoFileAfterTheNextS
     const pid_t pid = t->programPid();
     ASSERT_GT(pid, 0);
     fs::path replacement;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (replacement.empty() && std::chrono::steady_clock::now() < deadline) {
+    const auto written = [&] {
       for (const auto& e : fs::directory_iterator(data.drive('B'))) {
         std::error_code ec;
         if (e.path().filename() != "LOAN1" && fs::file_size(e.path(), ec) > 0 && !ec)
           replacement = e.path();
       }
-      if (replacement.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_FALSE(replacement.empty()) << t->capture();
+      return !replacement.empty();
+    };
+    ASSERT_TRUE(testing::eventually(written, testing::kPatience, std::chrono::milliseconds(1)))
+        << t->capture();
     ASSERT_EQ(kill(pid, SIGSTOP), 0);
     ASSERT_LT(fs::file_size(replacement), kOldSize) << "stopped before the copy was done";
     ASSERT_EQ(kill(pid, sig), 0);

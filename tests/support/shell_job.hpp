@@ -4,15 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "support/tmux.hpp"
+#include "support/wait.hpp"
 
 namespace vel::testing {
 
@@ -64,14 +63,7 @@ class ShellJob {
   std::string sttyBefore;  // `stty -a` before the program started
 
  private:
-  static bool until(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
+  static bool until(const std::function<bool()>& condition) { return eventually(condition); }
 
   std::string name_;
 };
