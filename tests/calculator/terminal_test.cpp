@@ -226,6 +226,9 @@ TEST_F(MerivalcTerminal, ColoursOrTheMonochromeLooksAsTheTerminalHasThem) {
         EXPECT_EQ(cell.bg, 7) << "column " << 23 + i;
       }
     }
+    // The recording holds the notice's blinking once it has caught up with the window.
+    ASSERT_TRUE(t.waitForOutput(
+        [](const std::string& out) { return testing::sgrParameters(out).count(5) > 0; }));
     const std::set<int> sent = testing::sgrParameters(t.output());
     for (int p : sent) {
       if (c.monochrome) {

@@ -279,6 +279,9 @@ TEST(RealTerminal, StartedIn80x24ItAsksOnceToGrowThenShowsTheMessage) {
   t.sendKeys("a");
   t.resize(80, 23);
   ASSERT_TRUE(t.waitFor(RealTerminal::tooSmallMessage(80, 23)[0])) << t.capture();
+  ASSERT_TRUE(t.waitForOutput([](const std::string& out) {
+    return out.find(RealTerminal::tooSmallMessage(80, 23)[0]) != std::string::npos;
+  })) << t.output();
   EXPECT_EQ(count(t.output(), RealTerminal::windowSizeRequest(80, 24)), 1u);
   EXPECT_EQ(count(t.output(), "\x1b[8;"), 1u);
   t.resize(80, 25);
@@ -598,6 +601,7 @@ TEST(RealTerminal, ColoursOrMonochromeAsTheTerminalAndNoColorSay) {
     TmuxSession t(probe(), c.env, {.recordOutput = true});
     ASSERT_TRUE(t.waitFor("LOOKS:")) << t.capture();
     const std::string full = renderFull(frame, c.dialect);
+    t.waitForOutput([&](const std::string& out) { return out.size() >= full.size(); });
     EXPECT_EQ(t.output().substr(0, full.size()), full);
     const auto rows = vel::testing::capturedCells(t.captureWithColours());
     ASSERT_GT(rows.size(), std::size_t(probe::kLooksRow));
@@ -641,6 +645,10 @@ TEST(RealTerminal, ATerminalThatCannotPlaceTheCursorIsRefusedBeforeItIsTouched) 
     TmuxSession t(probe(), {{"TERM", term}}, {.recordOutput = true});
     ASSERT_TRUE(t.waitForExit()) << t.capture();
     EXPECT_EQ(t.exitStatus(), 2);
+    // Whole once the refusal has reached the recording.
+    ASSERT_TRUE(t.waitForOutput([&](const std::string& out) {
+      return out.find("TERM=" + std::string(term)) != std::string::npos;
+    })) << t.output();
     const std::string out = t.output();
     EXPECT_EQ(out.find('\x1b'), std::string::npos) << "nothing drawn: " << out;
     EXPECT_EQ(lines(t.capture())[0].rfind("TERM=" + std::string(term), 0), 0u) << t.capture();

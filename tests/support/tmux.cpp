@@ -167,6 +167,11 @@ TmuxSession::TmuxSession(std::string command, std::map<std::string, std::string>
 
 std::string TmuxSession::output() { return readFile(dir_ + "/output"); }
 
+bool TmuxSession::waitForOutput(const std::function<bool(const std::string&)>& ready,
+                                std::chrono::milliseconds timeout) {
+  return eventually([&] { return ready(output()); }, timeout);
+}
+
 TmuxSession::~TmuxSession() {
   tmux({"kill-server"}, false);
   std::error_code ec;

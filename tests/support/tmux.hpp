@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -65,8 +66,13 @@ class TmuxSession {
   // Text typed as it stands.
   void sendLiteral(const std::string& text);
   // With Options::recordOutput: the bytes the command has written to its
-  // terminal so far, from its start.
+  // terminal so far, from its start. The recording comes through a pipe and
+  // lags behind the window: what the window shows may not be in it yet.
   std::string output();
+  // Waits until output() satisfies `ready` (holds the bytes of what the window
+  // shows); false after `timeout`.
+  bool waitForOutput(const std::function<bool(const std::string&)>& ready,
+                     std::chrono::milliseconds timeout = kPatience);
   // The 25 lines of the window (trailing blanks dropped by tmux), '\n' after each.
   std::string capture();
   // The same with the SGR sequences of colours and attributes (capture-pane -e),

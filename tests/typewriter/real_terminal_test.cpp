@@ -123,6 +123,9 @@ TEST_F(KeystrelRealTerminal, WithoutColoursTheIntroIsInTheMonochromeLooks) {
     EXPECT_TRUE(title.bold && !title.blink);
     EXPECT_EQ(prompt.ch, 'H');
     EXPECT_TRUE(prompt.blink && !prompt.bold);
+    // The recording holds the prompt's blinking once it has caught up with the window.
+    ASSERT_TRUE(session.waitForOutput(
+        [](const std::string& out) { return vel::testing::sgrParameters(out).count(5) > 0; }));
     for (int p : vel::testing::sgrParameters(session.output()))
       EXPECT_FALSE((p >= 30 && p <= 49) || (p >= 90 && p <= 107)) << "a colour: SGR " << p;
     // A key goes on from the intro and from the help; Esc then ends Keystrel.
