@@ -23,15 +23,11 @@ void appendWhole(std::string& out, int value) {
 }
 
 // The part of the writers that does not depend on the format: the buffer
-// that goes to the output a chunk at a time, and the rows' dates.
+// that goes to the output a chunk at a time.
 class Writer : public ScheduleSink {
  public:
-  Writer(ExportOutput& output, Single dueDay) : output_(output), dates_(dueDay) {
-    out_.reserve(kChunk + 1024);
-  }
+  explicit Writer(ExportOutput& output) : output_(output) { out_.reserve(kChunk + 1024); }
   void afterRow(const ScheduleRow&, bool) override {}
-  virtual void begin(const std::vector<LoanItem>& items) = 0;
-  virtual void end() = 0;
   void flush() {
     if (out_.empty()) return;
     output_.write(out_);
@@ -49,16 +45,8 @@ class Writer : public ScheduleSink {
     else
       appendAmount(out_, amount);
   }
-  void amounts(char separator, const ScheduleTotals& t) {
-    appendAmount(out_, t.principal);
-    out_ += separator;
-    appendAmount(out_, t.interest);
-    out_ += separator;
-    appendAmount(out_, t.payment);
-  }
 
   ExportOutput& output_;
-  ScheduleDates dates_;
   std::string out_;
 };
 
@@ -67,7 +55,7 @@ class Writer : public ScheduleSink {
 // grand totals are the sums of its columns, so they are left to the reader.
 class CsvWriter : public Writer {
  public:
-  CsvWriter(ExportOutput& output, Single dueDay) : Writer(output, dueDay), rowDates_(dueDay) {}
+  CsvWriter(ExportOutput& output, Single dueDay) : Writer(output), rowDates_(dueDay) {}
 
   void begin(const ExportedSchedule& s) {
     out_ += "line,payment_number,due_date,due_date_printed,principal,interest,payment,balance\r\n";
@@ -85,7 +73,6 @@ class CsvWriter : public Writer {
       out_ += "\r\n";
     }
   }
-  void begin(const std::vector<LoanItem>&) override {}
   void row(const ScheduleRow& row) override {
     out_ += "payment,";
     appendWhole(out_, row.paymentNumber);
@@ -107,7 +94,6 @@ class CsvWriter : public Writer {
   }
   void yearTotals(Single, const ScheduleTotals&) override {}
   void grandTotals(const ScheduleTotals&) override {}
-  void end() override {}
 
  private:
   RowDates rowDates_;
@@ -115,9 +101,9 @@ class CsvWriter : public Writer {
 
 class JsonWriter : public Writer {
  public:
-  using Writer::Writer;
+  JsonWriter(ExportOutput& output, Single dueDay) : Writer(output), dates_(dueDay) {}
 
-  void begin(const std::vector<LoanItem>& items) override {
+  void begin(const std::vector<LoanItem>& items) {
     out_ += "{\n\"loan\": {";
     const char* open = nullptr;  // the group whose object is being written
     bool firstItem = true;
@@ -186,7 +172,7 @@ class JsonWriter : public Writer {
     totalsFields(totals);
     spill();
   }
-  void end() override { out_ += records_ ? "\n]\n}\n" : "]\n}\n"; }
+  void end() { out_ += records_ ? "\n]\n}\n" : "]\n}\n"; }
 
  private:
   void record(const char* opening) {
@@ -194,19 +180,15 @@ class JsonWriter : public Writer {
     ++records_;
     out_ += opening;
   }
-  // ", "principal": "P", "interest": "I", "payment": "A"" of a row or totals.
-  void amountFields(const ScheduleTotals& t) {
+  // ", "principal": "P", "interest": "I", "payment": "A"}" of year or grand totals.
+  void totalsFields(const ScheduleTotals& t) {
     out_ += ", \"principal\": \"";
     appendAmount(out_, t.principal);
     out_ += "\", \"interest\": \"";
     appendAmount(out_, t.interest);
     out_ += "\", \"payment\": \"";
     appendAmount(out_, t.payment);
-    out_ += '"';
-  }
-  void totalsFields(const ScheduleTotals& totals) {
-    amountFields(totals);
-    out_ += '}';
+    out_ += "\"}";
   }
   void string(std::string_view text) {
     out_ += '"';
@@ -227,6 +209,7 @@ class JsonWriter : public Writer {
     out_ += '"';
   }
 
+  ScheduleDates dates_;
   long records_ = 0;
 };
 
