@@ -17,15 +17,18 @@ const UsingTemplate& amountField() {
   return field;
 }
 
-// The field's text without its padding; error 6 when the value overflows it.
-template <class Number>
-void appendField(std::string& out, const UsingTemplate& field, Number value) {
-  thread_local std::string text;
-  text.clear();
-  UsingTemplate::Request(field, text).number(value);
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos || text[first] == '%') raise(ErrorCode::Overflow);
-  out.append(text, first);
+// The figure of a template field of `width` digits, as a print request
+// writes `value` in it, at `at` (room for kMostNumericFieldChars); its end.
+char* writeWholeField(char* at, Single value, int width) {
+  const UsingTemplate field(std::string(static_cast<std::size_t>(width), '#'));
+  return writeNumericField(at, field.field(0), value);
+}
+
+// The field's figure without its padding; error 6 when it overflows the field.
+void appendFigure(std::string& out, const char* begin, const char* end) {
+  while (begin < end && *begin == ' ') ++begin;
+  if (begin == end || *begin == '%') raise(ErrorCode::Overflow);
+  out.append(begin, end);
 }
 
 // "1.234568E+07" and the like written out positionally.
@@ -63,17 +66,6 @@ std::string yearText(Single year) {
 
 }  // namespace
 
-namespace {
-
-// The field's figure without its padding; error 6 when it overflows the field.
-void appendFigure(std::string& out, const char* begin, const char* end) {
-  while (begin < end && *begin == ' ') ++begin;
-  if (begin == end || *begin == '%') raise(ErrorCode::Overflow);
-  out.append(begin, end);
-}
-
-}  // namespace
-
 void appendAmount(std::string& out, Double amount) {
   char figure[kMostNumericFieldChars];
   appendFigure(out, figure, writeNumericField(figure, amountField().field(0), amount));
@@ -100,9 +92,9 @@ std::string plainFigure(Single value) {
 }
 
 std::string wholeFigure(Single value, int width) {
-  const UsingTemplate field(std::string(static_cast<std::size_t>(width), '#'));
+  char figure[kMostNumericFieldChars];
   std::string out;
-  appendField(out, field, value);
+  appendFigure(out, figure, writeWholeField(figure, value, width));
   return out;
 }
 
@@ -141,10 +133,8 @@ int shownWhole(Single value) { return std::stoi(wholeFigure(value, 6)); }
 // A template field of `width` digits as the schedule prints it, padding and
 // overflow marker included.
 std::string printedField(Single value, int width) {
-  const UsingTemplate field(std::string(static_cast<std::size_t>(width), '#'));
-  std::string out;
-  UsingTemplate::Request(field, out).number(value);
-  return out;
+  char figure[kMostNumericFieldChars];
+  return std::string(figure, writeWholeField(figure, value, width));
 }
 
 }  // namespace
