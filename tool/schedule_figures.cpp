@@ -140,10 +140,7 @@ std::string printedField(Single value, int width) {
 }  // namespace
 
 CalendarDate calendarDate(int month, Single day, Single year) {
-  CalendarDate date{shownWhole(year), month, 1};
-  const int whole = static_cast<int>(floorOf(day).toNative());
-  date.day = std::clamp(whole, 1, daysInMonth(month, date.year));
-  return date;
+  return RowDates(day).calendar(month, year);
 }
 
 void appendIsoDate(std::string& out, const CalendarDate& date) {
