@@ -8,7 +8,6 @@
 #include "console/answer_fields.hpp"
 #include "console/files.hpp"
 #include "console/run_error.hpp"
-#include "loan/calendar.hpp"
 #include "loan/entry_limits.hpp"
 #include "loan/loan_file.hpp"
 #include "loan/schedule_computation.hpp"

@@ -4,7 +4,6 @@
 #include <xlsxwriter.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
