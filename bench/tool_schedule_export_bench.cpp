@@ -58,6 +58,17 @@ std::vector<std::string> scheduleRecords(const std::string& path) {
   return records;
 }
 
+// `vellantoro schedule` of `payments` monthly payments of 100.00 at 0 %,
+// then `more` (the format and the output).
+std::vector<std::string> zeroRateSchedule(long payments, std::vector<std::string> more) {
+  std::vector<std::string> args{
+      tool(),        "schedule",   "--amount",    std::to_string(payments * 100),
+      "--rate",      "0",          "--payment",   "100",
+      "--loan-date", "1990-03-10", "--first-due", "1990-04-10"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
 // The export of `payments` monthly payments of 100.00 at 0 % against the
 // plain program, each run as a process, in turn first; real time (the
 // children's time is what counts, not this process's).
@@ -65,12 +76,9 @@ void exportVsNativeProcess(benchmark::State& state, long payments) {
   vel::platform::TempDataFolder scratch;
   const std::string ours = scratch.path() + "/vellantoro.csv";
   const std::string theirs = scratch.path() + "/native.csv";
-  const std::string amount = std::to_string(payments * 100);
-  const std::vector<std::string> toolArgs{
-      tool(), "schedule",    "--amount",   amount,        "--rate",     "0",  "--payment",
-      "100",  "--loan-date", "1990-03-10", "--first-due", "1990-04-10", "-o", ours};
-  const std::vector<std::string> nativeArgs{native(), amount, "0",  "100",
-                                            "1990",   "4",    "10", theirs};
+  const std::vector<std::string> toolArgs = zeroRateSchedule(payments, {"-o", ours});
+  const std::vector<std::string> nativeArgs{
+      native(), std::to_string(payments * 100), "0", "100", "1990", "4", "10", theirs};
   if (timed(toolArgs).count() < 0 || timed(nativeArgs).count() < 0) {
     state.SkipWithError("vellantoro or native_schedule_csv failed (are both built?)");
     return;
@@ -128,13 +136,10 @@ BENCHMARK(BM_Export360RowsVsNativeProcess)
 // two should not differ beyond the file's buffer), and of the program alone.
 void BM_JsonExportPeakMemory(benchmark::State& state) {
   vel::platform::TempDataFolder scratch;
-  const std::string payments = std::to_string(state.range(0));
   double peak = -1, alone = -1;
   for (auto _ : state) {
-    peak = vel::testing::peakMegabytes({tool(), "schedule", "--amount", payments + "00", "--rate",
-                                        "0", "--payment", "100", "--loan-date", "1990-03-10",
-                                        "--first-due", "1990-04-10", "--format", "json", "-o",
-                                        scratch.path() + "/loan.json"});
+    peak = vel::testing::peakMegabytes(zeroRateSchedule(
+        state.range(0), {"--format", "json", "-o", scratch.path() + "/loan.json"}));
     alone = vel::testing::peakMegabytes({tool(), "--help"});
   }
   if (peak < 0 || alone < 0) {
@@ -160,12 +165,10 @@ BENCHMARK(BM_JsonExportPeakMemory)
 // that to the output.
 void BM_WorkbookOver32000RowsVsCsvProcess(benchmark::State& state) {
   vel::platform::TempDataFolder scratch;
-  std::vector<std::string> args{tool(),        "schedule",   "--amount",    "3276700",
-                                "--rate",      "0",          "--payment",   "100",
-                                "--loan-date", "1990-03-10", "--first-due", "1990-04-10"};
-  std::vector<std::string> csv = args, xlsx = args;
-  csv.insert(csv.end(), {"-o", scratch.path() + "/loan.csv"});
-  xlsx.insert(xlsx.end(), {"--format", "xlsx", "-o", scratch.path() + "/loan.xlsx"});
+  const std::vector<std::string> csv =
+      zeroRateSchedule(32767, {"-o", scratch.path() + "/loan.csv"});
+  const std::vector<std::string> xlsx =
+      zeroRateSchedule(32767, {"--format", "xlsx", "-o", scratch.path() + "/loan.xlsx"});
   Clock::duration csvTime{}, xlsxTime{};
   for (auto _ : state) {
     const Clock::duration a = timed(xlsx);
@@ -199,17 +202,12 @@ BENCHMARK(BM_WorkbookOver32000RowsVsCsvProcess)
 // written, so the two should differ little), and of a CSV of the same.
 void BM_WorkbookPeakMemory(benchmark::State& state) {
   vel::platform::TempDataFolder scratch;
-  const std::string payments = std::to_string(state.range(0));
-  const std::vector<std::string> loan{tool(),        "schedule",   "--amount",    payments + "00",
-                                      "--rate",      "0",          "--payment",   "100",
-                                      "--loan-date", "1990-03-10", "--first-due", "1990-04-10"};
   double xlsx = -1, csv = -1;
   for (auto _ : state) {
-    std::vector<std::string> a = loan, b = loan;
-    a.insert(a.end(), {"--format", "xlsx", "-o", scratch.path() + "/loan.xlsx"});
-    b.insert(b.end(), {"-o", scratch.path() + "/loan.csv"});
-    xlsx = vel::testing::peakMegabytes(a);
-    csv = vel::testing::peakMegabytes(b);
+    xlsx = vel::testing::peakMegabytes(zeroRateSchedule(
+        state.range(0), {"--format", "xlsx", "-o", scratch.path() + "/loan.xlsx"}));
+    csv = vel::testing::peakMegabytes(
+        zeroRateSchedule(state.range(0), {"-o", scratch.path() + "/loan.csv"}));
   }
   if (xlsx < 0 || csv < 0) {
     state.SkipWithError("vellantoro failed");
