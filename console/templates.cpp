@@ -423,23 +423,25 @@ char* writeCentsAt(char* p, std::int64_t cents, const Field& f) {
   return writeNumberAt(p, NumberAccess::unpack(Double::fromHundredths(cents)), kDoublePrecision, f);
 }
 
-void writeText(std::string& out, std::string_view text, const Field& f) {
-  switch (f.kind) {
+// What writeTextField writes at most.
+std::size_t textFieldRoom(const Field& field, std::string_view text) {
+  switch (field.kind) {
     case FieldKind::WholeText:
-      out += text;
-      break;
+      return text.size();
     case FieldKind::FirstCharacter:
-      out += text.empty() ? ' ' : text[0];
-      break;
-    case FieldKind::FixedText: {
-      auto width = static_cast<std::size_t>(f.textWidth);
-      out.append(text.substr(0, width));
-      if (text.size() < width) out.append(width - text.size(), ' ');
-      break;
-    }
+      return 1;
+    case FieldKind::FixedText:
+      return static_cast<std::size_t>(field.textWidth);
     case FieldKind::Numeric:
-      raise(ErrorCode::TypeMismatch);
+      break;
   }
+  return 0;
+}
+
+void writeText(std::string& out, std::string_view text, const Field& f) {
+  const std::size_t start = out.size();
+  out.resize(start + textFieldRoom(f, text));  // nothing for a numeric field, which raises
+  out.resize(static_cast<std::size_t>(writeTextField(out.data() + start, f, text) - out.data()));
 }
 
 }  // namespace
@@ -531,6 +533,25 @@ UsingTemplate::Request& UsingTemplate::Request::item(const TemplateItem& item) {
       },
       item);
   return *this;
+}
+
+char* writeTextField(char* at, const TemplateField& field, std::string_view text) {
+  switch (field.kind) {
+    case FieldKind::WholeText:
+      return std::copy(text.begin(), text.end(), at);
+    case FieldKind::FirstCharacter:
+      *at = text.empty() ? ' ' : text[0];
+      return at + 1;
+    case FieldKind::FixedText: {
+      const auto width = static_cast<std::size_t>(field.textWidth);
+      const std::size_t shown = std::min(text.size(), width);
+      at = std::copy_n(text.begin(), shown, at);
+      return std::fill_n(at, width - shown, ' ');
+    }
+    case FieldKind::Numeric:
+      break;
+  }
+  raise(ErrorCode::TypeMismatch);
 }
 
 char* writeNumericField(char* at, const TemplateField& field, Single value) {

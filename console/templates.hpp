@@ -54,6 +54,12 @@ struct TemplateField {
 // "%" marker, or its exponential form.
 inline constexpr std::size_t kMostNumericFieldChars = 64;
 
+// One text field written at `at`, which has room for the field's width (a
+// fixed-width field), one character ("!") or the whole text ("&"): what a
+// print request writes for `text` in `field`; returns the end. Error 13 for
+// a numeric field.
+char* writeTextField(char* at, const TemplateField& field, std::string_view text);
+
 // One numeric field written at `at`, which has room for
 // kMostNumericFieldChars: what a print request writes for the value in
 // `field`; returns the end. Error 13 for a field that is not numeric.

@@ -34,18 +34,6 @@ char* put(char* p, std::string_view text) {
   return p + text.size();
 }
 
-// A text item in a text field of the row template ("&" or a fixed width).
-char* putText(char* p, const TemplateField& field, std::string_view text) {
-  if (field.kind == TemplateField::Kind::WholeText) return put(p, text);
-  const auto width = static_cast<std::size_t>(field.textWidth);
-  p = put(p, text.substr(0, width));
-  if (text.size() < width) {
-    std::memset(p, ' ', width - text.size());
-    p += width - text.size();
-  }
-  return p;
-}
-
 }  // namespace
 
 // In one pass into one buffer, with the layout of the template: its literal
@@ -66,13 +54,13 @@ void formatRow(std::string& out, std::string_view margin, const ScheduleRow& row
   char* const begin = out.data() + start;
   char* p = put(begin, t.leadingText());
   const auto after = [&p, &t](std::size_t i) { p = put(p, t.textAfter(i)); };
-  p = putText(p, t.field(kMargin), margin);
+  p = writeTextField(p, t.field(kMargin), margin);
   after(kMargin);
-  p = putText(p, t.field(kMonth), monthAbbreviation(row.dueDate.month));
+  p = writeTextField(p, t.field(kMonth), monthAbbreviation(row.dueDate.month));
   after(kMonth);
   p = writeNumericField(p, t.field(kDay), row.dueDate.day);
   after(kDay);
-  p = putText(p, t.field(kComma), ",");
+  p = writeTextField(p, t.field(kComma), ",");
   after(kComma);
   p = writeNumericField(p, t.field(kYear), row.dueDate.year);
   after(kYear);
