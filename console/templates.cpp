@@ -413,15 +413,6 @@ void writeNumber(std::string& out, const Unpacked& value, int precision, const F
 // |cents| below 2^53 (the double is within 2^-56 of its size from cents / 100,
 // far below a half cent, and its 19 digits round to the same two decimals).
 constexpr std::uint64_t kCentsFieldLimit = std::uint64_t(1) << 53;
-char* writeCentsAt(char* p, std::int64_t cents, const Field& f) {
-  if (f.kind != FieldKind::Numeric) raise(ErrorCode::TypeMismatch);
-  const std::uint64_t magnitude =
-      cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
-  if (!f.exponential && f.fractionPositions == 3 && magnitude < kCentsFieldLimit) {
-    if (char* end = layoutFixed(p, magnitude, cents < 0, f)) return end;
-  }
-  return writeNumberAt(p, NumberAccess::unpack(Double::fromHundredths(cents)), kDoublePrecision, f);
-}
 
 // What writeTextField writes at most.
 std::size_t textFieldRoom(const Field& field, std::string_view text) {
@@ -563,12 +554,19 @@ char* writeNumericField(char* at, const TemplateField& field, Double value) {
 }
 
 char* writeCentsField(char* at, const TemplateField& field, std::int64_t cents) {
-  return writeCentsAt(at, cents, field);
+  if (field.kind != FieldKind::Numeric) raise(ErrorCode::TypeMismatch);
+  const std::uint64_t magnitude =
+      cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+  if (!field.exponential && field.fractionPositions == 3 && magnitude < kCentsFieldLimit) {
+    if (char* end = layoutFixed(at, magnitude, cents < 0, field)) return end;
+  }
+  return writeNumberAt(at, NumberAccess::unpack(Double::fromHundredths(cents)), kDoublePrecision,
+                       field);
 }
 
 UsingTemplate::Request& UsingTemplate::Request::cents(std::int64_t cents) {
   char buffer[kMostNumericFieldChars];
-  const char* end = writeCentsAt(buffer, cents, nextField());
+  const char* end = writeCentsField(buffer, nextField(), cents);
   out_.append(buffer, static_cast<std::size_t>(end - buffer));
   endField();
   return *this;
