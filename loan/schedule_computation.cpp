@@ -217,27 +217,24 @@ ScheduleTotals ScheduleProducer::doubles(const CentsTotals& c) {
 
 bool ScheduleProducer::takeCents(const ScheduleSetup& setup) {
   if (bound_ <= 0) return false;
-  const auto below = [this](std::optional<std::int64_t> c) {
-    return c && *c > -bound_ && *c < bound_;
-  };
   const std::optional<std::int64_t> balance = centsOf(setup.balance);
-  if (!below(balance)) return false;
+  if (!belowBound(balance)) return false;
   balanceCents_ = *balance;
   if (type_ != PaymentType::Decreasing) {
     const std::optional<std::int64_t> payment = centsOf(payment_);
-    if (!below(payment)) return false;
+    if (!belowBound(payment)) return false;
     paymentCents_ = *payment;
   }
-  const auto totals = [&below](const ScheduleTotals& t, CentsTotals& c) {
+  const auto totals = [this](const ScheduleTotals& t, CentsTotals& c) {
     const std::optional<std::int64_t> principal = centsOf(t.principal);
     const std::optional<std::int64_t> interest = centsOf(t.interest);
-    if (!below(principal) || !below(interest)) return false;
+    if (!belowBound(principal) || !belowBound(interest)) return false;
     c.principal = *principal;
     c.interest = *interest;
     // The payment total is the sum of the other two, rounded or not.
     std::optional<std::int64_t> payment = centsOf(t.payment);
     if (!payment && t.payment == t.principal + t.interest) payment = c.principal + c.interest;
-    if (!below(payment)) return false;
+    if (!belowBound(payment)) return false;
     c.payment = *payment;
     return true;
   };
@@ -284,7 +281,7 @@ bool ScheduleProducer::startRowInCents(int number, bool final) {
   Double interestAmount;
   if (!zeroRate_) {
     const std::optional<std::int64_t> k = roundedCents(balance_ * rate_);
-    if (!k || *k <= -bound_ || *k >= bound_) return false;
+    if (!belowBound(k)) return false;
     interest = *k;
     interestAmount = Double::fromHundredths(interest);
   }
@@ -296,7 +293,7 @@ bool ScheduleProducer::startRowInCents(int number, bool final) {
       // The same share every row: worked out once, the first time it is needed.
       const std::optional<std::int64_t> share =
           roundedCents(netAmount_ / widenToDouble(paymentCount_));
-      if (!share || *share <= -bound_ || *share >= bound_) return false;
+      if (!belowBound(share)) return false;
       decreasingPrincipalCents_ = share;
     }
     principal = *decreasingPrincipalCents_;
@@ -311,7 +308,7 @@ bool ScheduleProducer::startRowInCents(int number, bool final) {
                           grandCents_.payment + payment};
   for (const std::int64_t c : {principal, payment, balance, year.principal, year.interest,
                                year.payment, grand.principal, grand.interest, grand.payment})
-    if (c <= -bound_ || c >= bound_) return false;
+    if (!belowBound(c)) return false;
   DueDateStepper dates = dates_;
   if (dates.advance()) year = {principal, interest, payment};
 

@@ -143,6 +143,10 @@ class ScheduleProducer {
   // reaches the bound (or the interest is no whole number of cents in reach).
   bool startRowInCents(int number, bool final);
   void startRowInNumbers(int number, bool final);
+  // Whether `cents` is known and below the bound in size.
+  bool belowBound(std::optional<std::int64_t> cents) const {
+    return cents && *cents > -bound_ && *cents < bound_;
+  }
   // The cents of the setup's amounts, when all are whole cents below the bound.
   bool takeCents(const ScheduleSetup& setup);
   // Leaves whole cents for the number kinds for the rest of the pass.
