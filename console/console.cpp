@@ -23,11 +23,11 @@ constexpr std::int64_t kPresentEveryMicros = 10000;
 // about what a PC took to load a program (1 s at the default step).
 constexpr long kHandOffHoldSteps = 4000;
 
-std::string plainText(const PrintItem::Value& v) {
+// A number item as a plain print shows it: its plain form and a blank.
+std::string plainNumberItem(const PrintItem::Value& v) {
   if (auto i = std::get_if<std::int16_t>(&v)) return plainNumberText(*i) + " ";
   if (auto f = std::get_if<Single>(&v)) return plainNumberText(*f) + " ";
-  if (auto d = std::get_if<Double>(&v)) return plainNumberText(*d) + " ";
-  return std::get<std::string>(v);
+  return plainNumberText(std::get<Double>(v)) + " ";
 }
 
 }  // namespace
@@ -555,7 +555,7 @@ void Console::formatItems(Output& out, const std::vector<PrintItem>& items, bool
     } else if (auto text = std::get_if<std::string>(&item.value)) {
       printText(out, *text);
     } else {
-      printText(out, plainText(item.value));
+      printText(out, plainNumberItem(item.value));
     }
     if (item.separator == Separator::Comma) {
       int next = ((out.column() - 1) / 14 + 1) * 14 + 1;
