@@ -207,11 +207,9 @@ ScheduleSink& chooseOutput(Merivsch& p, ScheduleSink& screen, ScheduleSink& prin
   con.clearScreen();
   con.writeAt(kDestinationScreen);
   if (askLetter(con, kDestinationPrompt, "SP") == 'S') {
-    p.output.outputDestination = Destination::Screen;
     showScheduleHeader(p);
     return screen;
   }
-  p.output.outputDestination = Destination::Printer;
   startPrintedCopy(p, true);
   return printed;
 }

@@ -28,16 +28,14 @@ enum Place : int {
 // Which error recovery is in force.
 enum class Recovery : std::uint8_t { None, General, Listing };
 
-// Where a schedule pass goes: the answer of the destination screen (None
-// before it).
-enum class Destination : char { None = ' ', Screen = 'S', Printer = 'P' };
+// Where a schedule pass goes.
+enum class Destination : std::uint8_t { Screen, Printer };
 
 // The paging state of the screen and printed schedules.
 struct OutputState {
   int lineCount = 0;         // lines since the last pause (screen) or page top (printer)
   int screenPauseCount = 0;  // screen pauses since the column headings were last shown
-  Destination outputDestination = Destination::None;
-  std::string line;  // the screen row being shown, kept for its capacity
+  std::string line;          // the screen row being shown, kept for its capacity
 };
 
 // A print job: the paper, the left margin, and where the output step being
