@@ -46,11 +46,9 @@ constexpr Prompt kSavePrompt{.row = 12,
                              .options = kNoQuestionMark};
 
 // The start of the program after its reset, and where the listing recovery
-// resumes: the preparer lines, a clear screen without the key line, F1 and
-// the general recovery.
+// resumes: a clear screen without the key line, F1 and the general recovery.
 void startUp(Merivsch& p) {
   Console& con = p.con;
-  p.preparer = p.preparerLines;
   con.clearScreen();
   con.setKeyLine(false);
   bindRestartProgram(p);

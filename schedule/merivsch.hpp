@@ -53,8 +53,7 @@ struct PrintJob {
 // Everything one run of the program holds; the program start sets it all
 // back to zeros and empty texts.
 struct ProgramState {
-  LoanRecord record;  // the current loan
-  PreparerLines preparer;
+  LoanRecord record;         // the current loan
   std::string sourceChoice;  // the data-source answer as typed
   Single copiesRemaining;    // printed copies still to produce; 0 for the screen
   Single copiesPrinted;
@@ -70,12 +69,13 @@ struct ProgramState {
 };
 
 struct Merivsch : ProgramState {
-  explicit Merivsch(Console& c, PreparerLines preparerSetting = PreparerLines{})
-      : con(c), preparerLines(std::move(preparerSetting)) {}
+  explicit Merivsch(Console& c, PreparerLines preparerLines = PreparerLines{})
+      : con(c), preparer(std::move(preparerLines)) {}
   Console& con;
-  // The lines the program start sets: the built-in ones unless the data
-  // folder's setting gives others.
-  const PreparerLines preparerLines;
+  // The preparer lines of the printed schedules: the built-in ones unless the
+  // data folder's setting gives others; the reset at the program start
+  // leaves them.
+  PreparerLines preparer;
   void reset() { static_cast<ProgramState&>(*this) = ProgramState{}; }
 };
 
