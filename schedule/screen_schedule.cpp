@@ -1,11 +1,11 @@
 #include "schedule/screen_schedule.hpp"
 
-#include <array>
 #include <vector>
 
 #include "console/dialogue.hpp"
 #include "console/templates.hpp"
 #include "console/text.hpp"
+#include "loan/schedule_header.hpp"
 #include "loan/schedule_lines.hpp"
 
 namespace vel::schedule {

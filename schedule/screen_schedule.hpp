@@ -9,7 +9,6 @@
 
 #include "console/console.hpp"
 #include "loan/schedule_computation.hpp"
-#include "loan/schedule_header.hpp"
 #include "schedule/merivsch.hpp"
 
 namespace vel::schedule {
