@@ -4,6 +4,10 @@
 
 namespace vel::calculator {
 
+bool loanAmountAccepted(Double amount) {
+  return amount >= widenToDouble(Single::fromDecimal(1, -1));
+}
+
 bool annualRateAccepted(Single rate) { return rate >= Single() && rate < Single::fromInteger(100); }
 
 bool termYearsAccepted(Single years) {

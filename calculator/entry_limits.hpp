@@ -8,6 +8,9 @@
 
 namespace vel::calculator {
 
+// A loan amount on the parameter screen and in the interest cost calculator:
+// at least 0.1 in single precision (0.100000001490116).
+bool loanAmountAccepted(Double amount);
 bool annualRateAccepted(Single rate);    // 0 up to below 100
 bool termYearsAccepted(Single years);    // above 0, below 1000
 bool termMonthsAccepted(Single months);  // above 0, below 12000

@@ -92,7 +92,7 @@ void enterInterestLoanAmount(Merivalc& p) {
       blankAt(con, 12, 51, 18);
       continue;
     }
-    if (amount < widenToDouble(Single::fromDecimal(1, -1))) continue;
+    if (!loanAmountAccepted(amount)) continue;
     con.setColor(7, 0);
     return;
   }

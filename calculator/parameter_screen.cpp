@@ -135,15 +135,12 @@ Double askDouble(Console& con, const Prompt& d) {
   return con.inputDouble(d.text, d.options);
 }
 
-// The smallest accepted amount: 0.1 as a single constant, widened.
-Double smallestAmount() { return widenToDouble(Single::fromDecimal(1, -1)); }
-
 void changeGrossAmount(Merivalc& p) {
   Console& con = p.con;
   LoanParameters& loan = p.loan;
   Double gross = askDouble(con, kGrossTooSmall);
   for (;;) {
-    if (gross <= Double() || gross < smallestAmount()) {
+    if (!loanAmountAccepted(gross)) {
       refuseAnswer(con, kGrossTooSmall);
       gross = askDouble(con, kGrossTooSmall);
       continue;

@@ -39,6 +39,13 @@ TEST(CalculatorLimits, EachRuleAtBothSidesOfItsBounds) {
     EXPECT_EQ(c.accepted(sgl(c.value)), c.expected) << c.rule << " " << c.value;
 }
 
+TEST(CalculatorLimits, ALoanAmountIsAtLeastATenthInSinglePrecision) {
+  EXPECT_FALSE(loanAmountAccepted(dbl("0")));
+  EXPECT_FALSE(loanAmountAccepted(dbl("0.1"))) << "below 0.100000001490116";
+  EXPECT_TRUE(loanAmountAccepted(widenToDouble(sgl("0.1"))));
+  EXPECT_TRUE(loanAmountAccepted(dbl("0.11")));
+}
+
 TEST(CalculatorLimits, ADownpaymentLeavesANetAmountAsTypedAndInCents) {
   struct Case {
     const char* downpayment;
