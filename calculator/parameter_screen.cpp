@@ -6,7 +6,6 @@
 #include "calculator/entry_limits.hpp"
 #include "calculator/loan_calculator.hpp"
 #include "console/dialogue.hpp"
-#include "loan/money.hpp"
 
 namespace vel::calculator {
 
@@ -148,10 +147,9 @@ void changeGrossAmount(Merivalc& p) {
     con.setColor(15, 0);
     con.writeAt(7, 47, blanks(33) + character(186));
     con.setColor(7, 0);
-    // Compared as the calculation rounds both, so that a net amount of 0 never
-    // passes; the plain comparison first, so that no amount is rounded that
-    // the check can refuse as it stands.
-    if (gross <= loan.downpayment || roundToCents(gross) <= roundToCents(loan.downpayment)) {
+    // The downpayment held (never negative) must leave a net amount of the
+    // new gross amount, as typed and in cents.
+    if (!downpaymentAccepted(loan.downpayment, gross)) {
       refuseAnswer(con, kGrossBelowDownpayment);
       gross = askDouble(con, kGrossBelowDownpayment);
       clearMessageRows(con);
