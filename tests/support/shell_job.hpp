@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -33,7 +32,7 @@ class ShellJob {
   // "Stopped" on the screen.
   ::testing::AssertionResult suspend() {
     session.sendKeys("C-z");
-    if (!until([&] { return session.programState(name_) == 'T'; }))
+    if (!eventually([&] { return session.programState(name_) == 'T'; }))
       return ::testing::AssertionFailure() << "the program did not stop:\n" << session.capture();
     const std::string modes = session.sttyNow();
     if (modes != sttyBefore)
@@ -51,20 +50,18 @@ class ShellJob {
   bool continueShowing(const std::string& screen) {
     session.sendLiteral("fg");
     session.sendKeys("Enter");
-    return until([&] { return session.capture() == screen; });
+    return eventually([&] { return session.capture() == screen; });
   }
 
   // True once the terminal's modes are those from before the program started.
   bool modesAsBefore() {
-    return until([&] { return session.sttyNow() == sttyBefore; });
+    return eventually([&] { return session.sttyNow() == sttyBefore; });
   }
 
   TmuxSession session;
   std::string sttyBefore;  // `stty -a` before the program started
 
  private:
-  static bool until(const std::function<bool()>& condition) { return eventually(condition); }
-
   std::string name_;
 };
 
