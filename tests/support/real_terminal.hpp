@@ -5,26 +5,21 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <string>
 
 #include "platform/fake.hpp"
+#include "support/programs.hpp"
 #include "support/tmux.hpp"
 
 namespace vel::testing {
-
-// The built program `name` (VELLANTORO_PROGRAM_DIR).
-inline std::string program(const std::string& name) { return TmuxSession::programDir() + name; }
 
 // Why a real-terminal test of `programs` cannot run here: tmux missing, or a
 // program not built; empty when it can.
 inline std::string realTerminalMissing(std::initializer_list<const char*> programs) {
   if (!TmuxSession::available()) return "tmux is not installed";
-  for (const char* p : programs)
-    if (!std::filesystem::exists(program(p))) return std::string(p) + " is not built";
-  return {};
+  return programsMissing(programs);
 }
 
 // Skips the test unless tmux is there and the programs named are built.

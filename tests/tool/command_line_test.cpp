@@ -13,7 +13,7 @@
 #include "platform/fake.hpp"
 #include "platform/version.hpp"
 #include "support/process.hpp"
-#include "support/tmux.hpp"
+#include "support/programs.hpp"
 
 namespace vel::tool {
 namespace {
@@ -26,16 +26,12 @@ const char* const kFullScreenPrograms[] = {"MERIVTTL", "MERIVALC", "MERIVSCH", "
 class CommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* p : {"MERIVTTL", "MERIVALC", "MERIVSCH", "Keystrel", "vellantoro"})
-      if (!fs::exists(path(p))) GTEST_SKIP() << p << " is not built";
-  }
-  static std::string path(const std::string& program) {
-    return vel::testing::TmuxSession::programDir() + program;
+    SKIP_UNLESS_BUILT("MERIVTTL", "MERIVALC", "MERIVSCH", "Keystrel", "vellantoro");
   }
   // Runs `program` with `args`, its data folder and LPT1 in places that do not
   // exist yet, so that a run that touched them would leave them behind.
   ProgramRun run(const std::string& program, std::vector<std::string> args) {
-    args.insert(args.begin(), path(program));
+    args.insert(args.begin(), vel::testing::program(program));
     return vel::testing::runProgram(args, "",
                                     {{"VELLANTORO_HOME", home()},
                                      {"VELLANTORO_LPT1", folder.path() + "/lpt1"},
@@ -192,9 +188,9 @@ TEST_F(CommandLine, AHelpThatCannotBeWrittenIsExitStatusOne) {
   cases.push_back({"vellantoro", "--help", "vellantoro: cannot write the standard output\n"});
   cases.push_back({"vellantoro", "--version", "vellantoro: cannot write the standard output\n"});
   for (const Case& c : cases) {
-    ProgramRun r = vel::testing::runProgram(
-        {"sh", "-c", "exec \"$0\" \"$1\" > \"$2\"", path(c.program), c.option, full}, "",
-        {{"VELLANTORO_HOME", home()}});
+    ProgramRun r = vel::testing::runProgram({"sh", "-c", "exec \"$0\" \"$1\" > \"$2\"",
+                                             vel::testing::program(c.program), c.option, full},
+                                            "", {{"VELLANTORO_HOME", home()}});
     EXPECT_EQ(r.status, 1) << c.program << " " << c.option;
     EXPECT_EQ(r.err, c.message);
   }

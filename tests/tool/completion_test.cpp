@@ -10,6 +10,7 @@
 #include "help_text.hpp"
 #include "platform/fake.hpp"
 #include "support/process.hpp"
+#include "support/programs.hpp"
 #include "support/tmux.hpp"
 
 namespace vel::tool {
@@ -27,7 +28,7 @@ class Completion : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!vel::testing::onPath("bash")) GTEST_SKIP() << "bash is not installed";
-    if (!fs::exists(tool())) GTEST_SKIP() << "vellantoro is not built";
+    SKIP_UNLESS_BUILT("vellantoro");
     fs::create_directories(folder.path() + "/work");
     std::ofstream(folder.path() + "/work/loan1.csv").put('x');
     // Drive B holds two loans (one under a host name in small letters), a
@@ -37,7 +38,7 @@ class Completion : public ::testing::Test {
       folder.write('B', name, "x");
     fs::create_directory(folder.drive('B') + "/SUB");
   }
-  static std::string tool() { return vel::testing::TmuxSession::programDir() + "vellantoro"; }
+  static std::string tool() { return vel::testing::program("vellantoro"); }
 
   struct Places {
     std::string vellantoroHome, xdgDataHome, home;

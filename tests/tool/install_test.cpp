@@ -7,12 +7,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <set>
 
 #include "help_text.hpp"
 #include "platform/fake.hpp"
 #include "support/files.hpp"
 #include "support/process.hpp"
+#include "support/programs.hpp"
 #include "support/tmux.hpp"
 
 namespace vel::tool {
@@ -23,7 +25,8 @@ using vel::testing::readFile;
 namespace fs = std::filesystem;
 using vel::testing::ProgramRun;
 
-const char* const kPrograms[] = {"MERIVTTL", "MERIVALC", "MERIVSCH", "Keystrel", "vellantoro"};
+const std::initializer_list<const char*> kPrograms = {"MERIVTTL", "MERIVALC", "MERIVSCH",
+                                                      "Keystrel", "vellantoro"};
 
 class Install : public ::testing::Test {
  protected:
@@ -38,9 +41,8 @@ class Install : public ::testing::Test {
     delete scratch_;
   }
   void SetUp() override {
-    for (const char* p : kPrograms)
-      if (!fs::exists(vel::testing::TmuxSession::programDir() + p))
-        GTEST_SKIP() << p << " is not built";
+    if (const std::string missing = vel::testing::programsMissing(kPrograms); !missing.empty())
+      GTEST_SKIP() << missing;
     ASSERT_EQ(installed_->status, 0) << installed_->out << installed_->err;
   }
   static std::string prefix() { return scratch_->path() + "/prefix"; }
@@ -94,9 +96,7 @@ TEST_F(Install, TheProgramsAreStrippedAndRunFromThere) {
           << p << " still has its " << section << " section";
     ProgramRun version = vel::testing::runProgram({program, "--version"});
     EXPECT_EQ(version.status, 0) << p;
-    EXPECT_EQ(
-        version.out,
-        vel::testing::runProgram({vel::testing::TmuxSession::programDir() + p, "--version"}).out);
+    EXPECT_EQ(version.out, vel::testing::runProgram({vel::testing::program(p), "--version"}).out);
   }
   for (const char* name : {"vellantoro-pdf.so", "vellantoro-xlsx.so"}) {
     ProgramRun module =

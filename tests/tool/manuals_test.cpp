@@ -12,7 +12,7 @@
 
 #include "help_text.hpp"
 #include "support/process.hpp"
-#include "support/tmux.hpp"
+#include "support/programs.hpp"
 
 namespace vel::tool {
 namespace {
@@ -113,7 +113,7 @@ class Manuals : public ::testing::Test {
       for (const std::string& a : args) joined += (joined.empty() ? "" : " ") + a;
       return joined;
     }();
-    args.insert(args.begin(), vel::testing::TmuxSession::programDir() + program);
+    args.insert(args.begin(), vel::testing::program(program));
     ProgramRun r = vel::testing::runProgram(args);
     EXPECT_EQ(r.status, 0) << command << ": " << r.err;
     return r.out;
@@ -167,9 +167,7 @@ TEST_F(Manuals, PassTheLintersWithNoWarningAndHaveTheirSections) {
 }
 
 TEST_F(Manuals, ListTheOptionsAndVariablesOfEveryProgramsHelp) {
-  for (const char* program : {"MERIVTTL", "MERIVALC", "MERIVSCH", "Keystrel", "vellantoro"})
-    if (!fs::exists(vel::testing::TmuxSession::programDir() + program))
-      GTEST_SKIP() << program << " is not built";
+  SKIP_UNLESS_BUILT("MERIVTTL", "MERIVALC", "MERIVSCH", "Keystrel", "vellantoro");
   auto set = [](const std::vector<std::string>& v) {
     return std::set<std::string>(v.begin(), v.end());
   };
