@@ -17,12 +17,13 @@ deb=${debs[0]}
 
 version=$(dpkg-deb -f "$deb" Version)
 echo "== $deb: $(stat -c %s "$deb") bytes, installed $(dpkg-deb -f "$deb" Installed-Size) KiB"
-echo "Depends: $(dpkg-deb -f "$deb" Depends)"
-case $(dpkg-deb -f "$deb" Depends) in
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+case $depends in
   *libqpdf*) ;;
   *) echo "the package does not depend on the QPDF library its PDF writer links" >&2; exit 1 ;;
 esac
-case $(dpkg-deb -f "$deb" Depends) in
+case $depends in
   *libxlsxwriter*) ;;
   *) echo "the package does not depend on the libxlsxwriter its workbook module links" >&2; exit 1 ;;
 esac
