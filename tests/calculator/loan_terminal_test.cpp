@@ -10,6 +10,7 @@
 #include "calculator/merivalc_fixture.hpp"
 #include "platform/fake.hpp"
 #include "support/files.hpp"
+#include "support/merivalc_script.hpp"
 #include "support/real_terminal.hpp"
 #include "support/script.hpp"
 #include "support/tmux.hpp"
@@ -22,16 +23,7 @@ using vel::testing::readFile;
 using testing::TmuxSession;
 
 // The main menu's A, A, and a level monthly loan of 10,000.00 at 12 % over 5 years.
-const std::vector<testing::Step> kLevelLoan = {
-    {"ENTER YOUR SELECTION (A,B,C,D or X):", "A<ret>"},
-    {"ENTER YOUR SELECTION (A or B):", "A<ret>"},
-    {"ENTER YOUR SELECTION (M,Q,S or A):", "M<ret>"},
-    {"ENTER YOUR SELECTION (L,S or D):", "L<ret>"},
-    {"ENTER TOTAL LOAN AMOUNT", "10000<ret>"},
-    {"ENTER ANNUAL INTEREST RATE", "12<ret>"},
-    {"ENTER LOAN AMORTIZATION TERM IN YEARS", "5<ret>"},
-    {"IF THERE IS NO DOWNPAYMENT JUST HIT RETURN", "<ret>"},
-};
+const std::vector<testing::Step>& kLevelLoan = testing::kMerivalcLevelLoan;
 
 using LoanCalculatorTerminal = testing::RealTerminalTest;
 

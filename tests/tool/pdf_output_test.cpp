@@ -13,6 +13,7 @@
 #include "pdf_reading.hpp"
 #include "platform/fake.hpp"
 #include "support/files.hpp"
+#include "support/merivalc_script.hpp"
 #include "support/process.hpp"
 #include "support/real_terminal.hpp"
 #include "support/script.hpp"
@@ -121,18 +122,12 @@ TEST_F(Printout, TheSheetMerivalcPrintsBecomesThePdf) {
     TmuxSession t(vel::testing::program("MERIVALC"), env);
     // A level loan of 10,000.00 at 12 % over 5 years, its sheet printed
     // (option 14), and back at the main menu.
-    ASSERT_NO_FATAL_FAILURE(
-        vel::testing::playInTmux(t, {{"ENTER YOUR SELECTION (A,B,C,D or X):", "A<ret>"},
-                                     {"ENTER YOUR SELECTION (A or B):", "A<ret>"},
-                                     {"ENTER YOUR SELECTION (M,Q,S or A):", "M<ret>"},
-                                     {"ENTER YOUR SELECTION (L,S or D):", "L<ret>"},
-                                     {"ENTER TOTAL LOAN AMOUNT", "10000<ret>"},
-                                     {"ENTER ANNUAL INTEREST RATE", "12<ret>"},
-                                     {"ENTER LOAN AMORTIZATION TERM IN YEARS", "5<ret>"},
-                                     {"IF THERE IS NO DOWNPAYMENT JUST HIT RETURN", "<ret>"},
-                                     {"15=RETURN TO BEGINNING MENU", "14<ret>"},
-                                     {"15=RETURN TO BEGINNING MENU", "15<ret>"},
-                                     {"ENTER YOUR SELECTION (A,B,C,D or X):", "x<ret>"}}));
+    ASSERT_NO_FATAL_FAILURE(vel::testing::playInTmux(
+        t,
+        vel::testing::kMerivalcLevelLoan +
+            std::vector<vel::testing::Step>{{"15=RETURN TO BEGINNING MENU", "14<ret>"},
+                                            {"15=RETURN TO BEGINNING MENU", "15<ret>"},
+                                            {"ENTER YOUR SELECTION (A,B,C,D or X):", "x<ret>"}}));
     ASSERT_TRUE(t.waitForExit()) << t.capture();
   }
   const std::string pdf = folder.path() + "/sheet.pdf";
