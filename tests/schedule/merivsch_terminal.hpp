@@ -52,16 +52,11 @@ inline void typeMonthlyLoan(testing::TmuxSession& t, const char* type = "l",
 // P at the destination screen, continuous forms, the default offset, the
 // copies (RETURN alone: one), and the key that starts printing.
 inline void startPrinting(testing::TmuxSession& t, const std::string& copies = "") {
-  t.sendKeys("p Enter");
-  ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (C or S):")) << t.capture();
-  t.sendKeys("Enter");
-  ASSERT_TRUE(t.waitFor("ENTER PAGE OFFSET NUMBER:")) << t.capture();
-  t.sendKeys("Enter");
-  ASSERT_TRUE(t.waitFor("ENTER NUMBER OF COPIES:")) << t.capture();
-  if (!copies.empty()) t.sendLiteral(copies);
-  t.sendKeys("Enter");
-  ASSERT_TRUE(t.waitFor("PUSH ANY KEY TO START PRINTING")) << t.capture();
-  t.sendKeys("x");
+  testing::typeInTmux(t, "p<ret>");
+  ASSERT_NO_FATAL_FAILURE(testing::playInTmux(t, {{"ENTER YOUR SELECTION (C or S):", "<ret>"},
+                                                  {"ENTER PAGE OFFSET NUMBER:", "<ret>"},
+                                                  {"ENTER NUMBER OF COPIES:", copies + "<ret>"},
+                                                  {"PUSH ANY KEY TO START PRINTING", "x"}}));
 }
 
 // At the save question: Y, then `drive` and `name` typed in.
