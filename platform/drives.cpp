@@ -60,8 +60,6 @@ bool isDeviceName(std::string_view name) {
   return std::find(std::begin(kDevices), std::end(kDevices), base) != std::end(kDevices);
 }
 
-namespace {}  // namespace
-
 namespace {
 
 // A file of a drive folder: its DOS name and the host file names that
