@@ -11,6 +11,7 @@
 #include "platform/clock.hpp"
 #include "platform/command_line.hpp"
 #include "platform/pc_text.hpp"
+#include "platform/screen.hpp"
 
 namespace vel::platform {
 
@@ -31,20 +32,21 @@ std::optional<std::string> preparerLineFromUtf8(std::string_view typed, std::str
   for (std::size_t i = 0; i < typed.size();) {
     const auto length = static_cast<std::size_t>(utf8Length(static_cast<std::uint8_t>(typed[i])));
     const std::string_view one = typed.substr(i, length == 0 ? 1 : length);
-    if (length == 0 || !utf8CodePoint(one)) {
+    const std::optional<char32_t> cp = length == 0 ? std::nullopt : utf8CodePoint(one);
+    if (!cp) {
       why = "not UTF-8 text";
       return std::nullopt;
     }
-    const std::optional<std::string> ch = utf8ToPcText(one);
-    if (!ch) {
+    const int ch = unicodeToPc(*cp);
+    if (ch < 0) {
       why = "\"" + std::string(one) + "\" is not in the PC's character set";
       return std::nullopt;
     }
-    if (!printable(static_cast<std::uint8_t>((*ch)[0]))) {
+    if (!printable(static_cast<std::uint8_t>(ch))) {
       why = "\"" + shownText(one) + "\" is not a character the PC prints";
       return std::nullopt;
     }
-    pc += *ch;
+    pc += static_cast<char>(ch);
     i += length;
   }
   if (pc.size() > kPreparerLineLength) {
