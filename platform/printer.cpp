@@ -184,6 +184,14 @@ std::size_t startOf(const FilePrinter::Held& h, int request) {
   return request == 0 ? 0 : h.ends[request - 1];
 }
 
+// How many of the held marks stand before the first `done` bytes: those are
+// followed by bytes on the file (a mark at `done` itself still waits for its own).
+int marksWithin(const FilePrinter::Held& h, std::size_t done) {
+  int marks = 0;
+  while (marks < h.markCount && h.markAt[marks] < done) ++marks;
+  return marks;
+}
+
 bool noRoom(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 }  // namespace
@@ -382,8 +390,7 @@ void FilePrinter::logMarks(off_t base, std::size_t written) {
     return;
   }
   Held& h = *held_;
-  int logged = 0;
-  while (logged < h.markCount && h.markAt[logged] < written) ++logged;
+  const int logged = marksWithin(h, written);
   // A FIFO or device keeps no log: its marks are let go.
   if (regular_ && base >= 0) appendMarks(h.logPath, base, h.markAt, h.markEvent, logged);
   const int left = h.markCount - logged;
@@ -527,9 +534,8 @@ void writeHeldPrinterOutputFromSignal() {
       done = start;
     }
     h->count = 0;
-    int marks = 0;
-    while (marks < h->markCount && h->markAt[marks] < done) ++marks;
-    if (regular && base >= 0) appendMarks(h->logPath, base, h->markAt, h->markEvent, marks);
+    if (regular && base >= 0)
+      appendMarks(h->logPath, base, h->markAt, h->markEvent, marksWithin(*h, done));
     h->markCount = 0;
   }
   if (regular && h->spaceReserved && fstat(fd, &st) == 0) cutTo(fd, st.st_size);
