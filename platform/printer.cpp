@@ -283,7 +283,9 @@ PrinterStatus FilePrinter::printAtOnce(std::string_view request) {
     result = open();
     if (result == PrinterStatus::Ready) {
       const PrinterFileLock lock(regular_ ? fd_ : -1, true);
-      const off_t base = regular_ ? lseek(fd_, 0, SEEK_END) : 0;
+      // Where the request goes, for a mark before it (under the lock, the end).
+      const bool marked = held_ ? held_->markCount > 0 : mark_.has_value();
+      const off_t base = regular_ && marked ? lseek(fd_, 0, SEEK_END) : 0;
       result = writeAll(rest, written);
       if (result == PrinterStatus::Ready) {
         followFileEnd();
@@ -353,8 +355,9 @@ PrinterStatus FilePrinter::writeHeld() {
 
 PrinterStatus FilePrinter::writeHeldLocked() {
   Held& h = *held_;
-  // Under the lock the end of the file is where the held requests go.
-  const off_t base = regular_ ? lseek(fd_, 0, SEEK_END) : 0;
+  // Under the lock the end of the file is where the held requests go, for the
+  // marks among them.
+  const off_t base = regular_ && h.markCount > 0 ? lseek(fd_, 0, SEEK_END) : 0;
   const std::size_t length = h.length();
   std::size_t done = 0;
   const PrinterStatus result = writeAll({h.bytes.get(), length}, done);
