@@ -413,11 +413,7 @@ Screen inLooks(Screen s, std::uint8_t looks = kAllLooks) {
 }
 
 // The look a monochrome interpreter is set to, as the renderer should know it.
-Pen lookOf(const VtInterpreter& vt) {
-  if (!vt.fg) return std::nullopt;
-  const int look = vt.reverse ? 0x70 : vt.underline ? 0x01 : 0x07;
-  return static_cast<std::uint8_t>(look | (vt.bold ? 0x08 : 0) | (vt.blink ? 0x80 : 0));
-}
+Pen lookOf(const VtInterpreter& vt) { return vt.fg ? Pen(vt.attr()) : std::nullopt; }
 
 // A monochrome terminal showing `shown` in its looks, `pen` the look it is set to.
 VtInterpreter monochromeTerminal(const Screen& shown, Pen pen, std::uint8_t looks) {

@@ -59,6 +59,16 @@ class VtInterpreter {
   bool monochrome = false;
   bool bold = false, underline = false, reverse = false;  // monochrome only
 
+  // The attribute the terminal writes in now: the PC colours, or in monochrome
+  // the attribute of the look (as monochromeCell gives it).
+  std::uint8_t attr() const {
+    if (monochrome) {
+      const int look = reverse ? 0x70 : underline ? 0x01 : 0x07;
+      return static_cast<std::uint8_t>(look | (bold ? 0x08 : 0) | (blink ? 0x80 : 0));
+    }
+    return static_cast<std::uint8_t>((blink ? 0x80 : 0) | (bg.value_or(0) << 4) | fg.value_or(0));
+  }
+
  private:
   void error(const std::string& what) { errors.push_back(what); }
 
@@ -107,14 +117,6 @@ class VtInterpreter {
       ++screen.cursorColumn;
     }
     return i + len;
-  }
-
-  std::uint8_t attr() const {
-    if (monochrome) {
-      const int look = reverse ? 0x70 : underline ? 0x01 : 0x07;
-      return static_cast<std::uint8_t>(look | (bold ? 0x08 : 0) | (blink ? 0x80 : 0));
-    }
-    return static_cast<std::uint8_t>((blink ? 0x80 : 0) | (bg.value_or(0) << 4) | fg.value_or(0));
   }
 
   // What an erase or a scroll leaves: a monochrome terminal erases in no look.
