@@ -34,6 +34,8 @@ declare -A allowed=(
   [bench]=""
 )
 layers="platform numbers console loan loan_screens calculator schedule title typewriter tool support"
+# The folders of the layers' sources, from the bottom up.
+folders="platform console loan calculator schedule title typewriter tool"
 
 # The files of console/ that make up the number library, and those of loan/
 # that make up the screens both loan programs share.
@@ -114,7 +116,7 @@ checkIncludes() {
 sources() { find "$@" \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) | sort; }
 
 # The layers' own sources, each file under its own layer.
-for folder in platform console loan calculator schedule title typewriter tool; do
+for folder in $folders; do
   [ -d "$folder" ] || continue
   mapfile -t files < <(sources "$folder")
   checkIncludes own own "${files[@]}"
@@ -155,7 +157,7 @@ fi
 # folder's layer (tool_printout and pdf_writer are the tool's), numbers and
 # loan_screens of their own; a program's library has its folder's name.
 declare -A libraryLayer=([numbers]=numbers [loan_screens]=loan_screens)
-for folder in platform console loan calculator schedule title typewriter tool; do
+for folder in $folders; do
   [ -f "$folder/CMakeLists.txt" ] || continue
   libraryLayer[$folder]=$folder
   while IFS= read -r lib; do
@@ -186,7 +188,7 @@ checkLinks() { # CMakeLists.txt, the folder's layer
   done < <(tr '\n' ' ' <"$file" | grep -oE '(target_link_libraries|vel_program)\([^)]*\)' || true)
 }
 
-for folder in platform console loan calculator schedule title typewriter tool fuzz; do
+for folder in $folders fuzz; do
   [ -f "$folder/CMakeLists.txt" ] && checkLinks "$folder/CMakeLists.txt" "$folder"
 done
 exit $status
