@@ -223,6 +223,12 @@ void copyNotice(Merivsch& p) {
   }
 }
 
+// Whether another copy follows the one being finished (copiesRemaining still
+// counts it).
+bool anotherCopyFollows(const Merivsch& p) {
+  return p.copiesRemaining - Single::fromInteger(1) > Single();
+}
+
 }  // namespace
 
 // --- The flow's calls ------------------------------------------------------------
@@ -367,8 +373,7 @@ void finishFormCopy(Merivsch& p) {
   Console& con = p.con;
   blankPrinterLines(con, kFormLines - p.output.lineCount);
   con.clearScreen();
-  const bool lastCopy = !(p.copiesRemaining - Single::fromInteger(1) > Single());
-  if (lastCopy) noticeAndKey(con, kFormsCompletedNotice);
+  if (!anotherCopyFollows(p)) noticeAndKey(con, kFormsCompletedNotice);
   p.output.lineCount = 0;
 }
 
@@ -378,8 +383,7 @@ void finishSheetCopy(Merivsch& p) {
   con.clearScreen();
   noticeAndKey(con, kSheetCompletedNotice);
   // The next copy, if one follows, begins on the sheet put in meanwhile.
-  if (p.copiesRemaining - Single::fromInteger(1) > Single())
-    con.markPrinterForm(platform::FormEvent::NewSheet);
+  if (anotherCopyFollows(p)) con.markPrinterForm(platform::FormEvent::NewSheet);
   p.output.lineCount = 0;
 }
 
