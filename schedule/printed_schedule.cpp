@@ -166,6 +166,21 @@ void stepRuleLine(Merivsch& p, char sign) {
   });
 }
 
+// A totals line of the step through `line`: the page offset, the year when
+// the line has a field for it, then the principal, interest and payment.
+void stepTotalsLine(Merivsch& p, const UsingTemplate& line, std::optional<Single> year,
+                    const ScheduleTotals& totals) {
+  stepLine(p, 1, [&] {
+    PrintJob& job = p.print;
+    job.line.clear();
+    UsingTemplate::Request request(line, job.line);
+    request.text(job.offsetPadding);
+    if (year) request.number(*year);
+    request.number(totals.principal).number(totals.interest).number(totals.payment);
+    p.con.printFormattedLine(Target::Printer, job.line);
+  });
+}
+
 // --- The printer screens of the output choice ---------------------------------
 
 char askPaperStock(Console& con) {
@@ -301,33 +316,14 @@ void printScheduleRow(Merivsch& p, const ScheduleRow& row) {
 void printYearTotals(Merivsch& p, Single year, const ScheduleTotals& totals) {
   static const UsingTemplate line(kYearTotalsLine);
   stepRuleLine(p, '-');
-  stepLine(p, 1, [&] {
-    PrintJob& job = p.print;
-    job.line.clear();
-    UsingTemplate::Request(line, job.line)
-        .text(job.offsetPadding)
-        .number(year)
-        .number(totals.principal)
-        .number(totals.interest)
-        .number(totals.payment);
-    p.con.printFormattedLine(Target::Printer, job.line);
-  });
+  stepTotalsLine(p, line, year, totals);
   stepRuleLine(p, '-');
 }
 
 void printGrandTotals(Merivsch& p, const ScheduleTotals& totals) {
   static const UsingTemplate line(kGrandTotalsLine);
   stepRuleLine(p, '=');
-  stepLine(p, 1, [&] {
-    PrintJob& job = p.print;
-    job.line.clear();
-    UsingTemplate::Request(line, job.line)
-        .text(job.offsetPadding)
-        .number(totals.principal)
-        .number(totals.interest)
-        .number(totals.payment);
-    p.con.printFormattedLine(Target::Printer, job.line);
-  });
+  stepTotalsLine(p, line, std::nullopt, totals);
   stepRuleLine(p, '=');
   stepLine(p, 1, [&] { printerLine(p.con, ""); });
   // The preparer lines are not counted, which evens out the 26 lines the
