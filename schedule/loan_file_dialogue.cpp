@@ -83,6 +83,32 @@ std::string askFileName(Console& con, const Prompt& prompt) {
   });
 }
 
+// Opens the loan file `spec` as `mode`, has `use` read or write record 1 of
+// its channel, and closes it, catching the errors met meanwhile; with
+// `onlyFileErrors` only those of files and disks (52 to 72), any other ending
+// the program with its message as it would with no recovery at all. Returns
+// the first error caught, 0 when none. A file that an error left open is
+// closed with every channel (the program uses no other), which drops a
+// replacement. No recovery is in force afterwards.
+template <class Use>
+int throughLoanFile(Merivsch& p, const std::string& spec, RandomOpen mode, bool onlyFileErrors,
+                    Use use) {
+  Console& con = p.con;
+  int failure = 0;
+  con.setErrorHandler([&failure, onlyFileErrors](Console& c) {
+    const int code = c.errorNumber();
+    if (onlyFileErrors && (code < 52 || code > 72)) c.setErrorHandler(nullptr);
+    if (failure == 0) failure = code;
+    return Resume::next();
+  });
+  openRandomFile(con, "R", kChannel, spec, kLoanRecordLength, mode);
+  if (failure == 0) use(con);
+  if (failure == 0) closeFile(con, kChannel);
+  if (failure != 0 && con.fileChannels().isOpen(kChannel)) con.fileChannels().closeAll();
+  selectRecovery(p, Recovery::None);
+  return failure;
+}
+
 // --- Retrieve ---------------------------------------------------------------
 
 // The drive question, the drive's listing and whether the file is listed on
@@ -126,25 +152,13 @@ std::string askRetrieveName(Console& con) {
 // What became of reading a loan file.
 enum class ReadOutcome : std::uint8_t { Read, Missing, BadName, Unreadable };
 
-// Opens the file `spec`, reads record 1 into `read` and closes it, with no
-// recovery in force but for the errors of files and disks, which make the
-// outcome: a name the drive does not hold (nothing is created), a name that
-// is no file name, a file that cannot be read. Any other error ends the
-// program with its message, as it would with no recovery at all.
+// Reads record 1 of the file `spec` into `read`. The errors of files and
+// disks make the outcome: a name the drive does not hold (nothing is
+// created), a name that is no file name, a file that cannot be read; any
+// other error ends the program.
 ReadOutcome readLoanFile(Merivsch& p, const std::string& spec, LoanFileContents& read) {
-  Console& con = p.con;
-  int failure = 0;
-  con.setErrorHandler([&failure](Console& c) {
-    const int code = c.errorNumber();
-    if (code < 52 || code > 72) c.setErrorHandler(nullptr);
-    if (failure == 0) failure = code;
-    return Resume::next();
-  });
-  openRandomFile(con, "R", kChannel, spec, kLoanRecordLength, RandomOpen::Existing);
-  if (failure == 0) read = getLoanRecord(con, kChannel);
-  if (failure == 0) closeFile(con, kChannel);
-  if (failure != 0 && con.fileChannels().isOpen(kChannel)) con.fileChannels().closeAll();
-  selectRecovery(p, Recovery::None);
+  const int failure = throughLoanFile(p, spec, RandomOpen::Existing, true,
+                                      [&](Console& con) { read = getLoanRecord(con, kChannel); });
   switch (failure) {
     case 0:
       return ReadOutcome::Read;
@@ -171,20 +185,8 @@ void tellNotRetrieved(Console& con, const std::string& message) {
 // error met, 0 when the file was written and closed. A replacement that is
 // not closed whole is dropped: the drive keeps what it held.
 int writeLoanFile(Merivsch& p, const std::string& spec) {
-  Console& con = p.con;
-  int failure = 0;
-  con.setErrorHandler([&failure](Console& c) {
-    if (failure == 0) failure = c.errorNumber();
-    return Resume::next();
-  });
-  openRandomFile(con, "R", kChannel, spec, kLoanRecordLength, RandomOpen::Replacement);
-  if (failure == 0) putLoanRecord(con, kChannel, p.record);
-  if (failure == 0) closeFile(con, kChannel);
-  // Only a record that could not be encoded leaves the channel open; the
-  // program uses no other channel, and closing them all drops a replacement.
-  if (failure != 0 && con.fileChannels().isOpen(kChannel)) con.fileChannels().closeAll();
-  selectRecovery(p, Recovery::None);
-  return failure;
+  return throughLoanFile(p, spec, RandomOpen::Replacement, false,
+                         [&p](Console& con) { putLoanRecord(con, kChannel, p.record); });
 }
 
 // The failed save told on the saving screen with the error's number and
