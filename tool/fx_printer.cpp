@@ -288,14 +288,7 @@ void FxPrinter::escape(std::uint8_t b) {
   tail_ = static_cast<std::uint8_t>(code->tail);
   have_ = 0;
   need_ = code->parameters;
-  if (need_ == 0 && (code->tail == Tail::TabList || code->tail == Tail::VerticalTabs)) {
-    state_ = State::UntilNul;
-    nulLeft_ = code->tail == Tail::TabList ? 32 : 16;
-    newTabs_.clear();
-    return;
-  }
   if (need_ == 0) {
-    state_ = State::Text;
     parametersDone();
     return;
   }
@@ -314,7 +307,8 @@ void FxPrinter::parametersDone() {
       state_ = State::Skip;
     }
   };
-  switch (static_cast<Tail>(tail_)) {
+  const Tail tail = static_cast<Tail>(tail_);
+  switch (tail) {
     case Tail::Image:
       skipData(word(0), true);
       return;
@@ -335,13 +329,13 @@ void FxPrinter::parametersDone() {
     case Tail::Extended:
       skipData(word(1), false);
       return;
-    case Tail::VerticalTabs:  // ESC b: the channel is taken, its lines follow up to a NUL
+    case Tail::TabList:       // ESC D: the columns follow up to a NUL
+    case Tail::VerticalTabs:  // ESC B, and ESC b after its channel: the lines up to a NUL
       state_ = State::UntilNul;
-      nulLeft_ = 16;
+      nulLeft_ = tail == Tail::TabList ? 32 : 16;
       newTabs_.clear();
       return;
     case Tail::None:
-    case Tail::TabList:
       break;
   }
   switch (command_) {
