@@ -210,9 +210,7 @@ void FxPrinter::byte(std::uint8_t b) {
       --nulLeft_;
       newTabs_.push_back(b);
       return;
-    case State::Skip:
-      if (skipImage_) ++image_;
-      if (--skip_ == 0) state_ = State::Text;
+    case State::Skip:  // taken in bulk by feed(), never a byte at a time
       return;
   }
 }
