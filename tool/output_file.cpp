@@ -12,11 +12,11 @@
 
 namespace vel::tool {
 
-namespace {
-
 std::runtime_error failure(const std::string& what, int error) {
   return std::runtime_error(what + ": " + std::strerror(error));
 }
+
+namespace {
 
 // `path` with its symbolic links followed to what they name (which need not
 // exist); links that go round give ELOOP.

@@ -1,4 +1,5 @@
-// The files that the tool writes, without ever leaving a partial result.
+// The files that the tool writes, without ever leaving a partial result, and
+// the failure of any file operation of the tool.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,10 @@
 #include "platform/temporary_files.hpp"
 
 namespace vel::tool {
+
+// The failure "WHAT: REASON" of a file operation, REASON the system's text
+// for `error` (an errno value).
+std::runtime_error failure(const std::string& what, int error);
 
 // An output that is refused as a request (exit status 2): a directory, a
 // block device, a socket.

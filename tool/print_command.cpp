@@ -140,8 +140,6 @@ Options parseOptions(const std::vector<std::string>& args) {
   return o;
 }
 
-std::string errorText(int error) { return std::strerror(error); }
-
 std::string plural(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -267,7 +265,7 @@ void readStream(int fd, std::istream& in, const std::string& name,
     } else {
       const ssize_t got = ::read(fd, buffer.data(), want);
       if (got < 0 && errno == EINTR) continue;
-      if (got < 0) throw std::runtime_error("cannot read " + name + ": " + errorText(errno));
+      if (got < 0) throw failure("cannot read " + name, errno);
       n = static_cast<std::size_t>(got);
     }
     if (n == 0) break;
@@ -324,11 +322,11 @@ void openInput(const Options& o, ToolIo& io, Input& input) {
     if (errno == ENOENT && !o.input)
       throw Refused("nothing to print: " + path + " does not exist (nothing has been printed)");
     if (errno == ENOENT || errno == ENOTDIR)
-      throw Refused("cannot read " + path + ": " + errorText(errno));
-    throw std::runtime_error("cannot read " + path + ": " + errorText(errno));
+      throw Refused("cannot read " + path + ": " + std::strerror(errno));
+    throw failure("cannot read " + path, errno);
   }
   const mode_t kind = input.st.st_mode & S_IFMT;
-  if (kind == S_IFDIR) throw Refused("cannot read " + path + ": " + errorText(EISDIR));
+  if (kind == S_IFDIR) throw Refused("cannot read " + path + ": " + std::strerror(EISDIR));
   if (kind == S_IFCHR && !o.input)
     throw Refused(path + " is a device, whose stream need not end: name it to read it (" +
                   "vellantoro print " + path + ")");
@@ -339,9 +337,8 @@ void openInput(const Options& o, ToolIo& io, Input& input) {
            << std::endl;
   }
   input.fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-  if (input.fd.get() < 0) throw std::runtime_error("cannot read " + path + ": " + errorText(errno));
-  if (::fstat(input.fd.get(), &input.st) != 0)
-    throw std::runtime_error("cannot read " + path + ": " + errorText(errno));
+  if (input.fd.get() < 0) throw failure("cannot read " + path, errno);
+  if (::fstat(input.fd.get(), &input.st) != 0) throw failure("cannot read " + path, errno);
 }
 
 int print(const Options& o, ToolIo& io) {

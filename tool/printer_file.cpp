@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -14,10 +13,6 @@
 namespace vel::tool {
 
 namespace {
-
-std::runtime_error failure(const std::string& what, int error) {
-  return std::runtime_error(what + ": " + std::strerror(error));
-}
 
 class Fd {
  public:
