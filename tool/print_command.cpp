@@ -167,21 +167,6 @@ struct Refused : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class Fd {
- public:
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  void reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_ = -1;
-};
-
 // A job of the printout: its bytes, and the pages it came out on.
 struct Job {
   std::uint64_t begin = 0, end = 0;

@@ -14,20 +14,6 @@ namespace vel::tool {
 
 namespace {
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // `length` bytes at `offset` of `fd`.
 std::string readAt(int fd, std::uint64_t offset, std::uint64_t length, const std::string& path) {
   std::string bytes(length, '\0');

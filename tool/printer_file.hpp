@@ -4,6 +4,8 @@
 // what was read and keeps what was printed after it.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +14,25 @@
 #include "platform/printer.hpp"
 
 namespace vel::tool {
+
+// A file descriptor (the printer file, its log), closed with its holder.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { reset(-1); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  // Closes the one held, and holds `fd`.
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
 
 // What a printer file holds as one: its size, and the form events of its log
 // at offsets below that size (the programs append the log after the bytes,
