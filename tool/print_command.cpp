@@ -293,6 +293,8 @@ struct Input {
   std::string name;  // for messages
   Fd fd;
   struct stat st {};
+  // A regular file, read as it was when opened; its forms log beside it.
+  bool regular() const { return !path.empty() && S_ISREG(st.st_mode); }
 };
 
 void openInput(const Options& o, ToolIo& io, Input& input) {
@@ -342,8 +344,7 @@ int print(const Options& o, ToolIo& io) {
   std::unique_ptr<PdfPrintout> pdf;
   try {
     openInput(o, io, input);
-    const bool regular = !input.path.empty() && S_ISREG(input.st.st_mode);
-    if (regular) {
+    if (input.regular()) {
       struct stat out {};
       if (!o.list && ::stat(o.output.c_str(), &out) == 0 && out.st_dev == input.st.st_dev &&
           out.st_ino == input.st.st_ino)
@@ -380,9 +381,8 @@ int print(const Options& o, ToolIo& io) {
     ++(form.wide ? widePages : narrowPages);
   });
   try {
-    const bool regular = !input.path.empty() && S_ISREG(input.st.st_mode);
     readStream(input.fd.get(), io.in, input.name,
-               regular ? std::optional<std::uint64_t>(state.size) : std::nullopt, reader);
+               input.regular() ? std::optional<std::uint64_t>(state.size) : std::nullopt, reader);
   } catch (const Refused& e) {
     return fail(e.what(), kExitUsage);
   } catch (const std::exception& e) {
@@ -455,7 +455,7 @@ int print(const Options& o, ToolIo& io) {
            << " of bit-image graphics and downloaded characters (not drawn)\n";
 
   if (o.take) {
-    if (!S_ISREG(input.st.st_mode)) {
+    if (!input.regular()) {
       io.err << "vellantoro print: " << input.path
              << " is not a regular file; it is left as it is\n";
       return kExitOk;
