@@ -7,7 +7,6 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <stdexcept>
 #include <vector>
 
 namespace vel::tool {
@@ -233,14 +232,10 @@ void QpdfPrintout::prepare(Paper paper) {
 }
 
 void QpdfPrintout::write(Paper paper, std::FILE* file, const std::string& description) {
-  try {
-    prepare(paper);
-    QPDFWriter w(pdf_, description.c_str(), file, false);
-    configure(w);
-    w.write();
-  } catch (const std::exception& e) {
-    throw std::runtime_error(e.what());
-  }
+  prepare(paper);
+  QPDFWriter w(pdf_, description.c_str(), file, false);
+  configure(w);
+  w.write();
 }
 
 std::string QpdfPrintout::writeToString(Paper paper) {
