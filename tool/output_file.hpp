@@ -56,8 +56,6 @@ class OutputFile {
   // Writes what is buffered, closes the file and renames it into place; a
   // Lasting file is made lasting on the disk first, and the rename after.
   void commit();
-  // A FIFO or a device, written in place.
-  bool inPlace() const { return inPlace_; }
 
  private:
   struct Sink;
@@ -68,7 +66,7 @@ class OutputFile {
   std::unique_ptr<platform::RemovedAtEndSignal> removed_;
   std::FILE* file_ = nullptr;
   Durability durability_;
-  bool inPlace_ = false;
+  bool inPlace_ = false;  // a FIFO or a device, written where it is
 };
 
 }  // namespace vel::tool
