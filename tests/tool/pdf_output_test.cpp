@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "pdf_reading.hpp"
 #include "platform/fake.hpp"
@@ -19,6 +18,7 @@
 #include "support/script.hpp"
 #include "support/tmux.hpp"
 #include "tool/tool.hpp"
+#include "tool_run.hpp"
 
 namespace vel::tool {
 namespace {
@@ -48,10 +48,8 @@ class Printout : public ::testing::Test {
     const std::string pdf = folder.path() + "/" + name;
     std::vector<std::string> args{"print", input, "-o", pdf};
     args.insert(args.end(), options.begin(), options.end());
-    std::istringstream in;
-    std::ostringstream out, err;
-    ToolIo io{in, out, err};
-    EXPECT_EQ(runTool(args, io), kExitOk) << err.str();
+    const ToolRun r = runInProcess(args);
+    EXPECT_EQ(r.code, kExitOk) << r.err;
     EXPECT_EQ(testing::qpdfProblems(pdf), "");
     return pdf;
   }

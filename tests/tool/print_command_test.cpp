@@ -15,7 +15,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 
 #include "pdf_reading.hpp"
 #include "platform/fake.hpp"
@@ -28,6 +27,7 @@
 #include "tool/output_file.hpp"
 #include "tool/printer_file.hpp"
 #include "tool/tool.hpp"
+#include "tool_run.hpp"
 
 namespace vel::tool {
 namespace {
@@ -43,21 +43,8 @@ void writeFile(const std::string& path, const std::string& content) {
 
 using vel::testing::ScopedEnv;
 
-struct ToolRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
 class PrintCommand : public ::testing::Test {
  protected:
-  ToolRun run(std::vector<std::string> args, const std::string& input = {}) {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    ToolIo io{in, out, err};
-    int code = runTool(args, io);
-    return ToolRun{code, out.str(), err.str()};
-  }
   std::string at(const std::string& name) const { return data.path() + "/" + name; }
   // The names in the scratch folder other than the drive folders.
   std::vector<std::string> files() const {
@@ -77,7 +64,7 @@ class PrintCommand : public ::testing::Test {
 
 TEST_F(PrintCommand, ReadsTheLpt1OfTheDataFolderAndSaysWhatItWrote) {
   writeFile(at("LPT1"), "HELLO\r\n\fPAGE TWO\r\n");
-  ToolRun r = run({"print", "-o", at("out.pdf")});
+  ToolRun r = runInProcess({"print", "-o", at("out.pdf")});
   EXPECT_EQ(r.code, kExitOk) << r.err;
   EXPECT_EQ(r.out, at("out.pdf") + ": 2 pages on 8.5 x 11 in forms\n");
   EXPECT_EQ(r.err, "");
@@ -105,7 +92,7 @@ TEST_F(PrintCommand, InputFromVellantoroLpt1AFileOrStandardInput) {
     ScopedEnv variable("VELLANTORO_LPT1", c.lpt1Variable);
     std::vector<std::string> args{"print", "-o", at("out.pdf")};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    ToolRun r = run(args, c.input);
+    ToolRun r = runInProcess(args, c.input);
     ASSERT_EQ(r.code, kExitOk) << c.text << ": " << r.err;
     if (!testing::haveReaders()) continue;
     auto pages = testing::pageTexts(at("out.pdf"));
@@ -135,14 +122,14 @@ TEST_F(PrintCommand, NothingToPrintGivesAMessageAndNoPdf) {
   for (const Case& c : cases) {
     std::vector<std::string> args{"print", "-o", at("out.pdf")};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    ToolRun r = run(args);
+    ToolRun r = runInProcess(args);
     EXPECT_EQ(r.code, kExitUsage) << c.message << ": a missing or invalid input is refused";
     EXPECT_EQ(r.err, "vellantoro print: " + c.message + "\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(at("out.pdf"))) << c.message;
   }
   fs::remove(at("LPT1"));
-  ToolRun r = run({"print", "-o", at("out.pdf")});
+  ToolRun r = runInProcess({"print", "-o", at("out.pdf")});
   EXPECT_EQ(r.code, kExitUsage);
   EXPECT_EQ(r.err, "vellantoro print: nothing to print: " + at("LPT1") +
                        " does not exist (nothing has been printed)\n");
@@ -165,7 +152,7 @@ TEST_F(PrintCommand, AnOutputThatCannotBeWrittenLeavesNothingBehind) {
        kExitUsage},
   };
   for (const Case& c : cases) {
-    ToolRun r = run({"print", "-o", c.output, "--take"});
+    ToolRun r = runInProcess({"print", "-o", c.output, "--take"});
     EXPECT_EQ(r.code, c.code) << c.output;
     EXPECT_EQ(r.err, "vellantoro print: " + c.message + "\n");
     EXPECT_EQ(files(), (std::vector<std::string>{"LPT1", "taken"})) << "no temporary file";
@@ -176,13 +163,13 @@ TEST_F(PrintCommand, AnOutputThatCannotBeWrittenLeavesNothingBehind) {
 TEST_F(PrintCommand, AFailedRunKeepsTheOldPdf) {
   writeFile(at("out.pdf"), "the PDF of yesterday");
   writeFile(at("empty.lpt"), "");
-  EXPECT_EQ(run({"print", at("empty.lpt"), "-o", at("out.pdf")}).code, kExitUsage);
+  EXPECT_EQ(runInProcess({"print", at("empty.lpt"), "-o", at("out.pdf")}).code, kExitUsage);
   EXPECT_EQ(readFile(at("out.pdf")), "the PDF of yesterday");
 }
 
 TEST_F(PrintCommand, TakeEmptiesTheLpt1OnceThePdfIsWritten) {
   writeFile(at("LPT1"), "PRINTED\r\n");
-  ToolRun r = run({"print", "--take", "-o", at("out.pdf")});
+  ToolRun r = runInProcess({"print", "--take", "-o", at("out.pdf")});
   EXPECT_EQ(r.code, kExitOk) << r.err;
   EXPECT_EQ(r.out, at("out.pdf") + ": 1 page on 8.5 x 11 in forms\n" + at("LPT1") +
                        ": taken out of the printer (emptied)\n");
@@ -262,7 +249,7 @@ TEST_F(PrintCommand, TakeWhileAProgramPrintsLosesNoLineAndDoublesNone) {
   std::vector<std::string> pdfs;
   for (int take = 0; take < 30 && (ended = waitpid(printer, &status, WNOHANG)) == 0; ++take) {
     const std::string pdf = at("take" + std::to_string(take) + ".pdf");
-    ToolRun r = run({"print", "--take", "-o", pdf});
+    ToolRun r = runInProcess({"print", "--take", "-o", pdf});
     if (r.code == kExitUsage && r.err.find("nothing to print") != std::string::npos) continue;
     ASSERT_EQ(r.code, kExitOk) << r.err;
     pdfs.push_back(pdf);
@@ -307,7 +294,7 @@ TEST_F(PrintCommand, TakeNeverEmptiesAFifo) {
     ssize_t n = ::write(fd, text, sizeof text - 1);
     _exit(n == sizeof text - 1 ? 0 : 1);
   }
-  ToolRun r = run({"print", "--take", "-o", at("out.pdf")});
+  ToolRun r = runInProcess({"print", "--take", "-o", at("out.pdf")});
   int status = 0;
   waitpid(writer, &status, 0);
   EXPECT_EQ(r.code, kExitOk) << r.err;
@@ -346,19 +333,19 @@ TEST_F(PrintCommand, TheFormsLogMakesTheJobsAndTheirForms) {
   for (const Case& c : cases) {
     fs::remove(at("LPT1.forms"));
     if (!c.log.empty()) writeFile(at("LPT1.forms"), c.log);
-    ToolRun r = run({"print", "--list"});
+    ToolRun r = runInProcess({"print", "--list"});
     EXPECT_EQ(r.code, kExitOk) << c.name << ": " << r.err;
     EXPECT_EQ(r.out, c.list) << c.name;
     EXPECT_EQ(r.err, c.err) << c.name;
     EXPECT_FALSE(fs::exists(at("vellantoro-printout.pdf"))) << "--list writes no PDF";
   }
   writeFile(at("LPT1.forms"), twoJobs);
-  ToolRun r = run({"print", "--job", "3", "-o", at("out.pdf")});
+  ToolRun r = runInProcess({"print", "--job", "3", "-o", at("out.pdf")});
   EXPECT_EQ(r.code, kExitUsage);
   EXPECT_EQ(r.err, "vellantoro print: nothing to print: job 3 of " + at("LPT1") +
                        " holds no printable text\n");
   // --take empties the log with the file.
-  r = run({"print", "--take", "-o", at("out.pdf")});
+  r = runInProcess({"print", "--take", "-o", at("out.pdf")});
   EXPECT_EQ(r.code, kExitOk) << r.err;
   EXPECT_EQ(r.out, at("out.pdf") + ": 3 pages on 8.5 x 11 in forms\n" + at("LPT1") +
                        ": taken out of the printer (emptied)\n");
@@ -454,7 +441,7 @@ TEST_F(PrintCommand, ADeviceIsReadOnlyWhenNamedAndAStreamOverTheLimitIsRefused) 
     ScopedEnv variable("VELLANTORO_LPT1", c.lpt1);
     std::vector<std::string> args{"print", "-o", at("out.pdf")};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    ToolRun r = run(args);
+    ToolRun r = runInProcess(args);
     EXPECT_EQ(r.code, kExitUsage) << c.message;
     EXPECT_EQ(r.err, "vellantoro print: " + c.message + "\n");
     EXPECT_FALSE(fs::exists(at("out.pdf")));
@@ -467,7 +454,7 @@ TEST_F(PrintCommand, BytesTheModelDoesNotKnowAreCountedInTheReport) {
             "A\x01"
             "B\x1bz\xc4"
             "C\x1bK\x02\x00xx\r\n"s);
-  ToolRun r = run({"print", at("odd.lpt"), "-o", at("out.pdf")});
+  ToolRun r = runInProcess({"print", at("odd.lpt"), "-o", at("out.pdf")});
   EXPECT_EQ(r.code, kExitOk);
   EXPECT_EQ(r.err,
             "vellantoro print: dropped 3 bytes that are no code of the printer\n"
@@ -501,14 +488,14 @@ TEST_F(PrintCommand, WrongCommandLinesAreRefused) {
        "vellantoro print: the PDF needs a file name (-o PDF, or - for standard output)"},
   };
   for (const Case& c : cases) {
-    ToolRun r = run(c.args);
+    ToolRun r = runInProcess(c.args);
     EXPECT_EQ(r.code, kExitUsage) << c.message;
     EXPECT_EQ(r.err, c.message + "; 'vellantoro print --help' tells what it takes\n");
   }
-  ToolRun r = run({"nonsense"});
+  ToolRun r = runInProcess({"nonsense"});
   EXPECT_EQ(r.code, kExitUsage);
   EXPECT_EQ(r.err, "vellantoro: 'nonsense' is not a command; 'vellantoro --help' lists them\n");
-  EXPECT_EQ(run({}).code, kExitUsage);
+  EXPECT_EQ(runInProcess({}).code, kExitUsage);
 }
 
 TEST_F(PrintCommand, OptionsInEitherSpelling) {
@@ -517,7 +504,7 @@ TEST_F(PrintCommand, OptionsInEitherSpelling) {
        {std::vector<std::string>{"print", "--paper=a4", "--output=" + at("a.pdf"), at("in.lpt")},
         std::vector<std::string>{"print", "-o" + at("a.pdf"), "--paper", "A4", "--",
                                  at("in.lpt")}}) {
-    ToolRun r = run(args);
+    ToolRun r = runInProcess(args);
     EXPECT_EQ(r.code, kExitOk) << r.err;
     EXPECT_EQ(r.out, at("a.pdf") + ": 1 page on A4 sheets\n");
   }

@@ -15,9 +15,10 @@ struct ToolRun {
   std::string err;
 };
 
-// `vellantoro` with `args` (the words after the program name), standard input empty.
-inline ToolRun runInProcess(const std::vector<std::string>& args) {
-  std::istringstream in;
+// `vellantoro` with `args` (the words after the program name), `input` on
+// standard input.
+inline ToolRun runInProcess(const std::vector<std::string>& args, const std::string& input = {}) {
+  std::istringstream in(input);
   std::ostringstream out, err;
   ToolIo io{in, out, err};
   const int code = runTool(args, io);
