@@ -26,26 +26,28 @@ using Op = platform::FakeDrives::Op;
 
 const std::string& fixture() { return loanFileFixture(); }
 
+// Saves `r` as the save dialogue does: a replacement of the file `spec` on
+// channel 1, record 1, the close. The first run error met, 0 when none.
+int saveOn(Console& con, const LoanRecord& r, const char* spec) {
+  int error = 0;
+  con.setErrorHandler([&](Console& c) {
+    if (error == 0) error = c.errorNumber();
+    return Resume::next();
+  });
+  openRandomFile(con, "R", 1, spec, kLoanRecordLength, RandomOpen::Replacement);
+  putLoanRecord(con, 1, r);
+  closeFile(con, 1);
+  con.setErrorHandler(nullptr);
+  return error;
+}
+
 // The loan files of a drive, saved and retrieved through record files.
 class LoanFileOnDrives : public ConsoleTest {
  protected:
   static constexpr const char* kTrailer = "bytes after the record that stay";
   void SetUp() override { m.drives.put('B', "LOAN1", fixture() + kTrailer); }
 
-  // Saves as the save dialogue does: a replacement of the file on channel 1,
-  // record 1, the close. The first run error met, 0 when none.
-  int save(const LoanRecord& r, const char* spec) {
-    int error = 0;
-    con.setErrorHandler([&](Console& c) {
-      if (error == 0) error = c.errorNumber();
-      return Resume::next();
-    });
-    openRandomFile(con, "R", 1, spec, kLoanRecordLength, RandomOpen::Replacement);
-    putLoanRecord(con, 1, r);
-    closeFile(con, 1);
-    con.setErrorHandler(nullptr);
-    return error;
-  }
+  int save(const LoanRecord& r, const char* spec) { return saveOn(con, r, spec); }
   LoanFileContents retrieve(const char* spec) {
     openRandomFile(con, "R", 1, spec, kLoanRecordLength);
     LoanFileContents read = getLoanRecord(con, 1);
@@ -176,15 +178,7 @@ class LoanFileOnASmallDisk : public ::testing::Test {
     platform::FolderDrives drives(disk_.path());
     platform::FakeMachine m;
     Console con(platform::Devices{m.terminal, m.printer, m.clock, m.launcher, drives});
-    int error = 0;
-    con.setErrorHandler([&](Console& c) {
-      if (error == 0) error = c.errorNumber();
-      return Resume::next();
-    });
-    openRandomFile(con, "R", 1, "B:LOAN1", kLoanRecordLength, RandomOpen::Replacement);
-    putLoanRecord(con, 1, r);
-    closeFile(con, 1);
-    return error;
+    return saveOn(con, r, "B:LOAN1");
   }
 
   SmallFilesystem disk_{64 * 1024};
