@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "console/run_error.hpp"
 #include "console/templates.hpp"
 
 namespace vel {
