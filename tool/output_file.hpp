@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/temporary_files.hpp"
 
@@ -53,6 +54,8 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   std::FILE* file() { return file_; }
+  // Writes `bytes` on to the file; a failure throws "cannot write PATH: REASON".
+  void write(std::string_view bytes);
   // Writes what is buffered, closes the file and renames it into place; a
   // Lasting file is made lasting on the disk first, and the rename after.
   void commit();

@@ -1,8 +1,5 @@
 // vellantoro preparer: shows the preparer lines of the data folder's
 // preparer.txt (platform/preparer_file.hpp) and writes new ones.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -125,9 +122,7 @@ int preparer(const Options& o, ToolIo& io) {
   try {
     platform::prepareDataFolder(folder);
     OutputFile file(path, Durability::Lasting);
-    const std::string text = platform::preparerFileText(lines);
-    if (std::fwrite(text.data(), 1, text.size(), file.file()) != text.size())
-      throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+    file.write(platform::preparerFileText(lines));
     file.commit();
   } catch (const OutputRefused& e) {
     io.err << "vellantoro preparer: " << e.what() << '\n';

@@ -1,9 +1,6 @@
 // vellantoro schedule: a loan's payment schedule, to the cent, as CSV or JSON
 // (schedule_export.hpp), from a saved loan file or from options for a new loan.
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -195,15 +192,11 @@ class StreamOutput : public ExportOutput {
 
 class FileOutput : public ExportOutput {
  public:
-  FileOutput(std::FILE* file, const std::string& path) : file_(file), path_(path) {}
-  void write(std::string_view bytes) override {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-      throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
-  }
+  explicit FileOutput(OutputFile& file) : file_(file) {}
+  void write(std::string_view bytes) override { file_.write(bytes); }
 
  private:
-  std::FILE* file_;
-  const std::string& path_;
+  OutputFile& file_;
 };
 
 int schedule(const Options& o, ToolIo& io) {
@@ -248,7 +241,7 @@ int schedule(const Options& o, ToolIo& io) {
     } else {
       // An export can be made again from its loan at any time.
       OutputFile file(o.output, Durability::Remade);
-      FileOutput out(file.file(), o.output);
+      FileOutput out(file);
       write(out);
       file.commit();
     }
