@@ -5,13 +5,10 @@
 // library.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 namespace vel::tool {
-
-// The path of the module at `fromPrograms`, its path from the folder of the
-// running program. Throws std::runtime_error "cannot find the <what>: ...".
-std::string modulePath(const char* fromPrograms, const std::string& what);
 
 // The entry `symbol` of the module at `fromPrograms`, its path from the
 // folder of the running program (the same in the build folder and where
@@ -19,5 +16,10 @@ std::string modulePath(const char* fromPrograms, const std::string& what);
 // std::runtime_error "cannot load the <what>: ..." with the reason when it
 // cannot be found or loaded, or has no such entry.
 void* moduleEntry(const char* fromPrograms, const char* symbol, const std::string& what);
+
+// The failure "cannot load the <what>: PATH is of another version than
+// vellantoro VERSION" of a module at `fromPrograms` whose entry refused this
+// package's version.
+std::runtime_error moduleOfAnotherVersion(const char* fromPrograms, const std::string& what);
 
 }  // namespace vel::tool

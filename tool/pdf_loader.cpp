@@ -45,10 +45,7 @@ std::unique_ptr<PdfPrintout> loadPdfPrintout() {
       moduleEntry(VELLANTORO_PDF_MODULE, kPdfModuleEntry, "PDF writer"));
   std::string why;
   std::unique_ptr<PdfModulePrintout> printout(entry(platform::kPackageVersion, why));
-  if (!printout && why.empty())
-    throw std::runtime_error(
-        "cannot load the PDF writer: " + modulePath(VELLANTORO_PDF_MODULE, "PDF writer") +
-        " is of another version than vellantoro " + platform::kPackageVersion);
+  if (!printout && why.empty()) throw moduleOfAnotherVersion(VELLANTORO_PDF_MODULE, "PDF writer");
   if (!printout) throw std::runtime_error("cannot start the PDF: " + why);
   return std::make_unique<LoadedPrintout>(std::move(printout));
 }

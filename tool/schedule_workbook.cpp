@@ -253,10 +253,7 @@ void writeWorkbookExport(const ExportedSchedule& schedule, ExportOutput& output)
   std::string why;
   std::unique_ptr<WorkbookWriter> book(
       entry(platform::kPackageVersion, scratch.path().c_str(), why));
-  if (!book && why.empty())
-    throw std::runtime_error("cannot load the workbook writer: " +
-                             modulePath(VELLANTORO_XLSX_MODULE, "workbook writer") +
-                             " is of another version than vellantoro " + platform::kPackageVersion);
+  if (!book && why.empty()) throw moduleOfAnotherVersion(VELLANTORO_XLSX_MODULE, "workbook writer");
   if (!book) throw std::runtime_error("cannot write the workbook: " + why);
   writeScheduleWorkbook(schedule, *book);
   if (!book->finish(why)) throw std::runtime_error("cannot write the workbook: " + why);
