@@ -278,20 +278,12 @@ DriveStatus FolderDrives::open(char drive, std::string_view name, OpenMode mode,
     if (!hosts.empty() && !fileWritable(path)) return DriveStatus::WriteProtected;
     // The name tells which process writes it, so that one left by a process
     // that was killed can be told and removed (removeAbandonedReplacements).
-    std::string temp;
-    std::unique_ptr<RemovedAtEndSignal> removed;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-      temp = temporaryPathBeside(path, attempt);
-      // Registered before it exists, so that no moment leaves it behind.
-      removed = std::make_unique<RemovedAtEndSignal>(temp);
-      fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      if (fd < 0 && errno != EEXIST) return driveStatusOf(errno, true);
-    }
-    if (fd < 0) return DriveStatus::IoError;
+    TemporaryBeside temp = createTemporaryBeside(path, O_RDWR, 0600);
+    if (temp.fd < 0) return errno == EEXIST ? DriveStatus::IoError : driveStatusOf(errno, true);
     struct stat old {};
-    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode());
-    file = std::make_unique<HostDriveFile>(fd, false, temp, path, std::move(removed));
+    ::fchmod(temp.fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode());
+    file = std::make_unique<HostDriveFile>(temp.fd, false, std::move(temp.path), path,
+                                           std::move(temp.removed));
     return DriveStatus::Ok;
   }
   int fd = -1;

@@ -1,10 +1,12 @@
 #include "platform/temporary_files.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -140,6 +142,22 @@ RemovedAtEndSignal::RemovedAtEndSignal(const std::string& path) {
 
 RemovedAtEndSignal::~RemovedAtEndSignal() {
   if (slot_ >= 0) gSlots[slot_].state.store(0);
+}
+
+TemporaryBeside createTemporaryBeside(const std::string& path, int flags, mode_t mode) {
+  TemporaryBeside temporary;
+  for (int attempt = 0; attempt < 100 && temporary.fd < 0; ++attempt) {
+    temporary.path = temporaryPathBeside(path, attempt);
+    temporary.removed = std::make_unique<RemovedAtEndSignal>(temporary.path);
+    temporary.fd = ::open(temporary.path.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (temporary.fd < 0 && errno != EEXIST) break;
+  }
+  if (temporary.fd < 0) {
+    const int error = errno;
+    temporary.removed.reset();
+    errno = error;
+  }
+  return temporary;
 }
 
 void removeTemporariesFromSignal() {

@@ -5,6 +5,9 @@
 // written.
 #pragma once
 
+#include <sys/types.h>
+
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,6 +40,21 @@ class RemovedAtEndSignal {
  private:
   int slot_ = -1;
 };
+
+// A new file beside the file it is written for, under a temporary name.
+struct TemporaryBeside {
+  int fd = -1;
+  std::string path;
+  std::unique_ptr<RemovedAtEndSignal> removed;  // registered before the file exists
+};
+
+// Creates the temporary file for writing `path` (temporaryPathBeside), trying
+// up to 100 names for one that is free: opened with `flags` and made with
+// `mode`, O_CREAT | O_EXCL always, so that a file of another is never taken
+// over, and registered for removal at an end signal from before it exists, so
+// that no moment leaves it behind. On failure `fd` is -1 and errno the
+// reason: the open's, or EEXIST when every name is taken.
+TemporaryBeside createTemporaryBeside(const std::string& path, int flags, mode_t mode);
 
 // Removes the files registered (async-signal-safe), for a handler of a signal
 // that ends the process.

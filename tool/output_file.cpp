@@ -87,24 +87,19 @@ OutputFile::OutputFile(std::string path, Durability durability)
   } else {
     const std::string folder = std::filesystem::path(target_).parent_path().string();
     platform::removeAbandonedTemporaries(folder);
-    for (int attempt = 0; attempt < 100 && sink_->fd < 0; ++attempt) {
-      temporary_ = platform::temporaryPathBeside(target_, attempt);
-      // Registered before it exists, so that no moment leaves it behind.
-      removed_ = std::make_unique<platform::RemovedAtEndSignal>(temporary_);
-      // 0666 less the umask, as for any file the user creates; an old file's own.
-      const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
-      sink_->fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-      if (sink_->fd < 0 && errno != EEXIST) {
-        const int error = errno;
-        removed_.reset();
-        throw failure("cannot write " + path_, error);
-      }
-      if (sink_->fd >= 0 && exists) ::fchmod(sink_->fd, st.st_mode & 07777);
+    // 0666 less the umask, as for any file the user creates; an old file's own.
+    const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+    platform::TemporaryBeside temporary = platform::createTemporaryBeside(target_, O_WRONLY, mode);
+    if (temporary.fd < 0) {
+      const int error = errno;
+      if (error == EEXIST)
+        throw std::runtime_error("cannot write " + path_ + ": no free temporary name");
+      throw failure("cannot write " + path_, error);
     }
-    if (sink_->fd < 0) {
-      removed_.reset();
-      throw std::runtime_error("cannot write " + path_ + ": no free temporary name");
-    }
+    if (exists) ::fchmod(temporary.fd, st.st_mode & 07777);
+    sink_->fd = temporary.fd;
+    temporary_ = std::move(temporary.path);
+    removed_ = std::move(temporary.removed);
   }
   file_ = fopencookie(sink_.get(), "wb",
                       cookie_io_functions_t{nullptr, Sink::write, nullptr, Sink::close});
