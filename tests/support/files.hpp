@@ -1,4 +1,5 @@
-// Reading a file whole, for tests that compare what a program wrote.
+// Reading a file whole, for tests that compare what a program wrote, and
+// writing one whole, for tests that give a program its input.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +13,11 @@ namespace vel::testing {
 inline std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Replaces the file at `path` with `content`, byte for byte.
+inline void writeFile(const std::filesystem::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
 }
 
 }  // namespace vel::testing

@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -36,13 +35,10 @@ namespace vel::tool {
 namespace {
 
 using vel::testing::readFile;
+using vel::testing::writeFile;
 
 namespace fs = std::filesystem;
 using vel::testing::ScopedEnv;
-
-void writeFile(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
 
 std::string programPath() { return vel::testing::TmuxSession::programDir() + "vellantoro"; }
 

@@ -33,13 +33,10 @@ namespace vel::tool {
 namespace {
 
 using vel::testing::readFile;
+using vel::testing::writeFile;
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-
-void writeFile(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
 
 using vel::testing::ScopedEnv;
 
