@@ -9,6 +9,7 @@
 
 #include "console/files.hpp"
 #include "support/console_fixture.hpp"
+#include "support/files.hpp"
 #include "support/numbers.hpp"
 
 namespace vel {
@@ -297,12 +298,7 @@ TEST(RecordFilesOnFolders, AReplacementLeavesNoFileBeside) {
   platform::Devices devices{m.terminal, m.printer, m.clock, m.launcher, drives};
   Console con(devices);
   data.write('B', "loan1", std::string(600, 'x'));
-  auto entries = [&] {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(data.drive('B')))
-      names.push_back(e.path().filename().string());
-    return names;
-  };
+  auto entries = [&] { return vel::testing::namesIn(data.drive('B')); };
   openRandomFile(con, "R", 1, "B:LOAN1", 457, RandomOpen::Replacement);
   setField(con, defineFields(con, 1, {3})[0], "NEW");
   putRecord(con, 1);

@@ -20,6 +20,7 @@
 namespace vel::platform {
 namespace {
 
+using vel::testing::namesIn;
 using vel::testing::readFile;
 
 namespace fs = std::filesystem;
@@ -165,14 +166,6 @@ TEST_F(FolderDrivesTest, AReplacementTakesTheOldFilesPlaceOnlyAtCommit) {
   EXPECT_TRUE(fs::exists(host('A', "LOAN2"))) << "a replacement of no file makes one";
 }
 
-// The names in a drive folder, hidden ones too, sorted.
-std::vector<std::string> hostNames(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The new file of a save is named for the process writing it: one that a
 // process left when it ended without a word (here a child that exits in the
 // middle of the save, as SIGKILL would end it) is removed at a program's start,
@@ -191,22 +184,22 @@ TEST_F(FolderDrivesTest, NewFilesLeftByAProcessThatEndedInTheMiddleOfASaveAreRem
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  const std::vector<std::string> left = hostNames(data.drive('B'));
+  const std::vector<std::string> left = namesIn(data.drive('B'));
   ASSERT_EQ(left.size(), 2u);
   EXPECT_TRUE(left[0].starts_with(".~LOAN1.vellantoro-")) << left[0];
   EXPECT_TRUE(isAbandonedTemporary(left[0]));
   EXPECT_EQ(list('B'), std::vector<std::string>{"LOAN1"}) << "no listing shows it";
 
   auto running = open('A', "LOAN1", OpenMode::Replace);
-  ASSERT_EQ(hostNames(data.drive('A')).size(), 2u);
+  ASSERT_EQ(namesIn(data.drive('A')).size(), 2u);
   fs::remove(data.drive('C'));  // a drive without a disk is passed over
   removeAbandonedReplacements(data.path());
-  EXPECT_EQ(hostNames(data.drive('B')), std::vector<std::string>{"LOAN1"});
+  EXPECT_EQ(namesIn(data.drive('B')), std::vector<std::string>{"LOAN1"});
   EXPECT_EQ(readFile(host('B', "LOAN1")), "old B");
-  EXPECT_EQ(hostNames(data.drive('A')).size(), 2u) << "the file this process writes stays";
+  EXPECT_EQ(namesIn(data.drive('A')).size(), 2u) << "the file this process writes stays";
   EXPECT_EQ(running->write(0, "new A"), DriveStatus::Ok);
   EXPECT_EQ(running->commit(), DriveStatus::Ok);
-  EXPECT_EQ(hostNames(data.drive('A')), std::vector<std::string>{"LOAN1"});
+  EXPECT_EQ(namesIn(data.drive('A')), std::vector<std::string>{"LOAN1"});
   EXPECT_EQ(readFile(host('A', "LOAN1")), "new A");
 }
 

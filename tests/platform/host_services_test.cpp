@@ -17,6 +17,7 @@
 #include "platform/fake.hpp"
 #include "platform/launcher.hpp"
 #include "platform/standard_streams.hpp"
+#include "support/files.hpp"
 
 namespace vel::platform {
 namespace {
@@ -79,11 +80,7 @@ TEST(DataFolder, PreparingCreatesTheFourDrivesOnlyWhenMissing) {
   TempDataFolder tmp;
   std::string folder = tmp.path() + "/new/vellantoro";
   prepareDataFolder(folder);
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C", "D"}));
+  EXPECT_EQ(vel::testing::namesIn(folder), (std::vector<std::string>{"A", "B", "C", "D"}));
 
   // Existing drives are left as they are: files kept, a link (even dangling) kept.
   std::ofstream(folder + "/A/LOAN1") << "x";

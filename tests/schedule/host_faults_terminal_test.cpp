@@ -63,13 +63,7 @@ class MerivschHostFaults : public testing::RealTerminalTest {
   }
 
   // The names in drive B, hidden ones too.
-  std::vector<std::string> driveB() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(data.drive('B')))
-      names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> driveB() const { return vel::testing::namesIn(data.drive('B')); }
 };
 
 // A printer file at the file-size limit is a printer out of paper: the

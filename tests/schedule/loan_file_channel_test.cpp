@@ -164,13 +164,7 @@ class LoanFileOnASmallDisk : public ::testing::Test {
   std::filesystem::path drive() const { return std::filesystem::path(disk_.path()) / "B"; }
   static std::string old() { return fixture() + "trailing bytes"; }
   std::string host(const char* name) const { return readFile(drive() / name); }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(drive()))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> entries() const { return vel::testing::namesIn(drive()); }
   bool remount(unsigned long flags) const {
     return ::mount(nullptr, disk_.path().c_str(), nullptr, MS_REMOUNT | flags, nullptr) == 0;
   }

@@ -83,13 +83,7 @@ class OutputTargets : public ::testing::Test {
     return runInProcess(args);
   }
   // The names in the scratch folder, drive folders left out.
-  std::vector<std::string> names() const {
-    std::vector<std::string> found;
-    for (const auto& e : fs::directory_iterator(scratch.path()))
-      if (e.path().filename().string().size() != 1) found.push_back(e.path().filename());
-    std::sort(found.begin(), found.end());
-    return found;
-  }
+  std::vector<std::string> names() const { return vel::testing::namesBesideDrives(scratch.path()); }
 
   platform::TempDataFolder scratch;
   ScopedEnv home{"VELLANTORO_HOME", scratch.path()};

@@ -35,12 +35,7 @@ class PreparerCommand : public ::testing::Test {
   std::string file() const { return home + "/preparer.txt"; }
   std::string content() const { return vel::testing::readFile(file()); }
   // The names in the data folder.
-  std::vector<std::string> names() const {
-    std::vector<std::string> n;
-    for (const auto& e : fs::directory_iterator(home)) n.push_back(e.path().filename());
-    std::sort(n.begin(), n.end());
-    return n;
-  }
+  std::vector<std::string> names() const { return vel::testing::namesIn(home); }
 
   platform::TempDataFolder data;
   // A data folder that the first --set makes.

@@ -44,15 +44,7 @@ class PrintCommand : public ::testing::Test {
  protected:
   std::string at(const std::string& name) const { return data.path() + "/" + name; }
   // The names in the scratch folder other than the drive folders.
-  std::vector<std::string> files() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(data.path())) {
-      std::string n = e.path().filename().string();
-      if (n.size() != 1) names.push_back(n);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> files() const { return vel::testing::namesBesideDrives(data.path()); }
 
   platform::TempDataFolder data;
   ScopedEnv home{"VELLANTORO_HOME", data.path()};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/fake.hpp"
+#include "support/files.hpp"
 #include "support/scoped_env.hpp"
 #include "tool_run.hpp"
 
@@ -22,12 +23,7 @@ class ScheduleFixture : public ::testing::Test {
   }
   std::string at(const std::string& name) const { return data.path() + "/" + name; }
   // The names in the data folder other than the drive folders.
-  std::vector<std::string> files() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(data.path()))
-      if (e.path().filename().string().size() != 1) names.push_back(e.path().filename());
-    return names;
-  }
+  std::vector<std::string> files() const { return vel::testing::namesBesideDrives(data.path()); }
 
   platform::TempDataFolder data;
   vel::testing::ScopedEnv home{"VELLANTORO_HOME", data.path()};
