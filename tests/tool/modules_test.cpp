@@ -9,15 +9,14 @@
 
 #include "platform/fake.hpp"
 #include "support/process.hpp"
-#include "support/tmux.hpp"
+#include "support/programs.hpp"
 
 namespace vel::tool {
 namespace {
 
 namespace fs = std::filesystem;
+using vel::testing::program;
 using vel::testing::ProgramRun;
-
-std::string program() { return vel::testing::TmuxSession::programDir() + "vellantoro"; }
 
 const std::vector<std::string> kSchedule = {"schedule",   "--amount",    "1000",      "--rate",
                                             "12",         "--years",     "1",         "--loan-date",
@@ -53,12 +52,10 @@ std::vector<std::string> withOutput(std::vector<std::string> args, const std::st
 
 class ToolModules : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!fs::exists(program())) GTEST_SKIP() << "vellantoro is not built";
-  }
+  void SetUp() override { SKIP_UNLESS_BUILT("vellantoro"); }
   // The tool run with the dynamic loader telling every library it loads.
   ProgramRun loaderSays(std::vector<std::string> args, const std::string& input = {}) {
-    args.insert(args.begin(), program());
+    args.insert(args.begin(), program("vellantoro"));
     return vel::testing::runProgram(args, input,
                                     {{"LD_DEBUG", "files"}, {"VELLANTORO_HOME", data.path()}});
   }
@@ -66,7 +63,7 @@ class ToolModules : public ::testing::Test {
 };
 
 TEST_F(ToolModules, TheToolStartsWithoutTheirLibraries) {
-  ProgramRun ldd = vel::testing::runProgram({"ldd", program()});
+  ProgramRun ldd = vel::testing::runProgram({"ldd", program("vellantoro")});
   ASSERT_EQ(ldd.status, 0) << ldd.err;
   EXPECT_NE(ldd.out.find("libc.so"), std::string::npos) << "ldd lists the libraries";
   for (const Module& m : modules()) {
@@ -89,7 +86,7 @@ TEST_F(ToolModules, WithoutItsModuleTheToolSaysWhatIsMissing) {
   // The tool copied alone into a folder of programs of its own.
   const std::string bin = data.path() + "/bin";
   fs::create_directory(bin);
-  fs::copy_file(program(), bin + "/vellantoro");
+  fs::copy_file(program("vellantoro"), bin + "/vellantoro");
   for (const Module& m : modules()) {
     SCOPED_TRACE(m.what);
     std::vector<std::string> args = withOutput(m.args, data.path() + "/out");

@@ -26,9 +26,9 @@
 #include "platform/temporary_files.hpp"
 #include "support/files.hpp"
 #include "support/process.hpp"
+#include "support/programs.hpp"
 #include "support/scoped_env.hpp"
 #include "support/small_filesystem.hpp"
-#include "support/tmux.hpp"
 #include "tool_run.hpp"
 
 namespace vel::tool {
@@ -39,8 +39,6 @@ using vel::testing::writeFile;
 
 namespace fs = std::filesystem;
 using vel::testing::ScopedEnv;
-
-std::string programPath() { return vel::testing::TmuxSession::programDir() + "vellantoro"; }
 
 // A stream of `pages` forms of random text, which compresses badly: its PDF
 // is large.
@@ -240,7 +238,7 @@ TEST_F(OutputTargets, AFullDiskLeavesNothingAndIsAFailure) {
 }
 
 TEST_F(OutputTargets, AFileSizeLimitLeavesNothingAndIsAFailure) {
-  if (!fs::exists(programPath())) GTEST_SKIP() << "vellantoro is not built";
+  SKIP_UNLESS_BUILT("vellantoro");
   writeFile(at("LPT1"), randomPrintout(40));
   // The tool itself in a child under a limit of 64 KiB.
   pid_t child = fork();
@@ -249,8 +247,8 @@ TEST_F(OutputTargets, AFileSizeLimitLeavesNothingAndIsAFailure) {
     setrlimit(RLIMIT_FSIZE, &limit);
     const int err = open(at("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(err, 2);
-    execl(programPath().c_str(), "vellantoro", "print", "--take", "-o", at("out.pdf").c_str(),
-          static_cast<char*>(nullptr));
+    execl(vel::testing::program("vellantoro").c_str(), "vellantoro", "print", "--take", "-o",
+          at("out.pdf").c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;

@@ -21,8 +21,8 @@
 #include "platform/printer.hpp"
 #include "support/files.hpp"
 #include "support/process.hpp"
+#include "support/programs.hpp"
 #include "support/scoped_env.hpp"
-#include "support/tmux.hpp"
 #include "support/wait.hpp"
 #include "tool/output_file.hpp"
 #include "tool/printer_file.hpp"
@@ -349,7 +349,7 @@ int waitingOnAFifo(const std::string& home, const std::string& fifo, const std::
                    const std::function<void(pid_t)>& then, std::string& said) {
   int err[2];
   if (pipe(err) != 0) return -1;
-  const std::string program = vel::testing::TmuxSession::programDir() + "vellantoro";
+  const std::string program = vel::testing::program("vellantoro");
   const pid_t tool = fork();
   if (tool == 0) {
     dup2(err[1], 1);
@@ -377,8 +377,7 @@ int waitingOnAFifo(const std::string& home, const std::string& fifo, const std::
 }
 
 TEST_F(PrintCommand, AFifoIsRenderedWhenItsProgramClosesItAndCtrlCEndsTheWait) {
-  if (!fs::exists(vel::testing::TmuxSession::programDir() + "vellantoro"))
-    GTEST_SKIP() << "vellantoro is not built";
+  SKIP_UNLESS_BUILT("vellantoro");
   const std::string fifo = at("spool");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string waiting =
@@ -500,8 +499,8 @@ TEST_F(PrintCommand, OptionsInEitherSpelling) {
 }
 
 TEST(VellantoroProgram, HelpListsTheCommandsAndWhatPrintTakes) {
-  const std::string program = vel::testing::TmuxSession::programDir() + "vellantoro";
-  if (!fs::exists(program)) GTEST_SKIP() << "vellantoro is not built";
+  SKIP_UNLESS_BUILT("vellantoro");
+  const std::string program = vel::testing::program("vellantoro");
   vel::testing::ProgramRun help = vel::testing::runProgram({program, "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("\n  print      render what was printed on LPT1 as a PDF\n"),
@@ -517,8 +516,8 @@ TEST(VellantoroProgram, HelpListsTheCommandsAndWhatPrintTakes) {
 }
 
 TEST(VellantoroProgram, WritesVellantoroPrintoutPdfInTheCurrentFolderByDefault) {
-  const std::string program = vel::testing::TmuxSession::programDir() + "vellantoro";
-  if (!fs::exists(program)) GTEST_SKIP() << "vellantoro is not built";
+  SKIP_UNLESS_BUILT("vellantoro");
+  const std::string program = vel::testing::program("vellantoro");
   platform::TempDataFolder folder;
   vel::testing::ProgramRun r = vel::testing::runProgram(
       {"sh", "-c", "cd \"$1\" && exec \"$2\" print -", "sh", folder.path(), program},

@@ -17,8 +17,8 @@
 #include "support/loans.hpp"
 #include "support/numbers.hpp"
 #include "support/process.hpp"
+#include "support/programs.hpp"
 #include "support/scoped_env.hpp"
-#include "support/tmux.hpp"
 #include "tool_run.hpp"
 
 namespace vel::tool {
@@ -305,8 +305,8 @@ TEST_F(ScheduleCommand, HelpTellsTheLayoutAndTheToolListsTheCommand) {
 // The program itself: the schedule on its standard output, a refusal with
 // status 2 and its line on standard error.
 TEST(VellantoroSchedule, TheProgramWritesToStandardOutputAndRefusesWithStatus2) {
-  const std::string program = vel::testing::TmuxSession::programDir() + "vellantoro";
-  if (!fs::exists(program)) GTEST_SKIP() << "vellantoro is not built";
+  SKIP_UNLESS_BUILT("vellantoro");
+  const std::string program = vel::testing::program("vellantoro");
   std::vector<std::string> args{program, "schedule"};
   args.insert(args.end(), kRefundLoan.begin(), kRefundLoan.end());
   const vel::testing::ProgramRun ok = vel::testing::runProgram(args);
@@ -325,8 +325,8 @@ TEST(VellantoroSchedule, TheProgramWritesToStandardOutputAndRefusesWithStatus2) 
 // that failed, not the end of the program by SIGXFSZ: status 1 and a message,
 // and no file left, neither the output nor one beside it.
 TEST_F(ScheduleCommand, AScheduleBeyondTheFileSizeLimitFailsWithStatus1AndLeavesNoFile) {
-  const std::string program = vel::testing::TmuxSession::programDir() + "vellantoro";
-  if (!fs::exists(program)) GTEST_SKIP() << "vellantoro is not built";
+  SKIP_UNLESS_BUILT("vellantoro");
+  const std::string program = vel::testing::program("vellantoro");
   // 360 rows: about 20 KB of CSV.
   std::vector<std::string> args{program, "schedule"};
   for (const std::string& a : loanWith({"--years", "30"})) args.push_back(a);

@@ -16,9 +16,9 @@
 #include "support/calc.hpp"
 #include "support/files.hpp"
 #include "support/process.hpp"
+#include "support/programs.hpp"
 #include "support/python.hpp"
 #include "support/scoped_env.hpp"
-#include "support/tmux.hpp"
 #include "tool_run.hpp"
 
 namespace vel::tool {
@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 using vel::testing::ProgramRun;
 using vel::testing::readFile;
 
-std::string program() { return vel::testing::TmuxSession::programDir() + "vellantoro"; }
+std::string program() { return vel::testing::program("vellantoro"); }
 
 // Python: for each NAME, FOLDER/NAME.xlsx against FOLDER/NAME.csv and
 // FOLDER/NAME.json, with openpyxl and, from FOLDER/converted/NAME.ods, as
@@ -174,7 +174,7 @@ const std::vector<std::string> kOldLoan{"--amount",    "500",        "--rate",  
                                         "--first-due", "1899-02-15", "--borrower-zip", "99999"};
 
 TEST_F(ScheduleWorkbook, ReadBackByOpenpyxlAndCalcItHoldsTheFiguresOfTheCsvAndTheJson) {
-  if (!fs::exists(program())) GTEST_SKIP() << "vellantoro is not built";
+  SKIP_UNLESS_BUILT("vellantoro");
   const std::optional<std::string> python = vel::testing::pythonWith("openpyxl");
   if (!python) GTEST_SKIP() << "no python3 with openpyxl (Debian package python3-openpyxl)";
   if (!vel::testing::haveCalc()) GTEST_SKIP() << "LibreOffice (soffice) is not on PATH";
@@ -260,7 +260,7 @@ TEST_F(ScheduleWorkbook, RefusalsAndExitStatusesAreThoseOfTheOtherFormats) {
 // The program with its standard output a file (no terminal), and a workbook
 // that cannot be made: exit status 1, the old file kept, nothing left.
 TEST_F(ScheduleWorkbook, TheProgramWritesToStandardOutputAndFailsWithoutLeavingAFile) {
-  if (!fs::exists(program())) GTEST_SKIP() << "vellantoro is not built";
+  SKIP_UNLESS_BUILT("vellantoro");
   const std::vector<std::string> command{
       program(), "schedule",    "--amount",   "1000",        "--rate",     "12",       "--years",
       "1",       "--loan-date", "1985-01-15", "--first-due", "1985-02-15", "--format", "xlsx"};
