@@ -20,11 +20,9 @@
 namespace vel {
 namespace {
 
-using tool::testing::PageSize;
+using tool::testing::kNarrowForm;
+using tool::testing::kWideForm;
 using tool::testing::Word;
-
-constexpr PageSize kNarrowForm{612, 792};
-constexpr PageSize kWideForm{1071, 792};
 
 // MERIVSCH: the loan of the tests typed in, printed in two copies on
 // continuous forms at the default offset, then back to the main menu.

@@ -26,6 +26,8 @@ namespace {
 using vel::testing::readFile;
 
 using namespace std::string_literals;
+using testing::kNarrowForm;
+using testing::kWideForm;
 using testing::PageSize;
 using testing::Word;
 using Pages = std::vector<std::vector<std::string>>;
@@ -94,8 +96,6 @@ std::vector<std::string> shown(const std::vector<std::string>& lines, int margin
 // The wide form is 14 7/8 in with the 13.6-in carriage centred: 0.6375 in, 6
 // columns, of margin; the narrow one 8.5 in with the 8-in carriage: 0.25 in.
 constexpr int kWideMargin = 6;
-constexpr PageSize kNarrowForm{612, 792};
-constexpr PageSize kWideForm{1071, 792};
 
 TEST_F(Printout, ParameterSheetLineForLineAtItsColumnsOnTheWideForm) {
   const std::string pdf = render(crlf(kParameterSheet));

@@ -33,6 +33,10 @@ struct PageSize {
   double width = 0, height = 0;
   bool operator==(const PageSize&) const = default;
 };
+// The printer's two continuous forms, 11 in long: the narrow one 8.5 in
+// wide, the wide one 14 7/8 in.
+inline constexpr PageSize kNarrowForm{612, 792};
+inline constexpr PageSize kWideForm{1071, 792};
 // The size of every page, in points.
 std::vector<PageSize> pageSizes(const std::string& pdf);
 
