@@ -13,6 +13,7 @@
 
 #include "platform/fake.hpp"
 #include "support/files.hpp"
+#include "support/held_hand_off.hpp"
 #include "support/process.hpp"
 #include "support/real_terminal.hpp"
 #include "support/shell_job.hpp"
@@ -120,20 +121,11 @@ TEST_F(MerivalcTerminal, KeysTypedWhileItLoadsAfterAHandOffAreItsOwn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     const fs::path folder = fs::path(data.path()) / "programs";
-    fs::remove_all(folder);
-    fs::create_directory(folder);
-    fs::copy_file(program("MERIVTTL"), folder / "MERIVTTL");
-    const std::string loading = (folder / "loading").string(), go = (folder / "go").string();
-    {
-      std::ofstream script(folder / "MERIVALC");
-      script << "#!/bin/sh\n"
-             << "stty -a > '" << loading << ".tmp' && mv '" << loading << ".tmp' '" << loading
-             << "'\n"
-             << "while [ ! -e '" << go << "' ]; do sleep 0.01; done\n"
-             << "exec '" << program("MERIVALC") << "'\n";
-    }
-    fs::permissions(folder / "MERIVALC", fs::perms::owner_all);
-    TmuxSession t((folder / "MERIVTTL").string(), env());
+    const std::string loading = (folder / "loading").string();
+    const testing::HeldHandOff handOff(
+        folder, "MERIVTTL", "MERIVALC", testing::HeldHandOff::Then::StartsTheProgram,
+        "stty -a > '" + loading + ".tmp' && mv '" + loading + ".tmp' '" + loading + "'\n");
+    TmuxSession t(handOff.start(), env());
     ASSERT_TRUE(testing::eventually([&] { return fs::exists(loading); })) << t.capture();
     const std::string stty = testing::readFile(loading);
     for (const char* flag : {"icanon", "echo", "isig"})
@@ -142,7 +134,7 @@ TEST_F(MerivalcTerminal, KeysTypedWhileItLoadsAfterAHandOffAreItsOwn) {
     const std::string left = t.capture();
     EXPECT_NE(left.find(">>--> [YOUR NAME OR FIRM GOES HERE] <--<<"), std::string::npos) << left;
     EXPECT_EQ(left.find_first_of("x^"), std::string::npos) << "keys echoed:\n" << left;
-    std::ofstream(go) << "";
+    handOff.go();
     ASSERT_TRUE(t.waitForExit()) << t.capture();
     EXPECT_EQ(t.exitStatus(), c.status);
     EXPECT_NE(t.capture().find(c.shown), std::string::npos) << t.capture();

@@ -3,7 +3,6 @@
 // printing to a printer that fails; a loan printed in two copies, saved on
 // drive B, and after F1 retrieved and shown with the rows that were printed.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "schedule/merivsch_terminal.hpp"
 #include "schedule/printed_golden.hpp"
 #include "support/files.hpp"
+#include "support/held_hand_off.hpp"
 #include "support/screen_golden.hpp"
 #include "support/small_filesystem.hpp"
 #include "support/tmux.hpp"
@@ -53,24 +53,15 @@ TEST_F(MerivschTerminal, FromMerivalcThroughAMonthlyScheduleAndBack) {
   SKIP_WITHOUT_REAL_TERMINAL("MERIVALC", "MERIVSCH");
   // MERIVALC runs from a folder of its own whose MERIVSCH waits for a line on
   // a FIFO before it starts the real one, so that the loading notice can be read.
-  const fs::path folder = fs::path(data.path()) / "programs";
-  fs::create_directories(folder);
-  fs::copy_file(program("MERIVALC"), folder / "MERIVALC");
-  const fs::path go = folder / "go";
-  ASSERT_EQ(::mkfifo(go.c_str(), 0600), 0);
-  {
-    std::ofstream script(folder / "MERIVSCH");
-    script << "#!/bin/sh\nread line < '" << go.string() << "'\nexec '" << program("MERIVSCH")
-           << "'\n";
-  }
-  fs::permissions(folder / "MERIVSCH", fs::perms::owner_all);
-  TmuxSession t((folder / "MERIVALC").string(), env());
+  const testing::HeldHandOff handOff(fs::path(data.path()) / "programs", "MERIVALC", "MERIVSCH",
+                                     testing::HeldHandOff::Then::StartsTheProgram);
+  TmuxSession t(handOff.start(), env());
   ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (A,B,C,D or X):")) << t.capture();
   t.sendKeys("b Enter");
   ASSERT_TRUE(t.waitFor(" LOADING PROGRAM - PLEASE STAND BY")) << t.capture();
   EXPECT_NE(t.capture().find("\n                       LOADING PROGRAM - PLEASE STAND BY"),
             std::string::npos);
-  std::ofstream(go) << "go\n";
+  handOff.go();
 
   ASSERT_NO_FATAL_FAILURE(typeMonthlyLoan(t));
   ASSERT_TRUE(t.waitFor("ENTER YOUR SELECTION (S or P):")) << t.capture();

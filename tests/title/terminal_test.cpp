@@ -2,7 +2,6 @@
 // the main menu loads, with the built-in lines and with those of the data
 // folder's preparer.txt, centred as the built-in ones are.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/fake.hpp"
+#include "support/held_hand_off.hpp"
 #include "support/real_terminal.hpp"
 #include "support/screen_golden.hpp"
 #include "support/tmux.hpp"
@@ -23,7 +23,6 @@ using testing::TmuxSession;
 
 TEST(MerivttlTerminal, ThePreparerLinesOfTheDataFolderAreCentredUnderTheTitle) {
   SKIP_WITHOUT_REAL_TERMINAL("MERIVTTL");
-  const std::string merivttl = testing::program("MERIVTTL");
   const std::string fiftyTwo = "FIRST NATIONAL LENDING AND TRUST COMPANY OF ILLINOIS";
   const std::string eighty(80, '=');
   ASSERT_EQ(fiftyTwo.size(), 52u);
@@ -61,18 +60,9 @@ TEST(MerivttlTerminal, ThePreparerLinesOfTheDataFolderAreCentredUnderTheTitle) {
     if (c.file) std::ofstream(data.path() + "/preparer.txt", std::ios::binary) << *c.file;
     // The main menu that MERIVTTL hands off to waits for a line on a FIFO, so
     // that the screen it is handed stays as MERIVTTL left it.
-    const fs::path folder = fs::path(data.path()) / "programs";
-    fs::create_directories(folder);
-    fs::copy_file(merivttl, folder / "MERIVTTL");
-    const fs::path go = folder / "go";
-    ASSERT_EQ(::mkfifo(go.c_str(), 0600), 0);
-    {
-      std::ofstream script(folder / "MERIVALC");
-      script << "#!/bin/sh\nread line < '" << go.string() << "'\n";
-    }
-    fs::permissions(folder / "MERIVALC", fs::perms::owner_all);
-    TmuxSession t((folder / "MERIVTTL").string(),
-                  {{"VELLANTORO_HOME", data.path()}, {"VELLANTORO_STEP_US", "0"}});
+    const testing::HeldHandOff handOff(fs::path(data.path()) / "programs", "MERIVTTL", "MERIVALC",
+                                       testing::HeldHandOff::Then::Ends);
+    TmuxSession t(handOff.start(), {{"VELLANTORO_HOME", data.path()}, {"VELLANTORO_STEP_US", "0"}});
     ASSERT_TRUE(t.waitFor(c.rows[2])) << t.capture();
     const std::vector<std::string> rows = testing::splitRows(t.capture());
     ASSERT_EQ(rows.size(), 25u);
@@ -82,7 +72,7 @@ TEST(MerivttlTerminal, ThePreparerLinesOfTheDataFolderAreCentredUnderTheTitle) {
       else
         EXPECT_EQ(rows[r], "") << "row " << r + 1;
     }
-    std::ofstream(go) << "go\n";
+    handOff.go();
     EXPECT_TRUE(t.waitForExit()) << t.capture();
   }
 }
