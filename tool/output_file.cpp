@@ -121,7 +121,8 @@ void OutputFile::write(std::string_view bytes) {
     throw failure("cannot write " + path_, errno);
 }
 
-void OutputFile::commit() {
+void OutputFile::finish() {
+  if (file_ == nullptr) return;
   int error = 0;
   if (std::fflush(file_) != 0 || std::ferror(file_)) error = sink_->error ? sink_->error : EIO;
   // What a FIFO or terminal cannot make lasting needs nothing more.
@@ -131,9 +132,19 @@ void OutputFile::commit() {
     error = errno;
   if (std::fclose(file_) != 0 && error == 0) error = sink_->error ? sink_->error : EIO;
   file_ = nullptr;
-  if (error == 0 && !inPlace_ && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
-  if (error != 0) throw failure("cannot write " + path_, error);
+  if (error != 0) {
+    failed_ = true;
+    throw failure("cannot write " + path_, error);
+  }
+}
+
+void OutputFile::commit() {
+  finish();
+  if (failed_) throw std::logic_error("commit() of an output that failed: " + path_);
   if (inPlace_) return;
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+    throw failure("cannot write " + path_, errno);
+  const bool lasting = durability_ == Durability::Lasting;
   temporary_.clear();
   removed_.reset();
   if (!lasting) return;

@@ -56,8 +56,12 @@ class OutputFile {
   std::FILE* file() { return file_; }
   // Writes `bytes` on to the file; a failure throws "cannot write PATH: REASON".
   void write(std::string_view bytes);
-  // Writes what is buffered, closes the file and renames it into place; a
-  // Lasting file is made lasting on the disk first, and the rename after.
+  // Writes what is buffered and closes the file, a Lasting file made lasting
+  // on the disk: after it, only the rename of commit() is left, so that a
+  // caller can know the whole file is written before it changes anything else.
+  void finish();
+  // finish(), then renames the file into place (a Lasting file's rename made
+  // lasting too).
   void commit();
 
  private:
@@ -70,6 +74,7 @@ class OutputFile {
   std::FILE* file_ = nullptr;
   Durability durability_;
   bool inPlace_ = false;  // a FIFO or a device, written where it is
+  bool failed_ = false;   // finish() failed: nothing is to be renamed
 };
 
 }  // namespace vel::tool

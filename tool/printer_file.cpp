@@ -92,12 +92,14 @@ bool takePrinterFile(const std::string& path, int readFd, std::uint64_t taken, s
       keptLog += platform::formsLogLine(mark);
     }
   }
-  // The log of what is kept is ready before the file is cut, and in place
-  // right after it.
+  // The log of what is kept is whole on the disk before the file is cut (a
+  // log that cannot be written leaves both as they were), and in place right
+  // after it.
   std::optional<OutputFile> newLog;
   if (!keptLog.empty()) {
     newLog.emplace(log, Durability::Lasting);
-    std::fwrite(keptLog.data(), 1, keptLog.size(), newLog->file());
+    newLog->write(keptLog);
+    newLog->finish();
   }
   bool ok = ::ftruncate(fd.get(), 0) == 0;
   for (std::size_t done = 0; ok && done < later.size();) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "pdf_reading.hpp"
 #include "platform/fake.hpp"
 #include "platform/printer.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/files.hpp"
 #include "support/process.hpp"
 #include "support/programs.hpp"
@@ -197,6 +199,39 @@ TEST_F(PrintCommand, TakeKeepsWhatWasPrintedMeanwhileAndItsFormEvents) {
   EXPECT_EQ(why, at("LPT1") + " was replaced meanwhile");
   EXPECT_EQ(readFile(at("LPT1")), "NEW\r\n");
   ::close(fd);
+}
+
+TEST_F(PrintCommand, TakeWhoseKeptLogCannotBeWrittenLeavesThePrinterAndItsLogAsTheyWere) {
+  const auto digestOf = [](const std::string& bytes) {
+    ByteDigest d;
+    d.add(bytes);
+    return d.value();
+  };
+  // One byte printed after the read, and its event: the kept log is one
+  // 17-byte line, more than the limit lets through; the kept byte is not.
+  writeFile(at("LPT1"), "FIRST\r\nX");
+  writeFile(at("LPT1.forms"), "0 paper-lined-up\n7 paper-lined-up\n");
+  int fd = ::open(at("LPT1").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  std::string why;
+  std::optional<std::string> failed;
+  {
+    vel::testing::ScopedFileSizeLimit limit(
+        10, vel::testing::ScopedFileSizeLimit::OwnWrites::FailWithEfbig);
+    ASSERT_TRUE(limit.applied());
+    try {
+      takePrinterFile(at("LPT1"), fd, 7, digestOf("FIRST\r\n"), why);
+    } catch (const std::runtime_error& e) {
+      failed = e.what();
+    }
+  }
+  ::close(fd);
+  ASSERT_TRUE(failed) << "the take reported success";
+  EXPECT_EQ(failed->rfind("cannot write " + at("LPT1.forms") + ": File too large", 0), 0u)
+      << *failed;
+  EXPECT_EQ(readFile(at("LPT1")), "FIRST\r\nX");
+  EXPECT_EQ(readFile(at("LPT1.forms")), "0 paper-lined-up\n7 paper-lined-up\n");
+  EXPECT_EQ(files(), (std::vector<std::string>{"LPT1", "LPT1.forms"})) << "nothing left beside";
 }
 
 // A program printing in a loop while --take runs again and again: every line
